@@ -1,0 +1,165 @@
+#include "MessageSeam.h"
+
+#include <QFileDialog>
+
+namespace {
+
+MessageSeam::Answerer &answerer()
+{
+    static MessageSeam::Answerer a;
+    return a;
+}
+
+MessageSeam::FileAnswerer &fileAnswerer()
+{
+    static MessageSeam::FileAnswerer a;
+    return a;
+}
+
+QMessageBox::StandardButton fallbackAnswer(const MessageSeam::Box &box)
+{
+    if (box.defaultButton != QMessageBox::NoButton)
+        return box.defaultButton;
+    static const QMessageBox::StandardButton order[] = {
+        QMessageBox::Ok,     QMessageBox::Yes, QMessageBox::Save,   QMessageBox::Open,  QMessageBox::Retry,
+        QMessageBox::Ignore, QMessageBox::No,  QMessageBox::Cancel, QMessageBox::Close, QMessageBox::Abort};
+    for (QMessageBox::StandardButton b : order)
+        if (box.buttons.testFlag(b))
+            return b;
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton make(MessageSeam::Kind kind, QWidget *parent, const QString &title, const QString &text,
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    MessageSeam::Box box;
+    box.kind = kind;
+    box.title = title;
+    box.text = text;
+    box.buttons = buttons;
+    box.defaultButton = def;
+    box.parent = parent;
+    return MessageSeam::ask(box);
+}
+
+} // namespace
+
+QMessageBox::StandardButton MessageSeam::ask(const Box &box)
+{
+    if (answerer())
+        return answerer()(box);
+    switch (box.kind) {
+    case Information:
+        return QMessageBox::information(box.parent, box.title, box.text, box.buttons, box.defaultButton);
+    case Warning:
+        return QMessageBox::warning(box.parent, box.title, box.text, box.buttons, box.defaultButton);
+    case Critical:
+        return QMessageBox::critical(box.parent, box.title, box.text, box.buttons, box.defaultButton);
+    case Question:
+        return QMessageBox::question(box.parent, box.title, box.text, box.buttons, box.defaultButton);
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton MessageSeam::information(QWidget *parent, const QString &title, const QString &text,
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton)
+{
+    return make(Information, parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton MessageSeam::warning(QWidget *parent, const QString &title, const QString &text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    return make(Warning, parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton MessageSeam::critical(QWidget *parent, const QString &title, const QString &text,
+                                                  QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton)
+{
+    return make(Critical, parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton MessageSeam::question(QWidget *parent, const QString &title, const QString &text,
+                                                  QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton)
+{
+    return make(Question, parent, title, text, buttons, defaultButton);
+}
+
+QString MessageSeam::askFile(const FileAsk &ask)
+{
+    if (fileAnswerer())
+        return fileAnswerer()(ask);
+    switch (ask.kind) {
+    case OpenFile:
+        return QFileDialog::getOpenFileName(ask.parent, ask.caption, ask.dir, ask.filter);
+    case SaveFile:
+        return QFileDialog::getSaveFileName(ask.parent, ask.caption, ask.dir, ask.filter);
+    case ExistingDirectory:
+        return QFileDialog::getExistingDirectory(ask.parent, ask.caption, ask.dir);
+    }
+    return QString();
+}
+
+QString MessageSeam::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                     const QString &filter)
+{
+    return askFile({OpenFile, caption, dir, filter, parent});
+}
+
+QString MessageSeam::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                     const QString &filter)
+{
+    return askFile({SaveFile, caption, dir, filter, parent});
+}
+
+QString MessageSeam::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return askFile({ExistingDirectory, caption, dir, QString(), parent});
+}
+
+void MessageSeam::setAnswerer(Answerer a)
+{
+    answerer() = std::move(a);
+}
+
+void MessageSeam::setFileAnswerer(FileAnswerer a)
+{
+    fileAnswerer() = std::move(a);
+}
+
+bool MessageSeam::hasAnswerer()
+{
+    return static_cast<bool>(answerer());
+}
+
+MessageSeamRecorder::MessageSeamRecorder()
+{
+    MessageSeam::setAnswerer([this](const MessageSeam::Box &box) {
+        boxes.append(box);
+        if (!m_Answers.isEmpty())
+            return m_Answers.takeFirst();
+        return fallbackAnswer(box);
+    });
+    MessageSeam::setFileAnswerer([this](const MessageSeam::FileAsk &ask) {
+        fileAsks.append(ask);
+        return m_Files.isEmpty() ? QString() : m_Files.takeFirst();
+    });
+}
+
+MessageSeamRecorder::~MessageSeamRecorder()
+{
+    MessageSeam::setAnswerer(nullptr);
+    MessageSeam::setFileAnswerer(nullptr);
+}
+
+QStringList MessageSeamRecorder::texts() const
+{
+    QStringList out;
+    for (const MessageSeam::Box &b : boxes)
+        out << b.text;
+    return out;
+}

@@ -1,0 +1,101 @@
+#ifndef MESSAGESEAM_H
+#define MESSAGESEAM_H
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Every modal message box and file-name question of the program goes through
+// here. By default a real QMessageBox / QFileDialog is shown; a test installs
+// an answerer that records the box and returns a chosen answer, so no test
+// ever blocks on a dialog.
+class MessageSeam
+{
+public:
+    enum Kind { Information, Warning, Critical, Question };
+
+    struct Box
+    {
+        Kind kind = Information;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QWidget *parent = nullptr;
+    };
+
+    enum FileKind { OpenFile, SaveFile, ExistingDirectory };
+
+    struct FileAsk
+    {
+        FileKind kind = OpenFile;
+        QString caption;
+        QString dir;
+        QString filter;
+        QWidget *parent = nullptr;
+    };
+
+    using Answerer = std::function<QMessageBox::StandardButton(const Box &)>;
+    // Returns the chosen path, or an empty text for "cancelled".
+    using FileAnswerer = std::function<QString(const FileAsk &)>;
+
+    static QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // Generic entry point used by the four above.
+    static QMessageBox::StandardButton ask(const Box &box);
+
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                                   const QString &filter = QString());
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                                   const QString &filter = QString());
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
+    static QString askFile(const FileAsk &ask);
+
+    // Test hooks. An empty function restores the real dialogs.
+    static void setAnswerer(Answerer answerer);
+    static void setFileAnswerer(FileAnswerer answerer);
+    static bool hasAnswerer();
+};
+
+// Test helper: while alive, records every box and file question and answers
+// them from queues. With an empty queue a box gets its default button, or
+// when it has none, the first of its buttons in the order Ok, Yes, Save,
+// Open, Retry, Ignore, No, Cancel, Close, Abort; a file question gets "".
+class MessageSeamRecorder
+{
+public:
+    MessageSeamRecorder();
+    ~MessageSeamRecorder();
+    MessageSeamRecorder(const MessageSeamRecorder &) = delete;
+    MessageSeamRecorder &operator=(const MessageSeamRecorder &) = delete;
+
+    void queueAnswer(QMessageBox::StandardButton answer) { m_Answers.append(answer); }
+    void queueFile(const QString &path) { m_Files.append(path); }
+
+    QList<MessageSeam::Box> boxes;
+    QList<MessageSeam::FileAsk> fileAsks;
+
+    // Convenience for assertions: texts of the boxes seen so far.
+    QStringList texts() const;
+    const MessageSeam::Box &last() const { return boxes.last(); }
+
+private:
+    QList<QMessageBox::StandardButton> m_Answers;
+    QStringList m_Files;
+};
+
+#endif // MESSAGESEAM_H

@@ -1,0 +1,81 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "MessageSeam.h"
+
+class TestMessageSeam : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recorderAnswersAndRecords()
+    {
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::No);
+        QCOMPARE(MessageSeam::question(nullptr, QStringLiteral("退出"), QStringLiteral("确定退出？")),
+                 QMessageBox::No);
+        // Queue empty: a question falls back to its first accepting button,
+        // a box with a default button gets that one.
+        QCOMPARE(MessageSeam::question(nullptr, QStringLiteral("导入"), QStringLiteral("导入旧数据？")),
+                 QMessageBox::Yes);
+        QCOMPARE(MessageSeam::warning(nullptr, QStringLiteral("警告"), QStringLiteral("w"),
+                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel),
+                 QMessageBox::Cancel);
+        QCOMPARE(MessageSeam::information(nullptr, QStringLiteral("提示"), QStringLiteral("保存成功！")),
+                 QMessageBox::Ok);
+
+        QCOMPARE(rec.boxes.size(), 4);
+        QCOMPARE(rec.boxes[0].kind, MessageSeam::Question);
+        QCOMPARE(rec.boxes[0].title, QStringLiteral("退出"));
+        QCOMPARE(rec.boxes[1].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(rec.boxes[2].kind, MessageSeam::Warning);
+        QCOMPARE(rec.last().text, QStringLiteral("保存成功！"));
+
+        rec.queueFile(QStringLiteral("/tmp/a.pdf"));
+        QCOMPARE(MessageSeam::getSaveFileName(nullptr, QStringLiteral("保存"), QString(), QStringLiteral("*.pdf")),
+                 QStringLiteral("/tmp/a.pdf"));
+        QCOMPARE(MessageSeam::getOpenFileName(nullptr, QStringLiteral("打开")), QString());
+        QCOMPARE(rec.fileAsks.size(), 2);
+        QCOMPARE(rec.fileAsks[0].kind, MessageSeam::SaveFile);
+        QCOMPARE(rec.fileAsks[0].filter, QStringLiteral("*.pdf"));
+    }
+
+    void recorderUninstallsItself()
+    {
+        {
+            MessageSeamRecorder rec;
+            QVERIFY(MessageSeam::hasAnswerer());
+        }
+        QVERIFY(!MessageSeam::hasAnswerer());
+    }
+
+    // Without an answerer a real modal box is shown; press its No button.
+    void defaultShowsRealBox()
+    {
+        QVERIFY(!MessageSeam::hasAnswerer());
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = box->text() == QStringLiteral("真的吗？") && box->windowTitle() == QStringLiteral("删除");
+            box->button(QMessageBox::No)->click();
+        });
+        poll.start();
+        QTimer::singleShot(5000, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QCOMPARE(MessageSeam::question(nullptr, QStringLiteral("删除"), QStringLiteral("真的吗？")),
+                 QMessageBox::No);
+        QVERIFY(seen);
+    }
+};
+
+QTEST_MAIN(TestMessageSeam)
+#include "tst_messageseam.moc"
