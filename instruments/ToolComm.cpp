@@ -1,0 +1,253 @@
+#include "ToolComm.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QNetworkInterface>
+#include <QTcpSocket>
+
+ToolComm::ToolComm(QObject *parent) : QObject(parent)
+{
+}
+
+ToolComm::~ToolComm()
+{
+    // Runs in the transport thread (deferred deletion when the thread ends),
+    // where the port and socket live. An owner that forgot Close must not
+    // leave the port held by the process.
+    releaseSerial();
+    releaseSocket();
+    connected.store(false);
+    linkType.store(LinkNone);
+}
+
+QString ToolComm::linkSerial() { return QStringLiteral("串口"); }
+QString ToolComm::linkTcp() { return QStringLiteral("网络"); }
+QString ToolComm::linkBle() { return QStringLiteral("蓝牙"); }
+
+QByteArray ToolComm::GetReadBuffer()
+{
+    QMutexLocker lock(&mutex);
+    return rxBuffer;
+}
+
+void ToolComm::ClearReadBuffer()
+{
+    QMutexLocker lock(&mutex);
+    rxBuffer.clear();
+}
+
+QStringList ToolComm::BleSearch()
+{
+    return {};
+}
+
+void ToolComm::setConnected(bool on)
+{
+    connected.store(on);
+    wake.notify();
+}
+
+void ToolComm::Open_slots(QString link, QString address, int baudOrPort)
+{
+    if (connected.load())
+        return;
+    if (link == linkSerial()) {
+        // A port object left from a lost link is replaced.
+        releaseSerial();
+        serialPort = new QSerialPort();
+        serialPort->setPortName(address);
+        if (!serialPort->open(QIODevice::ReadWrite)) {
+            qDebug() << "串口打开失败：" << address << serialPort->errorString();
+            // Release at once so the port is not held by a dead object.
+            releaseSerial();
+            setConnected(false);
+            return;
+        }
+        serialPort->setBaudRate(baudOrPort, QSerialPort::AllDirections);
+        serialPort->setDataBits(QSerialPort::Data8);
+        serialPort->setFlowControl(QSerialPort::NoFlowControl);
+        serialPort->setParity(QSerialPort::NoParity);
+        serialPort->setStopBits(QSerialPort::OneStop);
+        connect(serialPort, &QSerialPort::readyRead, this, &ToolComm::SerialReadData_slots);
+        connect(serialPort, &QSerialPort::errorOccurred, this, &ToolComm::SerialError);
+        linkType.store(LinkSerial);
+        setConnected(true);
+    } else if (link == linkTcp()) {
+        TcpOpen(address, baudOrPort);
+    } else if (link == linkBle()) {
+        BleOpen(address);
+    }
+}
+
+void ToolComm::TcpOpen(const QString &host, int port)
+{
+    const QStringList parts = host.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (parts.size() != 4) {
+        setConnected(false);
+        return;
+    }
+    int octet[4];
+    for (int i = 0; i < 4; ++i)
+        octet[i] = parts[i].toInt();
+
+    // Prefer a local address in the instrument's /24 network: on machines
+    // with several adapters the instrument is reached from the adapter that
+    // shares its subnet. The last attempt lets the system choose.
+    QList<QHostAddress> candidates;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &iface : interfaces) {
+        const auto entries = iface.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            const QStringList local = entry.ip().toString().split(QLatin1Char('.'));
+            if (local.size() == 4 && local[0].toInt() == octet[0] && local[1].toInt() == octet[1]
+                && local[2].toInt() == octet[2])
+                candidates.append(entry.ip());
+        }
+    }
+    candidates.append(QHostAddress()); // unbound
+    qDebug() << "TCP candidates:" << candidates.size();
+
+    for (const QHostAddress &local : qAsConst(candidates)) {
+        releaseSocket();
+        tcpSocket = new QTcpSocket();
+        if (!local.isNull()) {
+            qDebug() << "TCP bind:" << local.toString();
+            tcpSocket->bind(local, 0);
+        }
+        tcpSocket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        if (tcpSocket->waitForConnected(Timing::realMs(3000))) {
+            connect(tcpSocket, &QTcpSocket::readyRead, this, &ToolComm::NetReadData_slots);
+            connect(tcpSocket, &QTcpSocket::disconnected, this, &ToolComm::NetDisconnected_slots);
+            tcpSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            linkType.store(LinkTcp);
+            setConnected(true);
+            return;
+        }
+        releaseSocket();
+    }
+}
+
+void ToolComm::Write_slots(QByteArray bytes)
+{
+    if (!connected.load())
+        return;
+    switch (linkType.load()) {
+    case LinkSerial:
+        if (serialPort)
+            serialPort->write(bytes);
+        break;
+    case LinkTcp:
+        if (tcpSocket) {
+            tcpSocket->write(bytes);
+            tcpSocket->flush();
+        }
+        break;
+    case LinkBle:
+        BleWrite(bytes);
+        break;
+    default:
+        break;
+    }
+}
+
+void ToolComm::Close_slots()
+{
+    switch (linkType.load()) {
+    case LinkSerial:
+        releaseSerial();
+        break;
+    case LinkTcp:
+        releaseSocket();
+        break;
+    case LinkBle:
+        BleClose();
+        break;
+    default:
+        // A socket left by a connection that failed or was lost before the
+        // link kind was set is released too.
+        releaseSerial();
+        releaseSocket();
+        break;
+    }
+    linkType.store(LinkNone);
+    setConnected(false);
+}
+
+void ToolComm::releaseSerial()
+{
+    if (!serialPort)
+        return;
+    serialPort->disconnect(this);
+    if (serialPort->isOpen()) {
+        serialPort->clear(QSerialPort::AllDirections);
+        serialPort->close();
+    }
+    delete serialPort;
+    serialPort = nullptr;
+}
+
+void ToolComm::releaseSocket()
+{
+    if (!tcpSocket)
+        return;
+    tcpSocket->disconnect(this);
+    tcpSocket->abort();
+    delete tcpSocket;
+    tcpSocket = nullptr;
+}
+
+void ToolComm::received(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (directRead.load()) {
+        emit Read_signals(bytes);
+    } else {
+        QMutexLocker lock(&mutex);
+        rxBuffer.append(bytes);
+    }
+    wake.notify();
+}
+
+void ToolComm::SerialReadData_slots()
+{
+    if (serialPort)
+        received(serialPort->readAll());
+}
+
+void ToolComm::NetReadData_slots()
+{
+    if (tcpSocket)
+        received(tcpSocket->readAll());
+}
+
+void ToolComm::NetDisconnected_slots()
+{
+    setConnected(false);
+}
+
+void ToolComm::SerialError(QSerialPort::SerialPortError error)
+{
+    // A removed adapter shows as a resource error; the link is gone.
+    if (error == QSerialPort::ResourceError) {
+        qDebug() << "串口资源错误：" << (serialPort ? serialPort->portName() : QString());
+        setConnected(false);
+    }
+}
+
+void ToolComm::BleOpen(const QString &name)
+{
+    qDebug() << "蓝牙链路不可用：" << name;
+    setConnected(false);
+}
+
+void ToolComm::BleWrite(const QByteArray &)
+{
+    setConnected(false);
+}
+
+void ToolComm::BleClose()
+{
+    setConnected(false);
+}

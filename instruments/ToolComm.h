@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Timing.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+class QTcpSocket;
+
+// Transport of one instrument object. It lives in a thread of its own; the
+// owner drives it only through queued signals (open, write, close) and reads
+// its state through the thread-safe direct calls below.
+//
+// Received bytes go into a receive buffer that the owner's driver polls
+// (or, in direct-read mode, are passed on chunk by chunk with Read_signals).
+// Every arrival and every change of the link state fires wakeSignal(), so a
+// driver waiting in a PollLoop looks at the buffer at once.
+class ToolComm : public QObject
+{
+    Q_OBJECT
+public:
+    // Link kinds as reported by GetCommType.
+    enum LinkType { LinkNone = 0, LinkSerial = 1, LinkTcp = 2, LinkBle = 3 };
+
+    explicit ToolComm(QObject *parent = nullptr);
+    // Releases an open port or socket (the owner normally closes first).
+    ~ToolComm() override;
+
+    // Thread-safe direct calls.
+    QByteArray GetReadBuffer();
+    void ClearReadBuffer();
+    int GetCommType() const { return linkType.load(); }
+    bool IsConnected() const { return connected.load(); }
+    void SetReadMode(bool direct) { directRead.store(direct); }
+    WakeSignal *wakeSignal() { return &wake; }
+
+    // Bluetooth LE device search. The Bluetooth LE link comes with a later
+    // release of the transport; until then no device is found.
+    QStringList BleSearch();
+
+    // Stored link words.
+    static QString linkSerial();
+    static QString linkTcp();
+    static QString linkBle();
+
+signals:
+    void Read_signals(QByteArray bytes);
+
+public slots:
+    void NetReadData_slots();
+    void NetDisconnected_slots();
+    void SerialReadData_slots();
+    void Open_slots(QString link, QString address, int baudOrPort);
+    void Write_slots(QByteArray bytes);
+    void Close_slots();
+
+private:
+    void TcpOpen(const QString &host, int port);
+    void SerialError(QSerialPort::SerialPortError error);
+    void received(const QByteArray &bytes);
+    void setConnected(bool on);
+    void releaseSerial();
+    void releaseSocket();
+    // Bluetooth LE link hooks (link kind 3): not available yet, the link
+    // stays closed and writes are dropped.
+    void BleOpen(const QString &name);
+    void BleWrite(const QByteArray &bytes);
+    void BleClose();
+
+    std::atomic<bool> connected{false};
+    std::atomic<bool> directRead{false};
+    std::atomic<int> linkType{LinkNone};
+    QMutex mutex; // guards rxBuffer only
+    QByteArray rxBuffer;
+    QTcpSocket *tcpSocket = nullptr;
+    QSerialPort *serialPort = nullptr;
+    WakeSignal wake;
+};
