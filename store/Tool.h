@@ -1,0 +1,248 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class QSqlDatabase;
+
+// The one way into the database "DAQ.db3": static functions, one per table
+// operation, and the plain row records they read and write.
+//
+// Storage rules that every function keeps:
+// - all values are bound to prepared statements, so stored text is exactly
+//   what was given (a quote in a project name is data);
+// - lists are joined with "," (a project's serial numbers with ";"); an
+//   element that holds its list's separator would come back as two elements
+//   and shift every parallel list, so such a row is refused (false + log);
+// - a change is logged as "<label>" followed by the statement with the bound
+//   values rendered in, so the log reads like the statement that ran;
+// - every function runs on the default connection and only on the thread
+//   that opened it; addParametersData may name its own connection ("DAQ").
+class Tool
+{
+public:
+    // Table Collection: one registered collector, identified by Serial.
+    struct Struct_Collection
+    {
+        QString Model;
+        QString Serial;
+        QString SignalMode;   // stored link word: "串口", "网络", "蓝牙"
+        QString Signal1;      // port name, IPv4 address or BLE device name
+        QString Signal2;      // baud rate, TCP port or "NULL" for BLE
+        QString Rate;         // stored speed word or a speed text of the model
+        double Interval = 1.0; // scan interval in seconds
+        QStringList CHSerial; // active channel numbers
+        QStringList CHUnit;   // their units, same order
+    };
+
+    // Table ChannelData: one named channel data set of a collector model.
+    // The sixteen lists are parallel, one element per channel.
+    struct Struct_ChannelData
+    {
+        QString Name;
+        QString Mode;
+        QStringList channel;
+        QStringList Type;
+        QStringList Range;
+        QStringList Wire;
+        QStringList Unit;
+        QStringList A_C0;
+        QStringList B_C1;
+        QStringList C_C2;
+        QStringList D_C3;
+        QStringList R0_C4;
+        QStringList A4_C5;
+        QStringList B4_C6;
+        QStringList MX_B_M;
+        QStringList MX_B_B;
+        QStringList Parameter1;
+        QStringList Parameter2;
+    };
+
+    // Table Parameters: one acquisition project.
+    struct Struct_Parameters
+    {
+        QString Name;
+        QString CreateTime;       // "yyyy-MM-dd hh:mm:ss"
+        QString StartTime;        // "yyyy-MM-dd hh:mm:ss"
+        QStringList Model;        // one element per collector
+        QStringList Serial;       // stored joined with ";"
+        QStringList SignalMode;
+        QStringList Signal1;
+        QStringList Signal2;
+        QStringList Rate;
+        QString Interval;         // seconds, number text
+        QStringList Channel;      // one element per channel: "<collector>-<channel>"
+        QStringList Type;
+        QStringList Range;
+        QStringList Wire;
+        QStringList Unit;
+        QStringList MX_B_M;
+        QStringList MX_B_B;
+        QStringList DisplayUnit;
+    };
+
+    // Table ParametersData: one sample of a project.
+    struct Struct_ParametersData
+    {
+        QString Name;
+        QDateTime time;           // stored as "yyyy-MM-dd hh:mm:ss.zzz"
+        QStringList values;       // one text per project channel
+    };
+
+    // Table AuditLog: one notification of an acquisition run.
+    struct Struct_AuditLog
+    {
+        QString Time;
+        QString Type;
+        QString Content;
+    };
+
+    // Table Calibration: one calibration project, keyed by TimeName.
+    struct Struct_Calibration
+    {
+        QString TimeName;
+        QString Model;
+        QString Serial;
+        QStringList CHNumber;
+    };
+
+    // Table CalibrationData: the fitted coefficients of one channel.
+    struct Struct_CalibrationData
+    {
+        QString Name;             // Calibration.TimeName
+        QString Number;
+        QString Type;
+        QString Range;            // "R(T)", "T(R)", "CVD", "ITS90", ...
+        QString Wire;
+        QString A;
+        QString B;
+        QString C;
+        QString D;
+        QString R0;
+        QString A4;
+        QString B4;
+        QString Offset_M;
+        QString Offset_B;
+        QString Parameter1;
+        QString Parameter2;
+        QStringList CList;        // reference temperatures of the points, °C
+        QStringList DList;        // values the channel measured there
+    };
+
+    // Groups statements into one all-or-nothing change on a connection
+    // (default connection when the name is empty). Nests: an inner guard
+    // becomes a savepoint of the outer one. Without commit() the destructor
+    // rolls everything back.
+    class Transaction
+    {
+    public:
+        explicit Transaction(const QString &connectionName = QString());
+        ~Transaction();
+        bool isActive() const { return m_active; }
+        bool commit();
+        void rollback();
+
+    private:
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        QString m_connection;
+        QString m_savepoint;
+        bool m_active = false;
+    };
+
+    // ---- Collection and ChannelData -----------------------------------
+    static bool addCollection(Struct_Collection row);
+    static bool getCollection(QList<Struct_Collection> &rows);
+    static bool modifyCollection(Struct_Collection row);
+    static bool deleteCollection(QString serial);
+    static bool addChannelData(Struct_ChannelData row);
+    static bool getChannelData(QList<Struct_ChannelData> &rows, QString model);
+    static bool deleteChannelData(QString name);
+
+    // ---- Parameters and ParametersData --------------------------------
+    static bool addParameters(Struct_Parameters row);
+    // Fills row when exactly one project has that name; otherwise only sets
+    // row.Name to "NULL". True whenever the query ran.
+    static bool getParameters(Struct_Parameters &row, QString name);
+    // Runs a caller-built SELECT over the eighteen columns of Parameters.
+    // Text typed by the operator must not be put into the statement: write a
+    // "?" and pass the text in bindValues, e.g.
+    //   queryParameters(rows, "select * from Parameters where Name like ?",
+    //                   {"%" + filter + "%"});
+    static bool queryParameters(QList<Struct_Parameters> &rows, QString statement,
+                                QVariantList bindValues = QVariantList());
+    static bool deleteParameters(QString name);
+    // One sample row. connectionName empty: the default connection; else the
+    // connection of that name, opened first when it is closed.
+    static bool addParametersData(Struct_ParametersData row, QString connectionName = QString());
+    // One acquisition cycle: the rows of all projects in one transaction, all
+    // or nothing. This is what the acquisition worker calls on "DAQ".
+    static bool addParametersData(const QList<Struct_ParametersData> &rows, QString connectionName);
+    // Samples of one project (all samples for an empty name), earliest first.
+    static bool getParametersData(QList<Struct_ParametersData> &rows, QString name);
+    static bool lessTime(const Struct_ParametersData &a, const Struct_ParametersData &b);
+    static bool modifytParametersData(QString oldName, QString newName);
+    static bool deleteParametersData(QString name);
+
+    // ---- AuditLog -------------------------------------------------------
+    static void addAuditLog(QString type, QString content);
+    // Empty start: every row. Otherwise Time between start and end (text
+    // comparison, both included) and type contained in Type.
+    static bool getAuditLog(QList<Struct_AuditLog> &rows, QString start, QString end, QString type);
+    static bool deleteAuditLog(QString time);
+
+    // ---- SystemSet ------------------------------------------------------
+    // A missing row is inserted (empty Data, or "false" for the Bool form).
+    static bool getSystemSet(QString name, QString &data);
+    static bool getSystemSetBool(QString name, bool &on);
+    // A missing row is inserted with the value.
+    static bool modifySystemSet(QString name, QString data);
+    static bool modifySystemSetBool(QString name, bool on);
+
+    // ---- Calibration and CalibrationData --------------------------------
+    static bool addCalibration(Struct_Calibration row);
+    // Empty filter: all projects; otherwise the project whose TimeName equals it.
+    static bool getCalibration(QList<Struct_Calibration> &rows, QString filter);
+    static bool deleteCalibration(QString timeName);
+    static bool addCalibrationData(Struct_CalibrationData row);
+    // True only when exactly one row has that Name and Number.
+    static bool getCalibrationData(Struct_CalibrationData &row, QString name, QString number);
+    static bool deleteCalibrationData(QString name, QString number);
+    // Saves a calibration project with its channels in one transaction:
+    // the project row and each channel's row are replaced (deleted, then
+    // added). False, with nothing changed, when any add fails.
+    static bool saveCalibration(Struct_Calibration project, QList<Struct_CalibrationData> channels);
+    // Replaces the rows of the given channels (Name + Number) in one
+    // transaction; false, with nothing changed, when any add fails.
+    static bool replaceCalibrationData(QList<Struct_CalibrationData> channels);
+    // Deletes a project and the rows of all its channels in one transaction.
+    static bool deleteCalibrationProject(Struct_Calibration project);
+
+    // ---- Stored vocabulary and value helpers ----------------------------
+    // The 31 stored keywords, in comparison order.
+    static QStringList storedKeywords();
+    static QString getTrText(QString text);
+    static QString getStoreText(QString text);
+    static QStringList trStringList(QStringList list);
+    static QString getUnitType(QString unit);
+    static QStringList getUnitPair(QStringList units);
+    static double getSum(QList<double> values);
+    static QStringList doubleToStringList(int precision, QList<double> values);
+    static QList<double> stringToDoubleList(QStringList texts);
+    static QStringList getSerialPorts();
+
+    // True when an element contains sep: such a list cannot be stored without
+    // coming back split. Entry points use it to refuse the text up front.
+    static bool listHasSeparator(const QStringList &list, const QString &sep = QStringLiteral(","));
+
+    // Renders a prepared statement with its positional values quoted in,
+    // as the log lines show it.
+    static QString renderStatement(const QString &sql, const QVariantList &values);
+
+private:
+    Tool() = delete;
+};
