@@ -132,6 +132,10 @@ void ToolComm::Write_slots(QByteArray bytes)
 {
     if (!connected.load())
         return;
+    // Whatever arrived before this request goes out (a late reply to an
+    // earlier one) cannot be its answer: drop it here, in the thread that
+    // appends, so it never stands ahead of the new reply.
+    ClearReadBuffer();
     switch (linkType.load()) {
     case LinkSerial:
         if (serialPort)

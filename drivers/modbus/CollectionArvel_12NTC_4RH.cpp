@@ -1,0 +1,281 @@
+#include "CollectionArvel_12NTC_4RH.h"
+
+#include "ArvelConstants.h"
+#include "Timing.h"
+
+namespace {
+const QString kThermistor = QStringLiteral("热敏电阻");
+const QString kHumidity = QStringLiteral("湿度");
+const QString kCelsius = QStringLiteral("℃");
+const QString kOhm = QStringLiteral("Ω");
+const QString kRH = QStringLiteral("%RH");
+const QString kAuto = QStringLiteral("Auto");
+const QString kRT = QStringLiteral("R(T)");
+const QString kTR = QStringLiteral("T(R)");
+const QString kOther = QStringLiteral("Other");
+
+// Coefficient text as written to the module. An empty text is 0; a text
+// that is no number is refused rather than written as a silent 0.
+bool coefficient(const QString &text, double *value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *value = 0.0;
+        return true;
+    }
+    bool ok = false;
+    *value = t.toDouble(&ok);
+    return ok;
+}
+} // namespace
+
+CollectionArvel_12NTC_4RH::CollectionArvel_12NTC_4RH()
+{
+    speedList << QStringLiteral("标准");
+    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    setBaudList(Arvel::BaudRates8Count);
+}
+
+double CollectionArvel_12NTC_4RH::GetScanTime(QString, int)
+{
+    return 0.1;
+}
+
+QStringList CollectionArvel_12NTC_4RH::GetParameterHeaders()
+{
+    return {QStringLiteral("A0/B0/Rp"), QStringLiteral("A1/B1/β"), QStringLiteral("A2/B2"),
+            QStringLiteral("A3/B3"),    QStringLiteral("NULL"),    QStringLiteral("NULL"),
+            QStringLiteral("NULL"),     QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+}
+
+QList<bool> CollectionArvel_12NTC_4RH::GetParameterEnable(QString range)
+{
+    QList<bool> flags;
+    for (int i = 0; i < 11; ++i)
+        flags << false;
+    if (range == kRT || range == kTR) {
+        flags[0] = flags[1] = flags[2] = flags[3] = true;
+    } else {
+        // Humidity "Auto" and "Other": the block holds gain and offset in its
+        // third and fourth double, which is what Get/SetChannelParameter use.
+        flags[7] = flags[8] = true;
+    }
+    return flags;
+}
+
+int CollectionArvel_12NTC_4RH::GetChannelCount()
+{
+    return Arvel::Ntc12Rh4::ChannelCount;
+}
+
+QStringList CollectionArvel_12NTC_4RH::GetTypeList(int channel)
+{
+    return channel <= Arvel::Ntc12Rh4::ThermistorChannels ? QStringList{kThermistor}
+                                                          : QStringList{kHumidity};
+}
+
+QStringList CollectionArvel_12NTC_4RH::GetUnitList(QString type)
+{
+    return type == kHumidity ? QStringList{kRH} : QStringList{kCelsius, kOhm};
+}
+
+QStringList CollectionArvel_12NTC_4RH::GetWireList(QString)
+{
+    return {kAuto};
+}
+
+QStringList CollectionArvel_12NTC_4RH::GetRangeList(QString type)
+{
+    return type == kHumidity ? QStringList{kAuto} : QStringList{kRT, kTR, kOther};
+}
+
+bool CollectionArvel_12NTC_4RH::getChannelFunctionList(QStringList &names)
+{
+    QByteArray codes;
+    if (!getChannelFunction(codes))
+        return false;
+    names = functionNames(codes, Arvel::Ntc12Rh4::ThermistorChannels, {kOther, kTR, kRT});
+    for (int n = Arvel::Ntc12Rh4::ThermistorChannels + 1; n <= Arvel::Ntc12Rh4::ChannelCount; ++n)
+        names << kAuto;
+    return true;
+}
+
+bool CollectionArvel_12NTC_4RH::getChannelState12(QList<bool> &flags)
+{
+    quint32 mask;
+    if (!getChannelMask32(mask))
+        return false;
+    flags.clear();
+    for (int i = 0; i < Arvel::Ntc12Rh4::ChannelCount; ++i)
+        flags << (i >= Arvel::Ntc12Rh4::ThermistorChannels || ((mask >> i) & 1u));
+    return true;
+}
+
+bool CollectionArvel_12NTC_4RH::GetChannels(QList<Struct_Channel> &channels)
+{
+    QStringList functions;
+    QList<bool> enabled;
+    if (!getChannelFunctionList(functions) || !getChannelState12(enabled))
+        return false;
+
+    const int count = Arvel::Ntc12Rh4::ChannelCount;
+    QStringList units;
+    for (int n = 1; n <= count; ++n)
+        units << (n <= Arvel::Ntc12Rh4::ThermistorChannels ? kCelsius : kRH);
+    // The module does not store units: keep the ones the caller chose.
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (c.channel >= 1 && c.channel <= count)
+            units[c.channel - 1] = c.Unit;
+
+    const QStringList numbers = GetChannelList();
+    QList<Struct_Channel> result;
+    for (int n = 1; n <= count; ++n) {
+        if (!enabled[n - 1])
+            continue;
+        Struct_Channel c;
+        c.channel = numbers[n - 1].toInt();
+        c.Type = n <= Arvel::Ntc12Rh4::ThermistorChannels ? kThermistor : kHumidity;
+        c.Range = functions[n - 1];
+        c.Wire = kAuto;
+        c.Unit = units[n - 1];
+        c.MX_B_M = 1.0f;
+        result << c;
+    }
+    channels = result;
+    return true;
+}
+
+bool CollectionArvel_12NTC_4RH::SetChannels(QList<Struct_Channel> channels, QString &message)
+{
+    if (channels.isEmpty()) {
+        message = QStringLiteral("No Channel！");
+        return false;
+    }
+    for (const Struct_Channel &c : qAsConst(channels)) {
+        const QString n = QString::number(c.channel);
+        if (!GetTypeList(c.channel).contains(c.Type)) {
+            message = n + QStringLiteral(":Type Error！");
+            return false;
+        }
+        if (!GetRangeList(c.Type).contains(c.Range)) {
+            message = n + QStringLiteral(":Range Error！");
+            return false;
+        }
+        if (!GetWireList(c.Type).contains(c.Wire)) {
+            message = n + QStringLiteral(":Wire Error！");
+            return false;
+        }
+        if (!GetUnitList(c.Type).contains(c.Unit)) {
+            message = n + QStringLiteral(":Unit Error！");
+            return false;
+        }
+    }
+    if (!setChannelFunction(channels, kOther, kTR)) {
+        message = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (!setChannelState(channels)) {
+        message = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+bool CollectionArvel_12NTC_4RH::SetCollect(QString, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty())
+        return false;
+    collectList = channels;
+    firstIndex = 0;
+    valueCount = channels.last().channel;
+    readTempBlock = false;
+    readResistanceBlock = false;
+    for (const Struct_Channel &c : qAsConst(collectList)) {
+        if (c.Unit == kCelsius || c.Unit == kRH)
+            readTempBlock = true;
+        if (c.Unit == kOhm)
+            readResistanceBlock = true;
+    }
+    return true;
+}
+
+bool CollectionArvel_12NTC_4RH::ReadScan(QList<double> &values)
+{
+    return ReadOneScan(values);
+}
+
+bool CollectionArvel_12NTC_4RH::ReadOneScan(QList<double> &values)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    values.clear();
+    QList<double> temps;
+    QList<double> resistances;
+    if (readTempBlock) {
+        if (valueCount < 1 || !getTemp(firstIndex, valueCount, temps))
+            return false;
+        if (readResistanceBlock)
+            Timing::sleepMs(30);
+    }
+    if (readResistanceBlock) {
+        if (valueCount < 1 || !getResistance(firstIndex, valueCount, resistances))
+            return false;
+    }
+    for (const Struct_Channel &c : qAsConst(collectList)) {
+        const bool value = c.Unit == kCelsius || c.Unit == kRH;
+        const QList<double> &source = value ? temps : resistances;
+        const int index = c.channel - 1;
+        if (index < 0 || index >= source.size()) {
+            values.clear();
+            return false;
+        }
+        values << source[index];
+    }
+    return true;
+}
+
+bool CollectionArvel_12NTC_4RH::GetChannelParameter(Struct_Channel &channel)
+{
+    const int index = channel.channel - 1;
+    if (index < 0 || index >= Arvel::Ntc12Rh4::ChannelCount)
+        return false;
+    const QString zero = QStringLiteral("0");
+    if (channel.Range == kRT || channel.Range == kTR) {
+        double d[4];
+        if (!getCoefficient(index, d[0], d[1], d[2], d[3]))
+            return false;
+        channel.A_C0 = QString::number(d[0], 'E', 12);
+        channel.B_C1 = QString::number(d[1], 'E', 12);
+        channel.C_C2 = QString::number(d[2], 'E', 12);
+        channel.D_C3 = QString::number(d[3], 'E', 12);
+        channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = zero;
+        channel.MX_B_M = 1.0f;
+        channel.MX_B_B = 0.0f;
+    } else {
+        float m, b;
+        if (!getScale(index, m, b))
+            return false;
+        channel.A_C0 = channel.B_C1 = channel.C_C2 = channel.D_C3 = zero;
+        channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = zero;
+        channel.MX_B_M = m;
+        channel.MX_B_B = b;
+    }
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionArvel_12NTC_4RH::SetChannelParameter(Struct_Channel channel)
+{
+    const int index = channel.channel - 1;
+    if (index < 0 || index >= Arvel::Ntc12Rh4::ChannelCount)
+        return false;
+    if (channel.Range == kRT || channel.Range == kTR) {
+        double d[4];
+        if (!coefficient(channel.A_C0, &d[0]) || !coefficient(channel.B_C1, &d[1])
+            || !coefficient(channel.C_C2, &d[2]) || !coefficient(channel.D_C3, &d[3]))
+            return false;
+        return setCoefficient(index, d[0], d[1], d[2], d[3]);
+    }
+    return setScale(index, channel.MX_B_M, channel.MX_B_B);
+}

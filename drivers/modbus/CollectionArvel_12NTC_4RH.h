@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ModbusHexCollection.h"
+
+// Arvel 16-channel module: channels 1-12 thermistors, 13-16 relative
+// humidity (model "Arvel-12-4"). Serial or TCP link, RTU or Modbus TCP
+// framing as Open finds out. A thermistor channel keeps a function (R(T),
+// T(R), Other) and four coefficients and reports a value and a resistance;
+// a humidity channel keeps a gain and an offset. The unit is not stored in
+// the module: "℃"/"%RH" channels deliver the value, "Ω" channels the
+// resistance.
+class CollectionArvel_12NTC_4RH : public ModbusHexCollection
+{
+    Q_OBJECT
+public:
+    CollectionArvel_12NTC_4RH();
+
+    double GetScanTime(QString speed, int channelCount) override;
+    QStringList GetParameterHeaders() override;
+    QList<bool> GetParameterEnable(QString range) override;
+    int GetChannelCount() override;
+    QStringList GetTypeList(int channel) override;
+    QStringList GetUnitList(QString type) override;
+    QStringList GetWireList(QString type) override;
+    QStringList GetRangeList(QString type) override;
+    bool ReadScan(QList<double> &values) override;
+    bool ReadOneScan(QList<double> &values) override;
+    bool SetCollect(QString speed, double interval, QList<Struct_Channel> channels) override;
+    bool SetChannelParameter(Struct_Channel channel) override;
+    bool GetChannelParameter(Struct_Channel &channel) override;
+    bool GetChannels(QList<Struct_Channel> &channels) override;
+    bool SetChannels(QList<Struct_Channel> channels, QString &message) override;
+
+    // 12 function names from the codes, then "Auto" for channels 13-16.
+    bool getChannelFunctionList(QStringList &names);
+    // Channels 1-12 from the 32-bit mask, 13-16 always enabled.
+    bool getChannelState12(QList<bool> &flags);
+
+private:
+    QList<Struct_Channel> collectList;
+    bool readTempBlock = false;
+    bool readResistanceBlock = false;
+    int firstIndex = 0;
+    int valueCount = 0;
+};
