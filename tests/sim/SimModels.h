@@ -30,7 +30,7 @@ struct SimModel
     bool answersUnitZero = true;   // the address probe to unit 00 is answered
 
     // Default register contents (the store is zero and sized before the call).
-    std::function<void(SimRegisters &)> init;
+    std::function<void(SimRegisters &, const SimModel &)> init;
     // Moves the readings a little at `seconds` since start (daq-sim's live
     // data); may be empty.
     std::function<void(SimRegisters &, double seconds)> live;

@@ -1,0 +1,567 @@
+#include "SimEngine.h"
+
+#include "ArvelConstants.h"
+#include "SimServer.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Bytes of a partial or unparsable request are dropped after this much
+// silence, like an RTU device resynchronising on the inter-frame gap.
+constexpr int IdleResetMs = 50;
+constexpr int PtyCutDelayMs = 100;
+
+quint16 be16(const QByteArray &b, int at)
+{
+    return quint16((quint8(b.at(at)) << 8) | quint8(b.at(at + 1)));
+}
+
+void appendBe16(QByteArray &b, quint16 v)
+{
+    b.append(char(v >> 8));
+    b.append(char(v & 0xFF));
+}
+
+QByteArray exceptionReply(quint8 unit, quint8 function, quint8 code)
+{
+    QByteArray r;
+    r.append(char(unit)).append(char(function | 0x80)).append(char(code));
+    return r;
+}
+
+QByteArray frameFor(const QByteArray &body, quint16 tid, bool rtu)
+{
+    if (rtu)
+        return simWithCrc(body);
+    QByteArray f;
+    appendBe16(f, tid);
+    appendBe16(f, 0x0000);
+    appendBe16(f, quint16(body.size()));
+    return f + body;
+}
+
+} // namespace
+
+quint16 simCrc16(const QByteArray &bytes)
+{
+    quint16 crc = 0xFFFF;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+QByteArray simWithCrc(const QByteArray &frame)
+{
+    const quint16 crc = simCrc16(frame);
+    QByteArray out = frame;
+    out.append(char(crc & 0xFF));
+    out.append(char(crc >> 8));
+    return out;
+}
+
+SimEngine::SimEngine(std::shared_ptr<SimShared> shared) : shared_(std::move(shared))
+{
+    clock_.start();
+}
+
+SimEngine::~SimEngine()
+{
+    stop();
+}
+
+// ---- protocol ---------------------------------------------------------------
+
+QByteArray SimEngine::answer(SimShared &sh, const QByteArray &body)
+{
+    if (body.size() < 2)
+        return {};
+    const quint8 unit = quint8(body.at(0));
+    const quint8 own = quint8(sh.address.load());
+    if (unit != own && !(unit == 0 && sh.answersUnitZero.load()))
+        return {};   // another module's request: a bus device keeps quiet
+    const quint8 fn = quint8(body.at(1));
+    SimRegisters &regs = sh.registers;
+
+    QByteArray r;
+    r.append(char(own)).append(char(fn));
+    switch (fn) {
+    case 0x03: {
+        if (body.size() != 6)
+            return exceptionReply(own, fn, 0x03);
+        const int start = be16(body, 2);
+        const int count = be16(body, 4);
+        if (count == 0)
+            return exceptionReply(own, fn, 0x03);
+        if (!regs.contains(start, count))
+            return exceptionReply(own, fn, 0x02);
+        // No 125-register limit: the block-read collectors answer up to 192
+        // registers and the byte-count byte then holds only the low 8 bits.
+        r.append(char((2 * count) & 0xFF));
+        r.append(regs.bytes(start, count));
+        return r;
+    }
+    case 0x06: {
+        if (body.size() != 6)
+            return exceptionReply(own, fn, 0x03);
+        const int reg = be16(body, 2);
+        if (!regs.contains(reg, 1))
+            return exceptionReply(own, fn, 0x02);
+        regs.setBytes(reg, body.mid(4, 2));
+        if (sh.model.afterWrite)
+            sh.model.afterWrite(regs, reg, 1);
+        return r + body.mid(2, 4);
+    }
+    case 0x10: {
+        if (body.size() < 7)
+            return exceptionReply(own, fn, 0x03);
+        const int start = be16(body, 2);
+        const int count = be16(body, 4);
+        const int bytes = quint8(body.at(6));
+        if (count == 0 || bytes != 2 * count || body.size() != 7 + bytes)
+            return exceptionReply(own, fn, 0x03);
+        if (!regs.contains(start, count))
+            return exceptionReply(own, fn, 0x02);
+        const QByteArray data = body.mid(7, bytes);
+        regs.setBytes(start, data);
+        if (sh.model.afterWrite)
+            sh.model.afterWrite(regs, start, count);
+        if (sh.model.writeEcho == SimModel::WriteEcho::Standard)
+            return r + body.mid(2, 4);
+        // These modules echo the byte count and the data written.
+        r.append(char(bytes));
+        return r + data;
+    }
+    default:
+        return exceptionReply(own, fn, 0x01);
+    }
+}
+
+// ---- links ------------------------------------------------------------------
+
+bool SimEngine::startTcp(quint16 port)
+{
+    if (server_) {
+        QMutexLocker lock(&shared_->mutex);
+        shared_->error = QStringLiteral("already serving TCP");
+        return false;
+    }
+    server_ = new QTcpServer(this);
+    if (!server_->listen(QHostAddress::LocalHost, port)) {
+        QMutexLocker lock(&shared_->mutex);
+        shared_->error = server_->errorString();
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    connect(server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *s = server_->nextPendingConnection()) {
+            s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            addLink(s);
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                removeLink(s);
+                s->deleteLater();
+            });
+        }
+    });
+    shared_->port = server_->serverPort();
+    return true;
+}
+
+bool SimEngine::startPty()
+{
+    auto fail = [this](const QString &why) {
+        QMutexLocker lock(&shared_->mutex);
+        shared_->error = why;
+        return false;
+    };
+    if (socat_)
+        return fail(QStringLiteral("already serving a pty"));
+
+    socat_ = new QProcess(this);
+    socat_->setProcessChannelMode(QProcess::MergedChannels);
+    socat_->start(QStringLiteral("socat"),
+                  {QStringLiteral("-d"), QStringLiteral("-d"),
+                   QStringLiteral("pty,raw,echo=0"), QStringLiteral("pty,raw,echo=0")});
+    if (!socat_->waitForStarted(5000)) {
+        const QString why = QStringLiteral("socat did not start: ") + socat_->errorString();
+        stopPty();
+        return fail(why);
+    }
+    // socat names both ends ("N PTY is /dev/pts/N") and then announces its
+    // transfer loop, after which both ends carry data.
+    static const QRegularExpression ptyLine(QStringLiteral("PTY is (\\S+)"));
+    QString out;
+    QDeadlineTimer deadline(5000);
+    while (!out.contains(QLatin1String("starting data transfer loop")) && !deadline.hasExpired()) {
+        if (socat_->state() != QProcess::Running)
+            break;
+        socat_->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        out += QString::fromLocal8Bit(socat_->readAll());
+    }
+    QStringList paths;
+    for (auto it = ptyLine.globalMatch(out); it.hasNext();)
+        paths << it.next().captured(1);
+    if (paths.size() < 2 || !out.contains(QLatin1String("starting data transfer loop"))) {
+        stopPty();
+        return fail(QStringLiteral("socat gave no pty pair: ") + out.trimmed());
+    }
+    // Keep draining socat's notices so its output pipe never fills.
+    connect(socat_, &QProcess::readyRead, this, [this] { socat_->readAll(); });
+
+    serial_ = new QSerialPort(paths.at(1), this);
+    if (!serial_->open(QIODevice::ReadWrite)) {
+        const QString why = QStringLiteral("cannot open %1: %2").arg(paths.at(1), serial_->errorString());
+        stopPty();
+        return fail(why);
+    }
+    serial_->setBaudRate(QSerialPort::Baud115200);
+    serial_->setDataBits(QSerialPort::Data8);
+    serial_->setParity(QSerialPort::NoParity);
+    serial_->setStopBits(QSerialPort::OneStop);
+    serial_->setFlowControl(QSerialPort::NoFlowControl);
+    addLink(serial_);
+    QMutexLocker lock(&shared_->mutex);
+    shared_->ptyPath = paths.at(0);
+    return true;
+}
+
+void SimEngine::stopPty()
+{
+    if (serial_) {
+        removeLink(serial_);
+        serial_->close();
+        delete serial_;
+        serial_ = nullptr;
+    }
+    if (socat_) {
+        socat_->disconnect(this);
+        if (socat_->state() != QProcess::NotRunning) {
+            socat_->terminate();
+            if (!socat_->waitForFinished(2000)) {
+                socat_->kill();
+                socat_->waitForFinished(2000);
+            }
+        }
+        delete socat_;
+        socat_ = nullptr;
+    }
+    QMutexLocker lock(&shared_->mutex);
+    shared_->ptyPath.clear();
+}
+
+void SimEngine::stop()
+{
+    setLive(false, 0);
+    dropConnections();
+    if (server_) {
+        server_->close();
+        delete server_;
+        server_ = nullptr;
+    }
+    shared_->port = 0;
+    stopPty();
+    for (Link &l : links_)
+        delete l.idle;
+    links_.clear();
+}
+
+void SimEngine::dropConnections()
+{
+    const auto devices = links_.keys();
+    for (QIODevice *d : devices) {
+        if (auto *s = qobject_cast<QTcpSocket *>(d)) {
+            removeLink(s);
+            s->disconnect(this);
+            s->abort();
+            s->deleteLater();
+        }
+    }
+}
+
+void SimEngine::addLink(QIODevice *device)
+{
+    Link link;
+    link.device = device;
+    link.idle = new QTimer(this);
+    link.idle->setSingleShot(true);
+    link.idle->setInterval(IdleResetMs);
+    connect(link.idle, &QTimer::timeout, this, [this, device] { onIdle(device); });
+    links_.insert(device, link);
+    connect(device, &QIODevice::readyRead, this, [this, device] { onReadyRead(device); });
+    if (qobject_cast<QTcpSocket *>(device))
+        ++shared_->connections;
+}
+
+void SimEngine::removeLink(QIODevice *device)
+{
+    auto it = links_.find(device);
+    if (it == links_.end())
+        return;
+    delete it->idle;
+    links_.erase(it);
+    if (qobject_cast<QTcpSocket *>(device))
+        --shared_->connections;
+}
+
+void SimEngine::onReadyRead(QIODevice *device)
+{
+    auto it = links_.find(device);
+    if (it == links_.end())
+        return;
+    it->buffer += device->readAll();
+    it->idle->start();
+    parse(*it);
+}
+
+void SimEngine::onIdle(QIODevice *device)
+{
+    auto it = links_.find(device);
+    if (it == links_.end() || it->buffer.isEmpty())
+        return;
+    // A partial frame or bytes that made no frame: log them as one invalid
+    // request so a test can see what the driver sent, then start afresh.
+    logRequest(it->buffer, QByteArray());
+    it->buffer.clear();
+    it->garbage = false;
+}
+
+void SimEngine::parse(Link &link)
+{
+    const bool rtu = shared_->rtu.load();
+    while (!link.garbage && !link.buffer.isEmpty()) {
+        QByteArray &b = link.buffer;
+        if (rtu) {
+            if (b.size() < 2)
+                return;
+            const quint8 fn = quint8(b.at(1));
+            int len = 0;
+            if (fn == 0x03 || fn == 0x06) {
+                len = 8;
+            } else if (fn == 0x10) {
+                if (b.size() < 7)
+                    return;
+                len = 9 + quint8(b.at(6));
+            } else {
+                link.garbage = true;   // unknown function: no length to go by
+                return;
+            }
+            if (b.size() < len)
+                return;
+            const QByteArray frame = b.left(len);
+            const QByteArray body = frame.left(len - 2);
+            if (simWithCrc(body) != frame) {
+                link.garbage = true;   // a device ignores a frame with a bad CRC
+                return;
+            }
+            b.remove(0, len);
+            handle(link, frame, body, 0);
+        } else {
+            if (b.size() < 6)
+                return;
+            const quint16 tid = be16(b, 0);
+            const quint16 pid = be16(b, 2);
+            const int len = be16(b, 4);
+            if (pid != 0 || len < 2 || len > 260) {
+                link.garbage = true;
+                return;
+            }
+            if (b.size() < 6 + len)
+                return;
+            const QByteArray frame = b.left(6 + len);
+            b.remove(0, 6 + len);
+            handle(link, frame, frame.mid(6), tid);
+        }
+    }
+}
+
+void SimEngine::logRequest(const QByteArray &frame, const QByteArray &body)
+{
+    QMutexLocker lock(&shared_->mutex);
+    shared_->requests.append(frame);
+    shared_->bodies.append(body);
+}
+
+void SimEngine::handle(Link &link, const QByteArray &frame, const QByteArray &body, quint16 tid)
+{
+    logRequest(frame, body);
+    const QByteArray reply = answer(*shared_, body);
+    if (reply.isEmpty())
+        return;
+    const SimDelivery d = applyFaults(quint8(body.at(1)), reply, tid, shared_->rtu.load());
+    if (d.send)
+        deliver(link.device, d);
+}
+
+SimDelivery SimEngine::applyFaults(int function, QByteArray body, quint16 tid, bool rtu)
+{
+    QList<SimFault> active;
+    {
+        QMutexLocker lock(&shared_->mutex);
+        for (int i = 0; i < shared_->faults.size();) {
+            SimFault &f = shared_->faults[i];
+            if (f.function >= 0 && f.function != function) {
+                ++i;
+                continue;
+            }
+            if (f.skip > 0) {
+                --f.skip;
+                ++i;
+                continue;
+            }
+            active.append(f);
+            if (f.times > 0 && --f.times == 0)
+                shared_->faults.removeAt(i);
+            else
+                ++i;
+        }
+    }
+
+    const quint8 own = quint8(shared_->address.load());
+    // Faults on the reply's content first, then on its framing, then on its
+    // delivery, whatever the order they were injected in.
+    for (const SimFault &f : active) {
+        if (f.kind == SimFault::Exception)
+            body = exceptionReply(own, quint8(function), f.exceptionCode);
+    }
+    for (const SimFault &f : active) {
+        if (f.kind == SimFault::WrongAddress)
+            body[0] = char(f.address ? f.address : quint8(own + 1));
+    }
+    SimDelivery d;
+    d.frame = frameFor(body, tid, rtu);
+    for (const SimFault &f : active) {
+        switch (f.kind) {
+        case SimFault::CorruptCheck:
+            if (rtu)
+                d.frame[d.frame.size() - 1] = char(d.frame.at(d.frame.size() - 1) ^ 0xFF);
+            else
+                d.frame[3] = char(0x01);
+            break;
+        case SimFault::RawReply:
+            d.frame = f.bytes;
+            break;
+        default:
+            break;
+        }
+    }
+    for (const SimFault &f : active) {
+        if (f.kind == SimFault::TrailingBytes)
+            d.frame += f.bytes;
+    }
+    for (const SimFault &f : active) {
+        switch (f.kind) {
+        case SimFault::NoReply:
+            d.send = false;
+            break;
+        case SimFault::LateReply:
+            d.delayMs += f.delayMs;
+            break;
+        case SimFault::SplitReply:
+            d.chunkSize = qMax(1, f.chunkSize);
+            d.gapMs = f.delayMs;
+            break;
+        case SimFault::Truncated:
+            d.frame = d.frame.left(d.frame.size() / 2);
+            break;
+        case SimFault::CloseMidReply:
+            d.frame = d.frame.left(d.frame.size() / 2);
+            d.closeAfter = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return d;
+}
+
+void SimEngine::deliver(QIODevice *device, const SimDelivery &d)
+{
+    {
+        QMutexLocker lock(&shared_->mutex);
+        shared_->replies.append(d.frame);
+    }
+    QPointer<QIODevice> dev(device);
+    QList<QByteArray> pieces;
+    if (d.chunkSize > 0) {
+        for (int i = 0; i < d.frame.size(); i += d.chunkSize)
+            pieces << d.frame.mid(i, d.chunkSize);
+    } else {
+        pieces << d.frame;
+    }
+    if (d.delayMs == 0 && pieces.size() == 1) {
+        writeNow(device, pieces.first());
+        // Cut later: the parser may still be walking this link's buffer.
+        if (d.closeAfter)
+            QTimer::singleShot(0, this, [this, dev] { if (dev) cut(dev); });
+        return;
+    }
+    for (int i = 0; i < pieces.size(); ++i) {
+        const bool last = i == pieces.size() - 1;
+        const QByteArray piece = pieces.at(i);
+        const bool closeAfter = d.closeAfter && last;
+        QTimer::singleShot(d.delayMs + i * d.gapMs, this, [this, dev, piece, closeAfter] {
+            if (!dev)
+                return;
+            writeNow(dev, piece);
+            if (closeAfter)
+                cut(dev);
+        });
+    }
+}
+
+void SimEngine::writeNow(QIODevice *device, const QByteArray &bytes)
+{
+    if (!device || !device->isOpen())
+        return;
+    device->write(bytes);
+    if (auto *s = qobject_cast<QTcpSocket *>(device))
+        s->flush();
+    else if (auto *p = qobject_cast<QSerialPort *>(device))
+        p->flush();
+}
+
+void SimEngine::cut(QIODevice *device)
+{
+    if (auto *s = qobject_cast<QTcpSocket *>(device)) {
+        s->flush();
+        s->disconnectFromHost();   // 'disconnected' removes the link
+    } else if (device == serial_) {
+        // A serial line cut mid-reply: the pair goes away like a pulled
+        // adapter, and the driver's port sees its device vanish. socat gets
+        // a moment to pass on the bytes already written.
+        QTimer::singleShot(PtyCutDelayMs, this, [this, device] {
+            if (device == serial_)
+                stopPty();
+        });
+    }
+}
+
+void SimEngine::setLive(bool on, int periodMs)
+{
+    if (!on) {
+        delete liveTimer_;
+        liveTimer_ = nullptr;
+        return;
+    }
+    if (!shared_->model.live)
+        return;
+    if (!liveTimer_) {
+        liveTimer_ = new QTimer(this);
+        connect(liveTimer_, &QTimer::timeout, this, [this] {
+            shared_->model.live(shared_->registers, clock_.elapsed() / 1000.0);
+        });
+    }
+    liveTimer_->start(qMax(10, periodMs));
+    shared_->model.live(shared_->registers, clock_.elapsed() / 1000.0);
+}

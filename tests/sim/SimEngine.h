@@ -1,0 +1,102 @@
+#pragma once
+
+// Internal to the simulator: the state shared between SimServer (any thread)
+// and SimEngine (the simulator's own thread). Tests use SimServer.h.
+
+#include "SimFault.h"
+#include "SimModels.h"
+#include "SimRegisters.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+
+class QIODevice;
+class QProcess;
+class QSerialPort;
+class QTcpServer;
+class QTimer;
+
+struct SimShared
+{
+    SimModel model;
+    SimRegisters registers;
+    std::atomic<bool> rtu{true};
+    std::atomic<int> address{1};
+    std::atomic<bool> answersUnitZero{true};
+    std::atomic<int> port{0};
+    std::atomic<int> connections{0};
+
+    mutable QMutex mutex;          // guards everything below
+    QList<SimFault> faults;
+    QList<QByteArray> requests;
+    QList<QByteArray> bodies;
+    QList<QByteArray> replies;
+    QString ptyPath;
+    QString error;
+};
+
+// What one reply turns into after the faults that apply to it.
+struct SimDelivery
+{
+    QByteArray frame;
+    bool send = true;
+    bool closeAfter = false;  // cut the link after sending `frame`
+    int delayMs = 0;
+    int chunkSize = 0;        // 0: in one piece
+    int gapMs = 0;
+};
+
+class SimEngine : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SimEngine(std::shared_ptr<SimShared> shared);
+    ~SimEngine() override;
+
+    // Called in the engine's thread.
+    bool startTcp(quint16 port);
+    bool startPty();
+    void stop();
+    void dropConnections();
+    void setLive(bool on, int periodMs);
+
+    // The reply (unit address + PDU) a module gives to a request body, or an
+    // empty array when it stays silent. Pure apart from the register writes.
+    static QByteArray answer(SimShared &shared, const QByteArray &body);
+
+private:
+    struct Link
+    {
+        QPointer<QIODevice> device;
+        QByteArray buffer;
+        QTimer *idle = nullptr;
+        bool garbage = false;
+    };
+
+    void addLink(QIODevice *device);
+    void removeLink(QIODevice *device);
+    void onReadyRead(QIODevice *device);
+    void onIdle(QIODevice *device);
+    void parse(Link &link);
+    void handle(Link &link, const QByteArray &frame, const QByteArray &body, quint16 tid);
+    void logRequest(const QByteArray &frame, const QByteArray &body);
+    SimDelivery applyFaults(int function, QByteArray body, quint16 tid, bool rtu);
+    void deliver(QIODevice *device, const SimDelivery &d);
+    void writeNow(QIODevice *device, const QByteArray &bytes);
+    void cut(QIODevice *device);
+    void stopPty();
+
+    std::shared_ptr<SimShared> shared_;
+    QTcpServer *server_ = nullptr;
+    QProcess *socat_ = nullptr;
+    QSerialPort *serial_ = nullptr;
+    QHash<QIODevice *, Link> links_;
+    QTimer *liveTimer_ = nullptr;
+    QElapsedTimer clock_;
+};

@@ -1,0 +1,453 @@
+// Tests of the collector simulator itself: the wire format it produces is
+// what the driver tests trust, so CRC, framing, the collectors' quirks and
+// each injected fault are checked here on raw bytes.
+
+#include "SimServer.h"
+
+#include "ArvelConstants.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+// Reads from `dev` until `want` bytes are there or `ms` pass; returns what came.
+QByteArray readUpTo(QIODevice *dev, int want, int ms)
+{
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (got.size() < want && t.elapsed() < ms) {
+        if (dev->bytesAvailable() == 0)
+            dev->waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(20, ms - t.elapsed()))));
+        got += dev->readAll();
+    }
+    return got;
+}
+
+QByteArray mbap(const QByteArray &body)
+{
+    QByteArray f = hex("00000000");
+    f.append(char(body.size() >> 8)).append(char(body.size() & 0xFF));
+    return f + body;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimFault)
+
+class TestSimServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void crcAndRegisterEncoding();
+    void modelTable();
+
+    void rtuConversation_data();
+    void rtuConversation();
+    void longReadAndWriteEcho();
+    void rtuIgnoresBadFramesAndOtherUnits();
+    void mbapFraming();
+    void addressTakesEffectAfterRestart();
+
+    void faults_data();
+    void faults();
+    void faultSelectionAndCounts();
+    void splitAndLateTiming();
+    void closeMidReplyOverTcp();
+
+    void ptyPair();
+};
+
+void TestSimServer::crcAndRegisterEncoding()
+{
+    QCOMPARE(simCrc16("123456789"), quint16(0x4B37));
+    QCOMPARE(simWithCrc(hex("010300000001")), hex("010300000001840a"));
+
+    SimRegisters r(0x40);
+    r.setFloat64(0x19, 1.0);
+    QCOMPARE(r.bytes(0x19, 4), hex("000000000000f03f"));
+    QCOMPARE(r.float64(0x19), 1.0);
+    r.setFloat32(0x20, 25.5f);
+    QCOMPARE(r.bytes(0x20, 2), hex("0000cc41"));
+    r.setU32(0x03, 0x801);   // channels 1 and 12
+    QCOMPARE(r.bytes(0x03, 2), hex("01080000"));
+    r.setU16(0x09, 502);
+    QCOMPARE(r.bytes(0x09, 1), hex("f601"));
+    r.setAddressByte(0x01, 0x0A);
+    QCOMPARE(r.bytes(0x01, 1), hex("0a00"));
+    r.setU64(0x0D, Q_UINT64_C(0x0000000F00000001));
+    QCOMPARE(r.bytes(0x0D, 4), hex("010000000f000000"));
+    r.setOctets(0x05, 192, 168, 1, 7);
+    QCOMPARE(r.bytes(0x05, 2), hex("c0a80107"));
+    r.setText(0x11, "ARV1240001", 5);
+    QCOMPARE(r.text(0x11, 5), QByteArray("ARV1240001"));
+    // Writes past the end are dropped, not grown into.
+    r.setFloat64(0x3E, 2.0);
+    QCOMPARE(r.size(), 0x40);
+    QVERIFY(!r.contains(0x3E, 4));
+}
+
+void TestSimServer::modelTable()
+{
+    QVERIFY(SimModels::names().contains(QString::fromLatin1(Arvel::Model12Ntc4Rh)));
+    QVERIFY(!SimModels::find(QStringLiteral("no such model")));
+    SimServer bad(QStringLiteral("no such model"));
+    QVERIFY(!bad.isValid());
+    QVERIFY(!bad.startTcp());
+
+    for (const SimModel &m : SimModels::all()) {
+        SimServer sim(m.name);
+        QVERIFY(sim.isValid());
+        const QByteArray id = sim.registers().text(Arvel::RegIdentity, 5);
+        QCOMPARE(id.size(), Arvel::IdentityLength);
+        QVERIFY2(id.startsWith(Arvel::IdentityPrefix), id.constData());
+        QCOMPARE(sim.address(), m.defaultAddress);
+    }
+    SimServer sim(QString::fromLatin1(Arvel::Model12Ntc4Rh));
+    QCOMPARE(sim.registers().float64(Arvel::RegValueBase + 4 * 2), SimModels::defaultValue12Ntc4Rh(3));
+    QCOMPARE(sim.registers().float64(Arvel::RegResistanceBase), SimModels::defaultResistance12Ntc4Rh(1));
+    QCOMPARE(sim.registers().u32(Arvel::RegEnableMask32), quint32(0xFFF));
+}
+
+void TestSimServer::rtuConversation_data()
+{
+    QTest::addColumn<QByteArray>("request");   // without CRC
+    QTest::addColumn<QByteArray>("reply");     // without CRC
+
+    QTest::newRow("probe to unit 00") << hex("000300010001") << hex("0103020100");
+    QTest::newRow("probe to unit 01") << hex("010300010001") << hex("0103020100");
+    QTest::newRow("identity") << hex("010300110005") << (hex("01030a") + "ARV1240001");
+    QTest::newRow("port") << hex("010300090001") << hex("010302f601");
+    QTest::newRow("write one register") << hex("0106000a0005") << hex("0106000a0005");
+    QTest::newRow("beyond the store") << hex("010301ff0002") << hex("018302");
+    QTest::newRow("zero registers") << hex("010300010000") << hex("018303");
+    QTest::newRow("unknown function") << hex("01040001000100") << QByteArray();
+}
+
+void TestSimServer::rtuConversation()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    SimServer sim;
+    QVERIFY2(sim.startTcp(), qPrintable(sim.errorString()));
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    // A function the module does not know cannot be delimited in RTU (no
+    // length to go by): it is logged after the idle gap and left unanswered.
+    const bool framed = request.at(1) == 0x03 || request.at(1) == 0x06;
+    s.write(simWithCrc(request));
+    const QByteArray got = readUpTo(&s, framed ? reply.size() + 2 : 1, framed ? 2000 : 300);
+    if (!framed) {
+        QVERIFY(got.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(sim.requests(), QList<QByteArray>{simWithCrc(request)}, 2000);
+        QCOMPARE(sim.requestBodies(), QList<QByteArray>{QByteArray()});
+        return;
+    }
+    QCOMPARE(got.toHex(), simWithCrc(reply).toHex());
+    QCOMPARE(sim.requests(), QList<QByteArray>{simWithCrc(request)});
+    QCOMPARE(sim.requestBodies(), QList<QByteArray>{request});
+}
+
+void TestSimServer::longReadAndWriteEcho()
+{
+    SimServer sim;
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+
+    // 192 registers: beyond the standard 125; the byte count wraps to 0x80.
+    s.write(simWithCrc(hex("0103001900c0")));
+    QByteArray got = readUpTo(&s, 3 + 384 + 2, 2000);
+    QCOMPARE(got.size(), 389);
+    QCOMPARE(got.left(3), hex("010380"));
+    QCOMPARE(got.mid(3, 384), sim.registers().bytes(0x19, 192));
+    QCOMPARE(got.right(2), simWithCrc(got.left(387)).right(2));
+
+    // A 16-register write is echoed with the byte count and the data.
+    QByteArray data;
+    for (double v : {0.0, 0.0, 1.5, -2.0}) {
+        SimRegisters tmp(4);
+        tmp.setFloat64(0, v);
+        data += tmp.bytes(0, 4);
+    }
+    const QByteArray write = hex("011000a9001020") + data;
+    s.write(simWithCrc(write));
+    got = readUpTo(&s, 3 + 32 + 2, 2000);
+    QCOMPARE(got.toHex(), simWithCrc(hex("011020") + data).toHex());
+    QCOMPARE(sim.registers().float64(0xA9 + 8), 1.5);
+    QCOMPARE(sim.registers().float64(0xA9 + 12), -2.0);
+
+    // A write whose byte count disagrees with its register count is refused.
+    s.write(simWithCrc(hex("0110000100020200" "01")));
+    QCOMPARE(readUpTo(&s, 5, 2000).toHex(), simWithCrc(hex("019003")).toHex());
+}
+
+void TestSimServer::rtuIgnoresBadFramesAndOtherUnits()
+{
+    SimServer sim;
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+
+    // Bad CRC: silence, logged as one invalid entry after the idle gap.
+    QByteArray bad = simWithCrc(hex("010300010001"));
+    bad[7] = char(bad.at(7) ^ 1);
+    s.write(bad);
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(sim.requests().size(), 1, 2000);
+    QCOMPARE(sim.requests().first(), bad);
+
+    // An MBAP frame on an RTU module: silence too (that is how the driver
+    // learns to fall back, and the reverse).
+    s.write(mbap(hex("010300010001")));
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+
+    // Another unit: a bus device keeps quiet. Unit 00 can be refused too.
+    s.write(simWithCrc(hex("050300010001")));
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+    sim.setAnswersUnitZero(false);
+    s.write(simWithCrc(hex("000300010001")));
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+
+    // After all that the parser is back in step: a good frame split into
+    // pieces (inside the idle gap) is answered.
+    s.write(simWithCrc(hex("010300010001")).left(3));
+    s.flush();
+    QTest::qWait(10);
+    s.write(simWithCrc(hex("010300010001")).mid(3));
+    QCOMPARE(readUpTo(&s, 7, 2000).toHex(), simWithCrc(hex("0103020100")).toHex());
+}
+
+void TestSimServer::mbapFraming()
+{
+    SimServer sim;
+    sim.setFraming(SimServer::Framing::Mbap);
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+
+    // The RTU probe is not valid MBAP (protocol id 0001): silence.
+    s.write(simWithCrc(hex("010300010001")));
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+
+    s.write(mbap(hex("000300010001")));
+    QCOMPARE(readUpTo(&s, 11, 2000).toHex(), mbap(hex("0103020100")).toHex());
+    // The transaction id is echoed; 144 registers give length 291.
+    QByteArray req = mbap(hex("010300410090"));
+    req[1] = char(0x07);
+    s.write(req);
+    const QByteArray got = readUpTo(&s, 6 + 291, 2000);
+    QCOMPARE(got.left(9).toHex(), QByteArray("000700000123010320"));
+    QCOMPARE(got.size(), 297);
+    QCOMPARE(sim.requestBodies().last(), hex("010300410090"));
+    QCOMPARE(sim.requests().last(), req);
+}
+
+void TestSimServer::addressTakesEffectAfterRestart()
+{
+    SimServer sim;
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    s.write(simWithCrc(hex("0110000100010205" "00")));
+    QCOMPARE(readUpTo(&s, 7, 2000).toHex(), simWithCrc(hex("0110020500")).toHex());
+    QCOMPARE(sim.address(), quint8(1));   // still 01 until restarted
+    sim.restart();
+    QCOMPARE(sim.address(), quint8(5));
+    s.write(simWithCrc(hex("000300010001")));
+    QCOMPARE(readUpTo(&s, 7, 2000).toHex(), simWithCrc(hex("0503020500")).toHex());
+}
+
+void TestSimServer::faults_data()
+{
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<bool>("rtu");
+    QTest::addColumn<QByteArray>("expected");   // whole frame on the wire
+    QTest::addColumn<bool>("connected");        // link still up afterwards
+
+    const QByteArray ok = hex("0103020100");
+    QByteArray badCrc = simWithCrc(ok);
+    badCrc[6] = char(badCrc.at(6) ^ 0xFF);
+    QByteArray badMbap = mbap(ok);
+    badMbap[3] = 1;
+
+    QTest::newRow("no reply") << SimFault::noReply() << true << QByteArray() << true;
+    QTest::newRow("corrupt CRC") << SimFault::corruptCheck() << true << badCrc << true;
+    QTest::newRow("corrupt MBAP header") << SimFault::corruptCheck() << false << badMbap << true;
+    QTest::newRow("wrong address") << SimFault::wrongAddress() << true << simWithCrc(hex("0203020100")) << true;
+    QTest::newRow("given wrong address") << SimFault::wrongAddress(1, 0x11) << false << mbap(hex("1103020100")) << true;
+    QTest::newRow("trailing byte") << SimFault::trailingBytes() << true << (simWithCrc(ok) + '\0') << true;
+    QTest::newRow("exception") << SimFault::exception(0x04) << true << simWithCrc(hex("018304")) << true;
+    QTest::newRow("exception MBAP") << SimFault::exception() << false << mbap(hex("018302")) << true;
+    QTest::newRow("truncated") << SimFault::truncated() << true << simWithCrc(ok).left(3) << true;
+    QTest::newRow("raw reply") << SimFault::rawReply("garbage") << true << QByteArray("garbage") << true;
+    QTest::newRow("close mid-reply") << SimFault::closeMidReply() << true << simWithCrc(ok).left(3) << false;
+}
+
+void TestSimServer::faults()
+{
+    QFETCH(SimFault, fault);
+    QFETCH(bool, rtu);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, connected);
+
+    SimServer sim;
+    sim.setFraming(rtu ? SimServer::Framing::Rtu : SimServer::Framing::Mbap);
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    const QByteArray probe = hex("010300010001");
+    sim.injectFault(fault);
+    s.write(rtu ? simWithCrc(probe) : mbap(probe));
+    QCOMPARE(readUpTo(&s, expected.size() + 1, 250).toHex(), expected.toHex());
+    QCOMPARE(sim.pendingFaults(), 0);
+    if (!connected) {
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.connectionCount(), 0, 2000);
+        return;
+    }
+    // Spent: the next request is answered normally.
+    s.write(rtu ? simWithCrc(probe) : mbap(probe));
+    const QByteArray good = rtu ? simWithCrc(hex("0103020100")) : mbap(hex("0103020100"));
+    QCOMPARE(readUpTo(&s, good.size(), 2000).toHex(), good.toHex());
+}
+
+void TestSimServer::faultSelectionAndCounts()
+{
+    SimServer sim;
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    const QByteArray read = simWithCrc(hex("010300010001"));
+    const QByteArray write = simWithCrc(hex("0110000a00010200" "00"));
+    const QByteArray readReply = simWithCrc(hex("0103020100"));
+    const QByteArray writeReply = simWithCrc(hex("0110020000"));
+
+    // Only writes, after letting one through, twice.
+    sim.injectFault(SimFault::noReply(2).onFunction(0x10).after(1));
+    s.write(write);
+    QCOMPARE(readUpTo(&s, writeReply.size(), 2000), writeReply);
+    s.write(read);
+    QCOMPARE(readUpTo(&s, readReply.size(), 2000), readReply);
+    s.write(write);
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+    s.write(write);
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+    s.write(write);
+    QCOMPARE(readUpTo(&s, writeReply.size(), 2000), writeReply);
+
+    // Permanent until cleared; faults combine.
+    sim.injectFault(SimFault::exception(0x02, SimFault::Always));
+    sim.injectFault(SimFault::wrongAddress(SimFault::Always, 0x09));
+    for (int i = 0; i < 3; ++i) {
+        s.write(read);
+        QCOMPARE(readUpTo(&s, 5, 2000), simWithCrc(hex("098302")));
+    }
+    QCOMPARE(sim.pendingFaults(), 2);
+    sim.clearFaults();
+    s.write(read);
+    QCOMPARE(readUpTo(&s, readReply.size(), 2000), readReply);
+    QCOMPARE(sim.requestCount(), 9);
+}
+
+void TestSimServer::splitAndLateTiming()
+{
+    SimServer sim;
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    const QByteArray read = simWithCrc(hex("010300190040"));   // 64 registers
+    const int replySize = 3 + 128 + 2;
+
+    // Late: nothing before the delay, all of it after.
+    sim.injectFault(SimFault::late(300));
+    QElapsedTimer t;
+    t.start();
+    s.write(read);
+    QVERIFY(readUpTo(&s, 1, 150).isEmpty());
+    QCOMPARE(readUpTo(&s, replySize, 2000).size(), replySize);
+    QVERIFY(t.elapsed() >= 290);
+
+    // Split: pieces with gaps; the first wait sees only part of the reply.
+    sim.injectFault(SimFault::split(40, 100));
+    s.write(read);
+    const QByteArray first = readUpTo(&s, replySize, 60);
+    QVERIFY2(!first.isEmpty() && first.size() < replySize, QByteArray::number(first.size()));
+    const QByteArray all = first + readUpTo(&s, replySize - first.size(), 2000);
+    QCOMPARE(all, sim.replies().last());
+    QCOMPARE(all, simWithCrc(hex("010380") + sim.registers().bytes(0x19, 64)));
+}
+
+void TestSimServer::closeMidReplyOverTcp()
+{
+    // The server keeps listening after a cut: a new connection is served.
+    SimServer sim;
+    QVERIFY(sim.startTcp());
+    sim.injectFault(SimFault::closeMidReply());
+    for (int round = 0; round < 2; ++round) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+        QVERIFY(s.waitForConnected(2000));
+        s.write(simWithCrc(hex("010300010001")));
+        const QByteArray got = readUpTo(&s, 7, round == 0 ? 500 : 2000);
+        QCOMPARE(got.size(), round == 0 ? 3 : 7);
+    }
+    sim.stop();
+    QCOMPARE(sim.port(), quint16(0));
+}
+
+void TestSimServer::ptyPair()
+{
+    SimServer sim;
+    QVERIFY2(sim.startPty(), qPrintable(sim.errorString()));
+    const QString path = sim.ptyPath();
+    QVERIFY(QFileInfo::exists(path));
+
+    for (int round = 0; round < 2; ++round) {   // the pair survives a reopen
+        QSerialPort port(path);
+        QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+        port.write(simWithCrc(hex("000300010001")));
+        QCOMPARE(readUpTo(&port, 7, 2000).toHex(), simWithCrc(hex("0103020100")).toHex());
+        sim.injectFault(SimFault::split(2, 20));
+        port.write(simWithCrc(hex("010300110005")));
+        QCOMPARE(readUpTo(&port, 15, 2000), simWithCrc(hex("01030a") + "ARV1240001"));
+        port.close();
+    }
+    QCOMPARE(sim.requestCount(), 4);
+
+    // Cutting mid-reply ends the pair like a pulled adapter.
+    QSerialPort port(path);
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    sim.injectFault(SimFault::closeMidReply());
+    port.write(simWithCrc(hex("010300010001")));
+    QCOMPARE(readUpTo(&port, 7, 500).size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.ptyPath().isEmpty(), 2000);
+    port.close();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path), 2000);
+
+    // stop() ends socat: the driver's end disappears.
+    QVERIFY(sim.startPty());
+    const QString second = sim.ptyPath();
+    QVERIFY(QFileInfo::exists(second));
+    sim.stop();
+    QVERIFY(sim.ptyPath().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(second), 2000);
+}
+
+QTEST_GUILESS_MAIN(TestSimServer)
+#include "tst_simserver.moc"
