@@ -31,11 +31,15 @@ QSqlDatabase namedDb(const QString &connectionName)
 // Prepares sql on q, binds the values by position and executes it once.
 bool run(QSqlQuery &q, const QString &sql, const QVariantList &values = QVariantList())
 {
-    if (!q.prepare(sql))
-        return false;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    return q.exec();
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        ok = q.exec();
+    }
+    if (!ok)
+        qDebug() << "数据库语句执行失败：" << Tool::renderStatement(sql, values) << q.lastError().text();
+    return ok;
 }
 
 void logChange(const char *label, const QString &sql, const QVariantList &values)
@@ -43,9 +47,9 @@ void logChange(const char *label, const QString &sql, const QVariantList &values
     qDebug() << label << Tool::renderStatement(sql, values);
 }
 
-void logSelectFailed(const char *label, const QSqlQuery &q)
+void logSelectFailed(const char *label, const QSqlQuery &)
 {
-    qDebug() << label << q.lastError().text();
+    qDebug() << label;
 }
 
 // Readers of Collection, Calibration and CalibrationData: an empty column
@@ -455,9 +459,10 @@ bool Tool::addParametersData(Struct_ParametersData row, QString connectionName)
     if (!sampleAcceptable(row))
         return false;
     QSqlQuery q(sampleConnection(connectionName));
-    if (!q.prepare(kInsertSample))
-        return false;
-    return execSample(q, row);
+    if (q.prepare(kInsertSample) && execSample(q, row))
+        return true;
+    qDebug() << "添加验证数据失败：" << row.Name << q.lastError().text();
+    return false;
 }
 
 bool Tool::addParametersData(const QList<Struct_ParametersData> &rows, QString connectionName)
@@ -474,8 +479,10 @@ bool Tool::addParametersData(const QList<Struct_ParametersData> &rows, QString c
     {
         // One prepared statement for the whole cycle, rebound per project.
         QSqlQuery q(db);
-        if (!q.prepare(kInsertSample))
+        if (!q.prepare(kInsertSample)) {
+            qDebug() << "添加验证数据失败：" << q.lastError().text();
             return false;
+        }
         for (const Struct_ParametersData &row : rows) {
             if (!execSample(q, row)) {
                 qDebug() << "添加验证数据失败：" << row.Name << q.lastError().text();

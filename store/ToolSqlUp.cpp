@@ -42,6 +42,13 @@ QString col(const QSqlQuery &q, int i)
     return q.value(i).toString();
 }
 
+// SQLite opens a file lazily: a damaged file only shows on the first read.
+bool readable(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next();
+}
+
 } // namespace
 
 // ------------------------------------------------------------ table creation
@@ -174,7 +181,7 @@ bool ToolSqlUp::ImportData(const QString &programDir)
         old.setDatabaseName(file);
         // Read only: the old file stays exactly as it was.
         old.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!old.open()) {
+        if (!old.open() || !readable(old)) {
             qDebug() << "打开老版本数据库失败：" << old.lastError().text();
         } else {
             // A fresh working directory has no tables yet: make them first.

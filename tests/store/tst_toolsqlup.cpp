@@ -1,0 +1,272 @@
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "StoreFixture.h"
+#include "Tool.h"
+#include "ToolSqlUp.h"
+
+namespace {
+
+// Builds an older installation's database with the old table layouts.
+void makeOldDatabase(const QString &file)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("create table AcquisitionDevice(Id, Model, Serial, Interval, Rate, X, SignalMode, Signal1, Signal2)"));
+        QVERIFY(q.exec("insert into AcquisitionDevice values (1,'Arvel-NTC-16CH','OLD1','2','快速','x','串口','COM4','9600')"));
+        QVERIFY(q.exec("insert into AcquisitionDevice values (2,'Kesmo','OLD2','n/a','1','x','网络','10.0.0.5','502')"));
+        QVERIFY(q.exec("create table Parameters(c0,c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14)"));
+        QVERIFY(q.exec("insert into Parameters values ('O''Brien; DROP TABLE x','2020-01-01 08:00:00','2020-01-01 08:01:00',"
+                       "'u3','u4','M1,M2','A1;B2','1','快速,中速','串口,网络','COM1,10.0.0.5','9600,502','u12',"
+                       "'1-1,1-2,2-1','℃,℃,%RH')"));
+        QVERIFY(q.exec("insert into Parameters values ('Empty','2020-01-02 08:00:00','2020-01-02 08:01:00',"
+                       "'','','M1','S','1','快速','串口','COM1','9600','','','')"));
+        QVERIFY(q.exec("create table ParametersData(Name, time, vals)"));
+        QVERIFY(q.exec("insert into ParametersData values ('O''Brien; DROP TABLE x','2020-01-01 08:01:00.500','1.5,2.5,3.5')"));
+        QVERIFY(q.exec("insert into ParametersData values ('O''Brien; DROP TABLE x','2020-01-01 08:01:01','1.6,2.6,')"));
+        QVERIFY(q.exec("insert into ParametersData values ('O''Brien; DROP TABLE x','01/01/2020 08:01','9,9,9')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+QStringList columnTypes(const QString &table)
+{
+    QStringList out;
+    QSqlQuery q;
+    q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(table));
+    while (q.next())
+        out << q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+    return out;
+}
+
+} // namespace
+
+class TstToolSqlUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void freshDatabaseGetsAllEightTables();
+    void eachMissingTableCreatedExistingUntouched();
+    void readOnlyDatabaseReportsFailure();
+    void detection_data();
+    void detection();
+    void importAppendsOldData();
+    void importRefusesMissingOrDamagedOldFile();
+};
+
+void TstToolSqlUp::freshDatabaseGetsAllEightTables()
+{
+    StoreFixture f(false);
+    LogCapture log;
+    QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+    QVERIFY(log.contains(QStringLiteral("更新数据库到V2.0.4")));
+    for (const QString &t : ToolSqlUp::tableNames()) {
+        QVERIFY2(ToolSqlUp::hasTable(t), qPrintable(t));
+        for (const QString &c : columnTypes(t))
+            QVERIFY2(c.endsWith(QLatin1String(" TEXT")), qPrintable(t + ": " + c));
+    }
+    QCOMPARE(columnTypes("ParametersData"), (QStringList{"Name TEXT", "time TEXT", "values TEXT"}));
+    QCOMPARE(columnTypes("Collection").size(), 9);
+    QCOMPARE(columnTypes("ChannelData").size(), 18);
+    QCOMPARE(columnTypes("Parameters").size(), 18);
+    QCOMPARE(columnTypes("CalibrationData").size(), 18);
+    QSqlQuery q;
+    q.exec("pragma table_info(Calibration)");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("TimeName"));
+    QCOMPARE(q.value(5).toInt(), 1); // primary key
+
+    // A second start finds everything and logs no upgrade.
+    LogCapture again;
+    QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+    QVERIFY(!again.contains(QStringLiteral("更新数据库到V2.0.4")));
+    QVERIFY(!again.contains(QStringLiteral("新建数据表")));
+}
+
+void TstToolSqlUp::eachMissingTableCreatedExistingUntouched()
+{
+    StoreFixture f(false);
+    // An older file: Calibration without CalibrationData, and a Collection
+    // of its own shape with a row.
+    QVERIFY(StoreFixture::exec("CREATE TABLE Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,Model TEXT,Serial TEXT,CHNumber TEXT)"));
+    QVERIFY(StoreFixture::exec("CREATE TABLE Collection(Model,Serial,SignalMode,Signal1,Signal2,Rate,Interval,CHSerial,CHUnit,Extra)"));
+    QVERIFY(StoreFixture::exec("insert into Collection values ('M','S','串口','COM1','9600','1','1','','','e')"));
+    LogCapture log;
+    QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+    QVERIFY(!log.contains(QStringLiteral("更新数据库到V2.0.4")));
+    QVERIFY(ToolSqlUp::hasTable("CalibrationData"));
+    QVERIFY(ToolSqlUp::hasTable("SystemSet"));
+    QCOMPARE(columnTypes("Collection").size(), 10);
+    QCOMPARE(StoreFixture::column("select Extra from Collection"), QStringList{"e"});
+}
+
+void TstToolSqlUp::readOnlyDatabaseReportsFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/DAQ.db3";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly)); // an empty file is an empty database
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        QVERIFY(db.open());
+        LogCapture log;
+        QVERIFY(!ToolSqlUp().createMissingTables());
+        QVERIFY(ToolSqlUp().IsUpDataV2_0_4()); // start-up goes on
+        QVERIFY(log.contains(QStringLiteral("数据库新建失败!")));
+        QList<Tool::Struct_Collection> rows;
+        QVERIFY(!Tool::getCollection(rows));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+void TstToolSqlUp::detection_data()
+{
+    QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<bool>("movedExists");
+    QTest::addColumn<bool>("collectorStored");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("oldFileAfter");
+    QTest::newRow("no old file") << false << false << false << true << false;
+    QTest::newRow("old file, collectors stored") << true << false << true << true << false;
+    QTest::newRow("old file, no collector") << true << false << false << false << false;
+    QTest::newRow("moved name taken") << true << true << false << true << true;
+}
+
+void TstToolSqlUp::detection()
+{
+    QFETCH(bool, oldFile);
+    QFETCH(bool, movedExists);
+    QFETCH(bool, collectorStored);
+    QFETCH(bool, result);
+    QFETCH(bool, oldFileAfter);
+    StoreFixture f;
+    QTemporaryDir program;
+    const QString oldPath = program.path() + "/DAQ-Korvath.db3";
+    const QString movedPath = program.path() + "/DAQ-V1.db3";
+    if (oldFile)
+        makeOldDatabase(oldPath);
+    if (movedExists) {
+        QFile m(movedPath);
+        QVERIFY(m.open(QIODevice::WriteOnly));
+        m.write("keep");
+    }
+    if (collectorStored) {
+        Tool::Struct_Collection c;
+        c.Serial = "S";
+        QVERIFY(Tool::addCollection(c));
+    }
+    ToolSqlUp up;
+    QCOMPARE(up.IsImportData(program.path()), result);
+    QCOMPARE(QFile::exists(oldPath), oldFileAfter);
+    QCOMPARE(QFile::exists(movedPath), oldFile || movedExists);
+    // The question comes at most once per old file.
+    QVERIFY(up.IsImportData(program.path()));
+}
+
+void TstToolSqlUp::importAppendsOldData()
+{
+    StoreFixture f(false); // a fresh working directory: no tables yet
+    QTemporaryDir program;
+    makeOldDatabase(program.path() + "/DAQ-Korvath.db3");
+    ToolSqlUp up;
+    QVERIFY(!up.IsImportData(program.path()));
+    LogCapture log;
+    QVERIFY(up.ImportData(program.path()));
+    QVERIFY(!QSqlDatabase::contains(ToolSqlUp::importConnectionName()));
+
+    QList<Tool::Struct_Collection> cols;
+    QVERIFY(Tool::getCollection(cols));
+    QCOMPARE(cols.size(), 2);
+    QCOMPARE(cols[0].Model, QStringLiteral("Arvel-NTC-16CH"));
+    QCOMPARE(cols[0].Serial, QStringLiteral("OLD1"));
+    QCOMPARE(cols[0].Interval, 2.0);
+    QCOMPARE(cols[0].Rate, QStringLiteral("快速"));
+    QCOMPARE(cols[0].SignalMode, QStringLiteral("串口"));
+    QCOMPARE(cols[0].Signal1, QStringLiteral("COM4"));
+    QCOMPARE(cols[0].Signal2, QStringLiteral("9600"));
+    QVERIFY(cols[0].CHSerial.isEmpty());
+    QCOMPARE(cols[1].Interval, 0.0);
+
+    const QString evil = QStringLiteral("O'Brien; DROP TABLE x");
+    Tool::Struct_Parameters p;
+    QVERIFY(Tool::getParameters(p, evil));
+    QCOMPARE(p.Name, evil);
+    QCOMPARE(p.CreateTime, QStringLiteral("2020-01-01 08:00:00"));
+    QCOMPARE(p.Model, (QStringList{"M1", "M2"}));
+    QCOMPARE(p.Serial, (QStringList{"A1", "B2"}));
+    QCOMPARE(p.SignalMode, (QStringList{"串口", "网络"}));
+    QCOMPARE(p.Signal1, (QStringList{"COM1", "10.0.0.5"}));
+    QCOMPARE(p.Signal2, (QStringList{"9600", "502"}));
+    QCOMPARE(p.Rate, (QStringList{"快速", "中速"}));
+    QCOMPARE(p.Interval, QStringLiteral("1"));
+    QCOMPARE(p.Channel, (QStringList{"1-1", "1-2", "2-1"}));
+    QCOMPARE(p.Type, (QStringList{"Auto", "Auto", "Auto"}));
+    QCOMPARE(p.Range, p.Type);
+    QCOMPARE(p.Wire, p.Type);
+    QCOMPARE(p.Unit, (QStringList{"℃", "℃", "%RH"}));
+    QCOMPARE(p.DisplayUnit, p.Unit);
+    QCOMPARE(p.MX_B_M, (QStringList{"1", "1", "1"}));
+    QCOMPARE(p.MX_B_B, (QStringList{"0", "0", "0"}));
+    QVERIFY(Tool::getParameters(p, "Empty"));
+    QCOMPARE(p.Channel, QStringList{QString()});
+    QCOMPARE(p.Type, QStringList{"Auto"});
+
+    QList<Tool::Struct_ParametersData> samples;
+    QVERIFY(Tool::getParametersData(samples, evil));
+    QCOMPARE(samples.size(), 2); // the unreadable time is skipped, not stored empty
+    QCOMPARE(samples[0].time.toString("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("2020-01-01 08:01:00.500"));
+    QCOMPARE(samples[1].time.toString("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("2020-01-01 08:01:01.000"));
+    QCOMPARE(samples[1].values, (QStringList{"1.6", "2.6", ""}));
+    QVERIFY(log.contains(QStringLiteral("时间无法识别而跳过")));
+}
+
+void TstToolSqlUp::importRefusesMissingOrDamagedOldFile()
+{
+    StoreFixture f;
+    Tool::Struct_Collection c;
+    c.Serial = "KEEP";
+    QVERIFY(Tool::addCollection(c));
+    QTemporaryDir program;
+    ToolSqlUp up;
+    QVERIFY(!up.ImportData(program.path()));
+    QFile damaged(program.path() + "/DAQ-V1.db3");
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    QVERIFY(!up.ImportData(program.path()));
+    QList<Tool::Struct_Collection> cols;
+    QVERIFY(Tool::getCollection(cols));
+    QCOMPARE(cols.size(), 1);
+    QCOMPARE(cols[0].Serial, QStringLiteral("KEEP"));
+    // An old file without the expected tables: each part is skipped and logged.
+    QFile::remove(damaged.fileName());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
+        db.setDatabaseName(damaged.fileName());
+        QVERIFY(db.open());
+        QSqlQuery(db).exec("create table Unrelated(a)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    LogCapture log;
+    QVERIFY(up.ImportData(program.path()));
+    QVERIFY(log.contains(QStringLiteral("查询Collection失败！")));
+    QVERIFY(log.contains(QStringLiteral("查询Parameters失败！")));
+    QVERIFY(log.contains(QStringLiteral("查询ParametersData失败！")));
+    QVERIFY(Tool::getCollection(cols));
+    QCOMPARE(cols.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TstToolSqlUp)
+#include "tst_toolsqlup.moc"
