@@ -1,0 +1,144 @@
+#include "AppPages.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QObject>
+
+#include "Struct_System.h"
+#include "Tavrion.h"
+#include "ViewLog.h"
+
+namespace AppPages {
+
+namespace {
+
+DialogRunner g_runner;
+
+const char *const kPlaceholderProperty = "daqPlaceholderPage";
+
+// Stand-in for a page of a later part of the program: an empty page in the
+// page area, so every button already follows the page mechanism.
+Page placeholder(int n)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("PlaceholderPage_%1").arg(n));
+    w->setProperty(kPlaceholderProperty, true);
+    return {w, {}};
+}
+
+template <class P>
+Page plainPage(P *page)
+{
+    return {page, {}};
+}
+
+template <class P>
+Page systemPage(P *page, Struct_System *system)
+{
+    page->SetSystem(system);
+    return {page, {}};
+}
+
+// The settings page also closes and reopens the database around a restore
+// and changes the language, through the main window.
+template <class P>
+Page settingsPage(P *page, Struct_System *system, Tavrion *window)
+{
+    page->SetSystem(system);
+    QObject::connect(page, &P::SQListOpen_signals, window, &Tavrion::SQListOpen_slots);
+    QObject::connect(page, &P::SQListClose_signals, window, &Tavrion::SQListClose_slots);
+    QObject::connect(page, &P::Language_signals, window, &Tavrion::Language_slots);
+    return {page, [page] { page->Retranslate(); }};
+}
+
+// Stand-in for a dialog of a later part of the program: an empty dialog
+// titled like the button that opened it, closed without acceptance.
+bool placeholderDialog(const char *title)
+{
+    QDialog d;
+    d.setObjectName(QStringLiteral("PlaceholderDialog"));
+    d.setWindowTitle(QCoreApplication::translate("Tavrion", title));
+    return execDialog(d) == QDialog::Accepted;
+}
+
+template <class D>
+bool runWithSystem(D *dialog, Struct_System *system)
+{
+    dialog->SetSystem(system);
+    const bool accepted = execDialog(*dialog) == QDialog::Accepted;
+    delete dialog;
+    return accepted;
+}
+
+} // namespace
+
+Page create(int n, Struct_System *system, Tavrion *window)
+{
+    Q_UNUSED(window)
+    switch (n) {
+    case SystemSetPage:     return placeholder(n); // settingsPage(new SystemSet, system, window)
+    case DeviceSupportPage: return placeholder(n); // plainPage(new SystemSetDevice)
+    case DeviceManagePage:  return placeholder(n); // systemPage(new AcquisitionDevice, system)
+    case DeviceSetPage:     return placeholder(n); // plainPage(new AcquisitionSet)
+    case CalibrationPage:   return placeholder(n); // systemPage(new Calibration, system)
+    case ReportPage:        return placeholder(n); // systemPage(new VerificationReport, system)
+    case ViewLogPage:       return systemPage(new ViewLog, system);
+    default:                return {};
+    }
+}
+
+bool isPlaceholder(const QWidget *page)
+{
+    return page && page->property(kPlaceholderProperty).toBool();
+}
+
+bool runProjectDialog(Struct_System *system)
+{
+    Q_UNUSED(system)
+    return placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "数据采集")); // runWithSystem(new ParametersMode, system)
+}
+
+bool runImportDialog(Struct_System *system)
+{
+    Q_UNUSED(system)
+    return placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "数据采集")); // runWithSystem(new ParametersImport, system)
+}
+
+bool runChannelDialog(Struct_System *system)
+{
+    Q_UNUSED(system)
+    return placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "数据采集")); // runWithSystem(new ParametersChannel, system)
+}
+
+bool runOnlineDialog(Struct_System *system)
+{
+    Q_UNUSED(system)
+    return placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "数据采集")); // runWithSystem(new ParametersOnLine, system)
+}
+
+void runAboutDialog(const QString &version)
+{
+    Q_UNUSED(version)
+    // AboutUs d; d.SetVersion(version); execDialog(d);
+    placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "关于软件"));
+}
+
+void runContactDialog()
+{
+    // Message d; execDialog(d);
+    placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "联系我们"));
+}
+
+void setDialogRunner(DialogRunner runner)
+{
+    g_runner = std::move(runner);
+}
+
+int execDialog(QDialog &dialog)
+{
+    if (g_runner)
+        return g_runner(dialog);
+    return dialog.exec();
+}
+
+} // namespace AppPages

@@ -1,0 +1,399 @@
+#include "Tavrion.h"
+#include "ui_Tavrion.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSplashScreen>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+
+#include "HelpLauncher.h"
+#include "MessageSeam.h"
+#include "Struct_System.h"
+#include "SystemSetLoader.h"
+#include "Tool.h"
+#include "ToolSqlUp.h"
+#include "ViewLog.h"
+
+namespace {
+
+int g_SplashMilliseconds = 2000;
+
+const char *const kDatabaseFile = "DAQ.db3";
+const int kClockInterval = 1000;
+const int kBackupInterval = 300000; // five minutes
+const int kLogKeepDays = 32;
+
+} // namespace
+
+void Tavrion::SetSplashMilliseconds(int ms)
+{
+    g_SplashMilliseconds = qMax(0, ms);
+}
+
+Tavrion::Tavrion(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::TavrionClass)
+{
+    m_WarningTitle = tr("警告");
+
+    ui->setupUi(this);
+    connect(ui->toolButton_Help, &QToolButton::clicked, this, &Tavrion::Help_clicked);
+    connect(ui->toolButton_ViewLog, &QToolButton::clicked, this, &Tavrion::ViewLog_clicked);
+    connect(ui->toolButton_Message, &QToolButton::clicked, this, &Tavrion::Message_clicked);
+    connect(ui->toolButton_AboutUs, &QToolButton::clicked, this, &Tavrion::AboutUs_clicked);
+    connect(ui->toolButton_DeviceSet, &QToolButton::clicked, this, &Tavrion::DeviceSet_clicked);
+    connect(ui->toolButton_DeleteLog, &QToolButton::clicked, this, &Tavrion::DeleteLog_clicked);
+    connect(ui->toolButton_SystemSet, &QToolButton::clicked, this, &Tavrion::SystemSet_clicked);
+    connect(ui->toolButton_Parameters, &QToolButton::clicked, this, &Tavrion::Parameters_clicked);
+    connect(ui->toolButton_DownloadLog, &QToolButton::clicked, this, &Tavrion::DownloadLog_clicked);
+    connect(ui->toolButton_Calibration, &QToolButton::clicked, this, &Tavrion::Calibration_clicked);
+    connect(ui->toolButton_DeviceManage, &QToolButton::clicked, this, &Tavrion::DeviceManage_clicked);
+    connect(ui->toolButton_DeviceSupport, &QToolButton::clicked, this, &Tavrion::DeviceSupport_clicked);
+    connect(ui->toolButton_VerificationReport, &QToolButton::clicked, this,
+            &Tavrion::VerificationReport_clicked);
+
+    QSplashScreen splash(QPixmap(QStringLiteral(":/Tavrion/Image/Open.png")));
+    splash.show();
+    QCoreApplication::processEvents(); // let the picture paint once
+    if (g_SplashMilliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(g_SplashMilliseconds));
+
+    m_CurrentPage = AppPages::NoPage;
+    m_System = std::make_unique<Struct_System>();
+
+    if (!OpenSQL()) {
+        // The operator has seen the message; main() ends the program with a
+        // non-zero exit code and never shows the window.
+        m_Started = false;
+        return;
+    }
+
+    ReadSystemSet();
+    LoadTranslation(m_System->SystemLanguage);
+    ui->retranslateUi(this);
+    ClearLog();
+    InitStatusBar();
+
+    m_BackupTimer = new QTimer(this);
+    m_BackupTimer->setObjectName(QStringLiteral("timer_Backup"));
+    connect(m_BackupTimer, &QTimer::timeout, this, &Tavrion::BackupTimer_slots);
+    m_BackupTimer->start(kBackupInterval);
+
+    SetPage(AppPages::DeviceManagePage);
+    ApplySwitches();
+
+    splash.close();
+    m_Started = true;
+}
+
+Tavrion::~Tavrion()
+{
+    // The page may still use the settings record while it goes.
+    delete m_Page.widget;
+    m_Page = {};
+    delete ui;
+    if (m_Database.isValid()) {
+        const QString name = m_Database.connectionName();
+        m_Database.close();
+        m_Database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+void Tavrion::ApplySwitches()
+{
+    if (!m_System->Switch_DeviceSupport) {
+        ui->toolButton_DeviceSupport->hide();
+        ui->line_1_2->hide();
+    }
+    if (!m_System->Switch_DeviceSet) {
+        ui->toolButton_DeviceSet->hide();
+        ui->line_2_2->hide();
+    }
+    if (!m_System->Switch_ChannelCalibration) {
+        ui->toolButton_Calibration->hide();
+        ui->line_2_3->hide();
+    }
+}
+
+bool Tavrion::OpenSQL()
+{
+    m_Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    m_Database.setDatabaseName(QString::fromLatin1(kDatabaseFile));
+    if (!m_Database.open()) {
+        qDebug().noquote() << "open DAQ.db3 failed:" << m_Database.lastError().text();
+        MessageSeam::information(this, m_WarningTitle, tr("打开数据库失败！"));
+        return false;
+    }
+    ToolSqlUp up;
+    if (!up.IsImportData()) {
+        if (MessageSeam::question(this, tr("导入"), tr("检测到老版本软件数据，是否导入?"),
+                                  QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes)
+            up.ImportData();
+    }
+    up.IsUpDataV2_0_4();
+    return true;
+}
+
+bool Tavrion::ReadSystemSet()
+{
+    return SystemSetLoader::load(*m_System);
+}
+
+void Tavrion::LoadTranslation(const QString &language)
+{
+    const QString file = language == QStringLiteral("中文") ? QStringLiteral("DAQ_zh.qm")
+                                                          : QStringLiteral("DAQ_en.qm");
+    if (!m_Translator.load(file))
+        qDebug().noquote() << "translation file not loaded:" << file;
+    qApp->installTranslator(&m_Translator);
+}
+
+bool Tavrion::IsLogExpired(const QString &fileName, const QDate &today)
+{
+    const QString base = QFileInfo(fileName).completeBaseName();
+    if (!base.startsWith(QStringLiteral("log_")))
+        return false;
+    const QDate date = QDate::fromString(base.mid(4), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return false;
+    return date.daysTo(today) >= kLogKeepDays;
+}
+
+void Tavrion::ClearLog()
+{
+    const QDate today = QDate::currentDate();
+    const QFileInfoList files = QDir::current().entryInfoList(
+        {QStringLiteral("*.log")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &file : files) {
+        if (IsLogExpired(file.fileName(), today))
+            QFile::remove(QStringLiteral("./") + file.fileName());
+    }
+}
+
+void Tavrion::InitStatusBar()
+{
+    m_PageLabel = new QLabel(this);
+    m_PageLabel->setObjectName(QStringLiteral("label_PageName"));
+    m_PageLabel->setMinimumSize(100, 20);
+    m_ClockLabel = new QLabel(this);
+    m_ClockLabel->setObjectName(QStringLiteral("label_Clock"));
+    m_ClockLabel->setMinimumSize(200, 20);
+    ui->statusBar->addWidget(m_PageLabel);
+    ui->statusBar->addWidget(m_ClockLabel);
+
+    m_MakerLabel = new QLabel(this);
+    m_MakerLabel->setObjectName(QStringLiteral("label_Maker"));
+    m_MakerLabel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_MakerLabel->setTextFormat(Qt::RichText);
+    m_MakerLabel->setOpenExternalLinks(true);
+    m_MakerLabel->setText(tr("Quelmar 仪器有限公司 版权所有  版本号：") + m_System->Version);
+    ui->statusBar->addPermanentWidget(m_MakerLabel);
+
+    m_ClockTimer = new QTimer(this);
+    m_ClockTimer->setObjectName(QStringLiteral("timer_Clock"));
+    connect(m_ClockTimer, &QTimer::timeout, this, &Tavrion::TimeUpdate_slots);
+    m_ClockTimer->start(kClockInterval);
+}
+
+void Tavrion::SetPage(int n)
+{
+    const QStringList names = {tr("系统设置"), tr("设备支持"), tr("设备管理"), tr("设备设置"),
+                               tr("通道校准"), tr("采集报告"), tr("通知管理")};
+    if (n == m_CurrentPage)
+        return;
+
+    if (m_Page.widget) {
+        ui->verticalLayout_Widget->removeWidget(m_Page.widget);
+        delete m_Page.widget;
+        m_Page = {};
+    }
+    if (m_CurrentPage != AppPages::NoPage)
+        ui->verticalSpacer_Page->changeSize(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+
+    m_Page = AppPages::create(n, m_System.get(), this);
+    if (m_Page.widget)
+        ui->verticalLayout_Widget->addWidget(m_Page.widget);
+
+    if (n >= 0 && n < AppPages::PageCount && m_PageLabel)
+        m_PageLabel->setText(names.at(n));
+    if (n != AppPages::NoPage)
+        ui->verticalSpacer_Page->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    ui->verticalLayout_Widget->invalidate();
+
+    m_CurrentPage = n;
+}
+
+void Tavrion::SystemSet_clicked() { SetPage(AppPages::SystemSetPage); }
+void Tavrion::DeviceSupport_clicked() { SetPage(AppPages::DeviceSupportPage); }
+void Tavrion::DeviceManage_clicked() { SetPage(AppPages::DeviceManagePage); }
+void Tavrion::DeviceSet_clicked() { SetPage(AppPages::DeviceSetPage); }
+void Tavrion::Calibration_clicked() { SetPage(AppPages::CalibrationPage); }
+void Tavrion::VerificationReport_clicked() { SetPage(AppPages::ReportPage); }
+void Tavrion::ViewLog_clicked() { SetPage(AppPages::ViewLogPage); }
+
+void Tavrion::Parameters_clicked()
+{
+    SetPage(AppPages::NoPage);
+    if (!AppPages::runProjectDialog(m_System.get()))
+        return;
+    if (m_System->AcquisitionMode == tr("导入")) {
+        AppPages::runImportDialog(m_System.get());
+        return;
+    }
+    if (AppPages::runChannelDialog(m_System.get()))
+        AppPages::runOnlineDialog(m_System.get());
+}
+
+void Tavrion::AboutUs_clicked()
+{
+    AppPages::runAboutDialog(m_System->Version);
+}
+
+void Tavrion::Message_clicked()
+{
+    AppPages::runContactDialog();
+}
+
+void Tavrion::Help_clicked()
+{
+    switch (HelpLauncher::system()->open(QStringLiteral("./help.chm"))) {
+    case HelpLauncher::Opened:
+        break;
+    case HelpLauncher::Missing:
+        MessageSeam::information(this, m_WarningTitle,
+                                 tr("未找到帮助文件 help.chm，请将它放在程序的工作目录中。"));
+        break;
+    case HelpLauncher::Failed:
+        MessageSeam::information(this, m_WarningTitle,
+                                 tr("无法打开帮助文件 help.chm：系统中没有能打开该文件的程序。"));
+        break;
+    }
+}
+
+void Tavrion::DownloadLog_clicked()
+{
+    if (m_CurrentPage != AppPages::ViewLogPage) {
+        MessageSeam::information(this, m_WarningTitle, tr("请先选择需要下载的通知!"));
+        SetPage(AppPages::ViewLogPage);
+        return;
+    }
+    if (auto *page = qobject_cast<ViewLog *>(m_Page.widget))
+        page->DownloadLog();
+}
+
+void Tavrion::DeleteLog_clicked()
+{
+    if (m_CurrentPage != AppPages::ViewLogPage) {
+        MessageSeam::information(this, m_WarningTitle, tr("请先选择需要删除的通知!"));
+        SetPage(AppPages::ViewLogPage);
+        return;
+    }
+    if (auto *page = qobject_cast<ViewLog *>(m_Page.widget))
+        page->DeleteLog();
+}
+
+void Tavrion::TimeUpdate_slots()
+{
+    if (m_ClockLabel)
+        m_ClockLabel->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd- hh:mm:ss")));
+}
+
+bool Tavrion::IsBackupDue(bool autoBackup, const QDateTime &lastBackup, int cycleDays, const QDateTime &now)
+{
+    if (!autoBackup)
+        return false;
+    if (!lastBackup.isValid())
+        return true;
+    return lastBackup.addDays(cycleDays) <= now;
+}
+
+QString Tavrion::BackupFileName(const QString &folder, const QDateTime &now)
+{
+    return QDir::toNativeSeparators(folder + QStringLiteral("/")
+                                    + now.toString(QStringLiteral("yyyy_MM_dd_hh_mm"))
+                                    + QStringLiteral("_DAQ.db3"));
+}
+
+bool Tavrion::SnapshotDatabase(QSqlDatabase &db, const QString &target)
+{
+    if (!db.isOpen() || QFileInfo::exists(target))
+        return false;
+    // VACUUM INTO copies what one read transaction sees, so a sample the
+    // acquisition worker writes through its own connection at the same
+    // moment is either wholly in the copy or wholly not; a byte copy of the
+    // live file could catch half a page write.
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("VACUUM INTO ?"))) {
+        qDebug().noquote() << "backup statement refused:" << query.lastError().text();
+        return false;
+    }
+    query.addBindValue(target);
+    if (!query.exec()) {
+        qDebug().noquote() << "backup failed:" << query.lastError().text();
+        QFile::remove(target); // a half-written copy is no backup
+        return false;
+    }
+    return true;
+}
+
+void Tavrion::BackupTimer_slots()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!IsBackupDue(m_System->AutoBackup, m_System->BackupTime, m_System->BackupCycle, now))
+        return;
+    if (!QFileInfo(m_System->BackupPath).isDir())
+        return;
+    const QString target = BackupFileName(m_System->BackupPath, now);
+    if (!SnapshotDatabase(m_Database, target)) {
+        qDebug().noquote() << "备份失败！";
+        return;
+    }
+    qDebug().noquote() << "路径为：" + target;
+    m_System->BackupTime = now;
+    if (!Tool::modifySystemSet(QStringLiteral("BackupTime"),
+                               now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
+        qDebug().noquote() << "写入失败！";
+}
+
+void Tavrion::Language_slots(QString language)
+{
+    LoadTranslation(language);
+    ui->retranslateUi(this);
+    if (m_Page.retranslate)
+        m_Page.retranslate();
+}
+
+void Tavrion::SQListClose_slots()
+{
+    m_Database.close();
+}
+
+void Tavrion::SQListOpen_slots()
+{
+    // Drop the old registration first, so the new one replaces it cleanly.
+    m_Database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
+    m_Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    m_Database.setDatabaseName(QString::fromLatin1(kDatabaseFile));
+    if (!m_Database.open())
+        MessageSeam::information(this, m_WarningTitle, tr("打开数据库失败！"));
+}
+
+void Tavrion::closeEvent(QCloseEvent *event)
+{
+    if (MessageSeam::question(this, tr("退出"), tr("确认退出程序?"), QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        event->accept();
+    else
+        event->ignore();
+}

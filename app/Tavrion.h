@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QMainWindow>
+#include <QSqlDatabase>
+#include <QTranslator>
+
+#include <functional>
+#include <memory>
+
+#include "AppPages.h"
+
+class QLabel;
+class QSplashScreen;
+class QTimer;
+struct Struct_System;
+
+namespace Ui {
+class TavrionClass;
+}
+
+// The program's main window: tab bar of tool buttons, one page area, and a
+// status bar with the page name, a clock and the maker's line. Its
+// constructor runs the whole start-up: splash, database, settings,
+// translation, log clean-up, timers and the first page.
+class Tavrion : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Tavrion(QWidget *parent = nullptr);
+    ~Tavrion() override;
+
+    // False when the database could not be opened: the operator has been
+    // told, nothing else of the start-up ran, and the program is to end
+    // with a non-zero exit code without showing the window.
+    bool IsStarted() const { return m_Started; }
+
+    int CurrentPage() const { return m_CurrentPage; }
+    QWidget *CurrentPageWidget() const { return m_Page.widget; }
+    Struct_System *System() const { return m_System.get(); }
+
+    // How long the splash picture stays before the start-up goes on
+    // (2000 ms); tests shorten it.
+    static void SetSplashMilliseconds(int ms);
+
+    // Rules of the timers, kept apart so they can be checked on their own.
+    // A backup is due when automatic backup is on and the last backup plus
+    // the cycle in days is not later than now; a null last backup is due.
+    static bool IsBackupDue(bool autoBackup, const QDateTime &lastBackup, int cycleDays,
+                            const QDateTime &now);
+    // A log file "log_yyyy-MM-dd.log" expires 32 days after its date. Other
+    // names, and names whose date does not parse, never expire.
+    static bool IsLogExpired(const QString &fileName, const QDate &today);
+    // "<folder>/yyyy_MM_dd_hh_mm_DAQ.db3"
+    static QString BackupFileName(const QString &folder, const QDateTime &now);
+    // Writes a consistent copy of the open database to a new file target;
+    // an existing target is never overwritten (false).
+    static bool SnapshotDatabase(QSqlDatabase &db, const QString &target);
+
+public slots:
+    void Help_clicked();
+    void ViewLog_clicked();
+    void Message_clicked();
+    void AboutUs_clicked();
+    void DeviceSet_clicked();
+    void DeleteLog_clicked();
+    void SystemSet_clicked();
+    void Parameters_clicked();
+    void DownloadLog_clicked();
+    void Calibration_clicked();
+    void DeviceManage_clicked();
+    void DeviceSupport_clicked();
+    void VerificationReport_clicked();
+    void TimeUpdate_slots();
+    void SQListOpen_slots();
+    void SQListClose_slots();
+    void BackupTimer_slots();
+    void Language_slots(QString language);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void SetPage(int n);
+    bool OpenSQL();
+    bool ReadSystemSet();
+    void ClearLog();
+    void InitStatusBar();
+    void LoadTranslation(const QString &language);
+    void ApplySwitches();
+
+    Ui::TavrionClass *ui = nullptr;
+    QString m_WarningTitle;
+    int m_CurrentPage = AppPages::NoPage;
+    QSqlDatabase m_Database;
+    QTranslator m_Translator;
+    std::unique_ptr<Struct_System> m_System;
+    QTimer *m_ClockTimer = nullptr;
+    QTimer *m_BackupTimer = nullptr;
+    QLabel *m_ClockLabel = nullptr;
+    QLabel *m_PageLabel = nullptr;
+    QLabel *m_MakerLabel = nullptr;
+    AppPages::Page m_Page;
+    bool m_Started = false;
+};

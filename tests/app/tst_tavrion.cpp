@@ -1,0 +1,490 @@
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <thread>
+
+#include "AppTestSupport.h"
+#include "AppPages.h"
+#include "HelpLauncher.h"
+#include "MessageOutput.h"
+#include "MessageSeam.h"
+#include "Struct_System.h"
+#include "Tavrion.h"
+#include "ViewLog.h"
+
+namespace {
+
+QString todaysLog()
+{
+    QFile f(MessageLog::fileName(QDate::currentDate()));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(f.readAll());
+}
+
+QToolButton *button(Tavrion &w, const char *name)
+{
+    return w.findChild<QToolButton *>(QString::fromLatin1(name));
+}
+
+QString pageName(Tavrion &w)
+{
+    return w.findChild<QLabel *>(QStringLiteral("label_PageName"))->text();
+}
+
+// Prepares settings rows in a database file before the window starts.
+void presetSettings(const QList<QPair<QString, QString>> &rows)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("preset"));
+        db.setDatabaseName(QStringLiteral("DAQ.db3"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table if not exists SystemSet(Name TEXT, Data TEXT)")));
+        for (const auto &r : rows) {
+            q.prepare(QStringLiteral("insert into SystemSet values (?, ?)"));
+            q.addBindValue(r.first);
+            q.addBindValue(r.second);
+            QVERIFY(q.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("preset"));
+}
+
+} // namespace
+
+class TestTavrion : public QObject
+{
+    Q_OBJECT
+
+    QList<QString> m_dialogs;
+
+private slots:
+    void initTestCase()
+    {
+        Tavrion::SetSplashMilliseconds(0);
+        // Every modal dialog of the window is recorded and closed unaccepted.
+        AppPages::setDialogRunner([this](QDialog &d) {
+            m_dialogs << d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        AppPages::setDialogRunner({});
+        qInstallMessageHandler(nullptr);
+    }
+
+    void init() { m_dialogs.clear(); }
+
+    void startsInEmptyWorkingDirectory()
+    {
+        ScratchDir dir;
+        QVERIFY(copyTranslations());
+        qInstallMessageHandler(MessageOutput);
+        MessageSeamRecorder rec;
+        {
+            Tavrion w;
+            QVERIFY(w.IsStarted());
+            QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join('|')));
+
+            // First page, English (no language stored yet), clock not ticked yet.
+            QCOMPARE(w.CurrentPage(), int(AppPages::DeviceManagePage));
+            QCOMPARE(pageName(w), QStringLiteral("Device Management"));
+            auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+            QCOMPARE(tabs->tabText(0), QStringLiteral("System Settings"));
+            QCOMPARE(tabs->currentIndex(), 1);
+            QCOMPARE(w.windowTitle(), QStringLiteral("Quelmar"));
+            auto *clock = w.findChild<QLabel *>(QStringLiteral("label_Clock"));
+            QVERIFY(clock->text().isEmpty());
+            QCOMPARE(w.findChild<QTimer *>(QStringLiteral("timer_Clock"))->interval(), 1000);
+            QCOMPARE(w.findChild<QTimer *>(QStringLiteral("timer_Backup"))->interval(), 300000);
+            QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 3000);
+            QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d- \\d\\d:\\d\\d:\\d\\d$"))
+                        .match(clock->text()).hasMatch());
+            QVERIFY(w.findChild<QLabel *>(QStringLiteral("label_Maker"))->text().endsWith(QStringLiteral("V2.0.17")));
+
+            // All switches off on a fresh database: three buttons and their lines hidden.
+            for (const char *name : {"toolButton_DeviceSupport", "toolButton_DeviceSet", "toolButton_Calibration"})
+                QVERIFY2(button(w, name)->isHidden(), name);
+            for (const char *name : {"line_1_2", "line_2_2", "line_2_3"})
+                QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name))->isHidden(), name);
+            QVERIFY(!button(w, "toolButton_SystemSet")->isHidden());
+            QVERIFY(!w.findChild<QWidget *>(QStringLiteral("line_1_1"))->isHidden());
+
+            QCOMPARE(w.System()->BackupCycle, 0);
+            QCOMPARE(w.System()->EmailAddress, QStringList{QString()});
+        }
+        qInstallMessageHandler(nullptr);
+
+        Inspect db(dir.file(QStringLiteral("DAQ.db3")));
+        QStringList tables = db.column(QStringLiteral("select name from sqlite_master where type='table'"));
+        tables.sort();
+        QCOMPARE(tables, (QStringList{"AuditLog", "Calibration", "CalibrationData", "ChannelData",
+                                      "Collection", "Parameters", "ParametersData", "SystemSet"}));
+        const QStringList names = db.column(QStringLiteral("select Name from SystemSet"));
+        QCOMPARE(names.size(), 17);
+        QVERIFY(names.contains(QStringLiteral("Switch_DeviceSet")));
+        QCOMPARE(db.column(QStringLiteral("select Data from SystemSet where Name='AutoBackup'")),
+                 QStringList{QStringLiteral("false")});
+        QVERIFY2(todaysLog().contains(QStringLiteral("更新数据库到V2.0.4")), qPrintable(todaysLog()));
+    }
+
+    void chineseWhenStored()
+    {
+        ScratchDir dir;
+        QVERIFY(copyTranslations());
+        presetSettings({{"SystemLanguage", "中文"}});
+        Tavrion w;
+        QVERIFY(w.IsStarted());
+        QCOMPARE(pageName(w), QStringLiteral("设备管理"));
+        auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        QCOMPARE(tabs->tabText(4), QStringLiteral("通知管理"));
+
+        // A language change from the settings page retranslates the tab bar at once;
+        // the page name follows at the next page switch.
+        w.Language_slots(QStringLiteral("English"));
+        QCOMPARE(tabs->tabText(4), QStringLiteral("Notifications"));
+        QCOMPARE(button(w, "toolButton_ViewLog")->text(), QStringLiteral("View Notifications"));
+        QCOMPARE(pageName(w), QStringLiteral("设备管理"));
+        w.SystemSet_clicked();
+        QCOMPARE(pageName(w), QStringLiteral("System Settings"));
+        w.Language_slots(QStringLiteral("中文"));
+        QCOMPARE(tabs->tabText(4), QStringLiteral("通知管理"));
+    }
+
+    void switchesOnShowButtons()
+    {
+        ScratchDir dir;
+        presetSettings({{"Switch_DeviceSupport", "TRUE"}, {"Switch_DeviceSet", "1"},
+                        {"Switch_ChannelCalibration", "true"}});
+        Tavrion w;
+        for (const char *name : {"toolButton_DeviceSupport", "toolButton_DeviceSet", "toolButton_Calibration"})
+            QVERIFY2(!button(w, name)->isHidden(), name);
+        for (const char *name : {"line_1_2", "line_2_2", "line_2_3"})
+            QVERIFY2(!w.findChild<QWidget *>(QString::fromLatin1(name))->isHidden(), name);
+    }
+
+    void pageButtons_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("settings") << "toolButton_SystemSet" << 0 << "系统设置";
+        QTest::newRow("supported devices") << "toolButton_DeviceSupport" << 1 << "设备支持";
+        QTest::newRow("device settings") << "toolButton_DeviceSet" << 3 << "设备设置";
+        QTest::newRow("calibration") << "toolButton_Calibration" << 4 << "通道校准";
+        QTest::newRow("reports") << "toolButton_VerificationReport" << 5 << "采集报告";
+        QTest::newRow("notifications") << "toolButton_ViewLog" << 6 << "通知管理";
+    }
+
+    void pageButtons()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(int, page);
+        QFETCH(QString, name);
+        ScratchDir dir; // no translation files: the Chinese texts stay
+        presetSettings({{"Switch_DeviceSupport", "true"}, {"Switch_DeviceSet", "true"},
+                        {"Switch_ChannelCalibration", "true"}});
+        Tavrion w;
+        w.show();
+        QPointer<QWidget> first = w.CurrentPageWidget();
+        QVERIFY(first);
+        QTest::mouseClick(w.findChild<QToolButton *>(buttonName), Qt::LeftButton);
+        QCOMPARE(w.CurrentPage(), page);
+        QCOMPARE(pageName(w), name);
+        QVERIFY(first.isNull()); // the previous page is gone
+        QWidget *shown = w.CurrentPageWidget();
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(shown->parentWidget(), w.centralWidget());
+        if (page == AppPages::ViewLogPage)
+            QVERIFY(qobject_cast<ViewLog *>(shown));
+        // Pressing it again keeps the same page object.
+        QTest::mouseClick(w.findChild<QToolButton *>(buttonName), Qt::LeftButton);
+        QCOMPARE(w.CurrentPageWidget(), shown);
+        w.hide();
+    }
+
+    void dataAcquisitionEmptiesPageArea()
+    {
+        ScratchDir dir;
+        Tavrion w;
+        w.ViewLog_clicked();
+        QTest::mouseClick(button(w, "toolButton_Parameters"), Qt::LeftButton);
+        QCOMPARE(m_dialogs.size(), 1); // project dialog, not accepted
+        QCOMPARE(w.CurrentPage(), int(AppPages::NoPage));
+        QVERIFY(!w.CurrentPageWidget());
+        QCOMPARE(pageName(w), QStringLiteral("通知管理"));
+        // The same button builds the page again now.
+        w.ViewLog_clicked();
+        QCOMPARE(w.CurrentPage(), int(AppPages::ViewLogPage));
+        QVERIFY(qobject_cast<ViewLog *>(w.CurrentPageWidget()));
+    }
+
+    void downloadAndDeleteFromOtherPage()
+    {
+        ScratchDir dir;
+        MessageSeamRecorder rec;
+        Tavrion w;
+        w.DownloadLog_clicked();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先选择需要下载的通知!")});
+        QCOMPARE(rec.last().title, QStringLiteral("警告"));
+        QCOMPARE(w.CurrentPage(), int(AppPages::ViewLogPage));
+        w.DownloadLog_clicked(); // now the page asks for a file (cancelled)
+        QCOMPARE(rec.fileAsks.size(), 1);
+        QCOMPARE(rec.boxes.size(), 1);
+
+        w.DeviceManage_clicked();
+        rec.queueAnswer(QMessageBox::Ok);
+        rec.queueAnswer(QMessageBox::No);
+        w.DeleteLog_clicked();
+        QCOMPARE(rec.last().text, QStringLiteral("请先选择需要删除的通知!"));
+        QCOMPARE(w.CurrentPage(), int(AppPages::ViewLogPage));
+        w.DeleteLog_clicked();
+        QCOMPARE(rec.last().text, QStringLiteral("确认删除通知？"));
+    }
+
+    void helpButton()
+    {
+        ScratchDir dir;
+        MessageSeamRecorder rec;
+        RecordingHelpLauncher fake;
+        HelpLauncher::setSystem(&fake);
+        Tavrion w;
+        w.Help_clicked();
+        QCOMPARE(fake.opened, QStringList{QStringLiteral("./help.chm")});
+        QVERIFY(rec.boxes.isEmpty());
+        fake.answer = HelpLauncher::Missing;
+        w.Help_clicked();
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.last().text.contains(QStringLiteral("help.chm")));
+        HelpLauncher::setSystem(nullptr);
+    }
+
+    void aboutAndContactAreModal()
+    {
+        ScratchDir dir;
+        Tavrion w;
+        w.AboutUs_clicked();
+        w.Message_clicked();
+        QCOMPARE(m_dialogs, (QList<QString>{QStringLiteral("关于软件"), QStringLiteral("联系我们")}));
+    }
+
+    void closeQuestion()
+    {
+        ScratchDir dir;
+        MessageSeamRecorder rec;
+        Tavrion w;
+        w.show();
+        QWidget *page = w.CurrentPageWidget();
+        rec.queueAnswer(QMessageBox::No);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.CurrentPageWidget(), page);
+        QCOMPARE(rec.last().title, QStringLiteral("退出"));
+        QCOMPARE(rec.last().text, QStringLiteral("确认退出程序?"));
+        rec.queueAnswer(QMessageBox::Yes);
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+    }
+
+    void unopenableDatabaseStopsStartUp()
+    {
+        ScratchDir dir;
+        QVERIFY(QDir().mkdir(QStringLiteral("DAQ.db3"))); // a folder cannot be opened as a database
+        MessageSeamRecorder rec;
+        Tavrion w;
+        QVERIFY(!w.IsStarted());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("打开数据库失败！")});
+        QCOMPARE(rec.last().title, QStringLiteral("警告"));
+        QVERIFY(!w.findChild<QTimer *>(QStringLiteral("timer_Backup")));
+        QCOMPARE(w.CurrentPage(), int(AppPages::NoPage));
+    }
+
+    void oldLogsAreCleared()
+    {
+        ScratchDir dir;
+        const QDate today = QDate::currentDate();
+        const QStringList names = {
+            QStringLiteral("log_2020-01-01.log"), QStringLiteral("Log_2020-01-01.log"),
+            QStringLiteral("log_old.log"),
+            QStringLiteral("log_") + today.addDays(-31).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"),
+            QStringLiteral("log_") + today.addDays(-32).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"),
+        };
+        for (const QString &n : names) {
+            QFile f(n);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        Tavrion w;
+        QVERIFY(!QFile::exists(names[0]));
+        QVERIFY(QFile::exists(names[1]));
+        QVERIFY(QFile::exists(names[2]));
+        QVERIFY(QFile::exists(names[3]));
+        QVERIFY(!QFile::exists(names[4]));
+    }
+
+    void logExpiry_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("expired");
+        QTest::newRow("32 days") << "log_2020-01-01.log" << QDate(2020, 2, 2) << true;
+        QTest::newRow("31 days") << "log_2020-01-01.log" << QDate(2020, 2, 1) << false;
+        QTest::newRow("a year") << "log_2019-01-01.log" << QDate(2020, 1, 1) << true;
+        QTest::newRow("capital L") << "Log_2020-01-01.log" << QDate(2021, 1, 1) << false;
+        QTest::newRow("no date") << "log_old.log" << QDate(2021, 1, 1) << false;
+        QTest::newRow("future date") << "log_2030-01-01.log" << QDate(2021, 1, 1) << false;
+        QTest::newRow("other file") << "daq.log" << QDate(2021, 1, 1) << false;
+    }
+
+    void logExpiry()
+    {
+        QFETCH(QString, file);
+        QFETCH(QDate, today);
+        QFETCH(bool, expired);
+        QCOMPARE(Tavrion::IsLogExpired(file, today), expired);
+    }
+
+    void backupDue_data()
+    {
+        const QDateTime now(QDate(2025, 7, 28), QTime(14, 0, 0));
+        QTest::addColumn<bool>("autoBackup");
+        QTest::addColumn<QDateTime>("last");
+        QTest::addColumn<int>("cycle");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("off") << false << QDateTime() << 1 << now << false;
+        QTest::newRow("never backed up") << true << QDateTime() << 1 << now << true;
+        QTest::newRow("exactly one cycle") << true << now.addDays(-1) << 1 << now << true;
+        QTest::newRow("one second short") << true << now.addDays(-1).addSecs(1) << 1 << now << false;
+        QTest::newRow("seven-day cycle, six days") << true << now.addDays(-6) << 7 << now << false;
+        QTest::newRow("seven-day cycle, eight days") << true << now.addDays(-8) << 7 << now << true;
+        QTest::newRow("cycle 0") << true << now << 0 << now << true;
+        QTest::newRow("last backup in the future") << true << now.addDays(3) << 1 << now << false;
+    }
+
+    void backupDue()
+    {
+        QFETCH(bool, autoBackup);
+        QFETCH(QDateTime, last);
+        QFETCH(int, cycle);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, due);
+        QCOMPARE(Tavrion::IsBackupDue(autoBackup, last, cycle, now), due);
+    }
+
+    void backupWritesSnapshotAndTime()
+    {
+        ScratchDir dir;
+        QVERIFY(QDir().mkdir(QStringLiteral("backup")));
+        qInstallMessageHandler(MessageOutput);
+        Tavrion w;
+        QSqlQuery(QStringLiteral("insert into AuditLog values ('2025-01-01 00:00:00','通讯异常','x')"));
+        Struct_System *s = w.System();
+
+        w.BackupTimer_slots(); // automatic backup off: nothing
+        QVERIFY(QDir(QStringLiteral("backup")).isEmpty());
+
+        s->AutoBackup = true;
+        s->BackupPath = dir.file(QStringLiteral("missing"));
+        w.BackupTimer_slots(); // folder missing: nothing, silently
+        QVERIFY(!s->BackupTime.isValid());
+
+        s->BackupPath = dir.file(QStringLiteral("backup"));
+        s->BackupCycle = 1;
+        w.BackupTimer_slots();
+        const QStringList files = QDir(QStringLiteral("backup")).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_DAQ\\.db3$"))
+                    .match(files.first()).hasMatch());
+        QVERIFY(s->BackupTime.isValid());
+        QCOMPARE(QSqlQuery(QStringLiteral("select Data from SystemSet where Name='BackupTime'")).next(), true);
+        {
+            QSqlQuery q(QStringLiteral("select Data from SystemSet where Name='BackupTime'"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), s->BackupTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        }
+        {
+            Inspect copy(dir.file(QStringLiteral("backup/")) + files.first());
+            QCOMPARE(copy.column(QStringLiteral("select Content from AuditLog")), QStringList{QStringLiteral("x")});
+        }
+        QVERIFY(todaysLog().contains(QStringLiteral("路径为：")));
+
+        w.BackupTimer_slots(); // not due again within the cycle
+        QCOMPARE(QDir(QStringLiteral("backup")).entryList(QDir::Files).size(), 1);
+
+        // A target of the same minute exists: the copy fails, is logged and is tried again later.
+        s->BackupTime = QDateTime();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QDateTime &t : {now, now.addSecs(60)}) {
+            QFile f(Tavrion::BackupFileName(s->BackupPath, t));
+            if (!f.exists())
+                QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        w.BackupTimer_slots();
+        QVERIFY(!s->BackupTime.isValid());
+        QVERIFY(todaysLog().contains(QStringLiteral("备份失败！")));
+        qInstallMessageHandler(nullptr);
+    }
+
+    void backupIsConsistentWhileAWriterRuns()
+    {
+        ScratchDir dir;
+        Tavrion w;
+        QVERIFY(w.IsStarted());
+        std::atomic<bool> stop{false};
+        std::atomic<int> batches{0};
+        // The acquisition worker's pattern: its own connection, one transaction per cycle.
+        std::thread writer([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("DAQ"));
+                db.setDatabaseName(QStringLiteral("DAQ.db3"));
+                db.open();
+                db.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+                QSqlQuery q(db);
+                while (!stop) {
+                    db.transaction();
+                    for (int i = 0; i < 10; ++i) {
+                        q.prepare(QStringLiteral("insert into ParametersData values (?,?,?)"));
+                        q.addBindValue(QStringLiteral("P"));
+                        q.addBindValue(QStringLiteral("2025-01-01 00:00:00.000"));
+                        q.addBindValue(QString(2000, QLatin1Char('7')));
+                        q.exec();
+                    }
+                    if (db.commit())
+                        ++batches;
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("DAQ"));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(batches > 5, 5000);
+        QSqlDatabase main = QSqlDatabase::database();
+        QSqlQuery(main).exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+        QStringList copies;
+        for (int i = 0; i < 5; ++i) {
+            const QString target = dir.file(QStringLiteral("copy%1.db3").arg(i));
+            QVERIFY(Tavrion::SnapshotDatabase(main, target));
+            copies << target;
+            QTest::qWait(20);
+        }
+        stop = true;
+        writer.join();
+        for (const QString &c : copies) {
+            Inspect copy(c, QStringLiteral("copy"));
+            QCOMPARE(copy.column(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+            const int rows = copy.column(QStringLiteral("select count(*) from ParametersData")).value(0).toInt();
+            QVERIFY(rows > 0);
+            QCOMPARE(rows % 10, 0); // whole cycles only
+        }
+        QVERIFY(!Tavrion::SnapshotDatabase(main, copies.first())); // never overwrites
+    }
+};
+
+QTEST_MAIN(TestTavrion)
+#include "tst_tavrion.moc"

@@ -1,0 +1,253 @@
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "AppTestSupport.h"
+#include "MessageSeam.h"
+#include "ToolSqlUp.h"
+#include "ViewLog.h"
+
+namespace {
+
+struct Row
+{
+    const char *time;
+    const char *type;
+    const char *content;
+};
+
+// Stored in time order, as the acquisition run writes them.
+const Row kRows[] = {
+    {"2024-01-01 00:00:00", "通讯异常", "采集器 A01 无应答"},
+    {"2024-01-15 08:30:00", "下限通知", "项目1 通道3 低于下限"},
+    {"2024-01-31 23:59:59", "上限通知", "项目1 通道5 高于上限"},
+    {"2024-02-01 00:00:00", "通讯异常", "采集器 A02 无应答"},
+    {"2024-02-10 12:00:00", "上限通知", "项目2 通道1 高于上限"},
+    {"2024-02-10 12:00:00", "通讯异常", "采集器 A03 无应答"}, // same second as the row above
+};
+
+} // namespace
+
+class TestViewLog : public QObject
+{
+    Q_OBJECT
+
+    ScratchDir *m_dir = nullptr;
+
+    static QStringList listed(ViewLog &page, int column = 0)
+    {
+        auto *t = page.findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << t->item(r, column)->text();
+        return out;
+    }
+
+    static void search(ViewLog &page, const QString &start, const QString &end, const QString &type)
+    {
+        const QString form = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+        page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_Start"))
+            ->setDateTime(QDateTime::fromString(start, form));
+        page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_End"))
+            ->setDateTime(QDateTime::fromString(end, form));
+        page.findChild<QLineEdit *>(QStringLiteral("lineEdit_Type"))->setText(type);
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("pushButton_Search")), Qt::LeftButton);
+    }
+
+    static void addRows(int from, int to)
+    {
+        QSqlQuery q;
+        q.prepare(QStringLiteral("insert into AuditLog values (?,?,?)"));
+        for (int i = from; i < to; ++i) {
+            const Row &r = kRows[i % 6];
+            q.addBindValue(QString::fromUtf8(r.time));
+            q.addBindValue(QString::fromUtf8(r.type));
+            q.addBindValue(QString::fromUtf8(r.content));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+    }
+
+    static int auditCount()
+    {
+        QSqlQuery q(QStringLiteral("select count(*) from AuditLog"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new ScratchDir;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(QStringLiteral("DAQ.db3"));
+        QVERIFY(db.open());
+        ToolSqlUp().IsUpDataV2_0_4();
+        addRows(0, 6);
+    }
+
+    void cleanup()
+    {
+        QSqlDatabase::database().close();
+        QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void listsEverythingNewestFirst()
+    {
+        ViewLog page;
+        auto *t = page.findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
+        QCOMPARE(t->columnCount(), 3);
+        QCOMPARE(t->horizontalHeaderItem(2)->text(), QStringLiteral("详细信息"));
+        QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+        const QStringList times = listed(page);
+        QCOMPARE(times.size(), 6);
+        QCOMPARE(times.first(), QStringLiteral("2024-02-10 12:00:00"));
+        QCOMPARE(times.last(), QStringLiteral("2024-01-01 00:00:00"));
+        QCOMPARE(listed(page, 2).last(), QStringLiteral("采集器 A01 无应答"));
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("count");
+        QTest::newRow("January, both bounds included") << "2024-01-01 00:00:00" << "2024-01-31 23:59:59" << "" << 3;
+        QTest::newRow("January, faults only") << "2024-01-01 00:00:00" << "2024-01-31 23:59:59" << "通讯" << 1;
+        QTest::newRow("one character of the type") << "2020-01-01 00:00:00" << "2040-01-01 00:00:00" << "限" << 3;
+        QTest::newRow("start after end") << "2024-02-01 00:00:00" << "2024-01-01 00:00:00" << "" << 0;
+        QTest::newRow("one second, both types") << "2024-02-10 12:00:00" << "2024-02-10 12:00:00" << "" << 2;
+        QTest::newRow("quote in the type is data") << "2020-01-01 00:00:00" << "2040-01-01 00:00:00" << "'" << 0;
+    }
+
+    void filter()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, type);
+        QFETCH(int, count);
+        ViewLog page;
+        search(page, start, end, type);
+        QCOMPARE(listed(page).size(), count);
+        for (const QString &t : listed(page, 1))
+            QVERIFY(t.contains(type));
+    }
+
+    void deleteRemovesExactlyTheListedRows()
+    {
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::Yes);
+        ViewLog page;
+        // Shows only the limit notification of 12:00:00, not the fault of the same second.
+        search(page, QStringLiteral("2024-02-10 00:00:00"), QStringLiteral("2024-02-10 23:59:59"),
+               QStringLiteral("上限"));
+        QCOMPARE(listed(page).size(), 1);
+        page.DeleteLog();
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.last().title, QStringLiteral("删除"));
+        QCOMPARE(rec.last().text, QStringLiteral("确认删除通知？"));
+        // The list goes back to all notifications; the hidden one of the same second stays.
+        QCOMPARE(listed(page).size(), 5);
+        QCOMPARE(auditCount(), 5);
+        QVERIFY(listed(page, 2).contains(QStringLiteral("采集器 A03 无应答")));
+        QVERIFY(!listed(page, 2).contains(QStringLiteral("项目2 通道1 高于上限")));
+    }
+
+    void deleteAnsweredNoKeepsAll()
+    {
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::No);
+        ViewLog page;
+        page.DeleteLog();
+        QCOMPARE(auditCount(), 6);
+        QCOMPARE(listed(page).size(), 6);
+    }
+
+    void deleteAllListed()
+    {
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::Yes);
+        ViewLog page;
+        page.DeleteLog();
+        QCOMPARE(auditCount(), 0);
+        QCOMPARE(listed(page).size(), 0);
+    }
+
+    void pdfOfEmptyListIsOnePageWithHead()
+    {
+        QSqlQuery(QStringLiteral("delete from AuditLog"));
+        MessageSeamRecorder rec;
+        const QString pdf = m_dir->file(QStringLiteral("empty.pdf"));
+        rec.queueFile(pdf);
+        ViewLog page;
+        page.DownloadLog();
+        QCOMPARE(rec.fileAsks.size(), 1);
+        QCOMPARE(rec.fileAsks.first().filter, QStringLiteral("Image Files (*.pdf)"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+        if (info.isNull())
+            QSKIP("pdfinfo (poppler-utils) not available");
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        QVERIFY(info.contains(QStringLiteral("A4")));
+        const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("警告信息")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("操作说明")));
+    }
+
+    void pdfRepeatsHeadOnEveryPage()
+    {
+        addRows(6, 60); // 60 rows in all, 24 to a page
+        MessageSeamRecorder rec;
+        const QString pdf = m_dir->file(QStringLiteral("many.pdf"));
+        rec.queueFile(pdf);
+        ViewLog page;
+        QCOMPARE(listed(page).size(), 60);
+        page.DownloadLog();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+        if (info.isNull())
+            QSKIP("pdfinfo (poppler-utils) not available");
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+        const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QCOMPARE(text.count(QStringLiteral("警告信息")), 3);
+        QCOMPARE(text.count(QStringLiteral("操作类型")), 3);
+        QVERIFY(text.contains(QStringLiteral("采集器 A02 无应答")));
+        QVERIFY(text.contains(QStringLiteral("2024-01-31 23:59:59")));
+        // The Chinese glyphs come from an embedded CJK font, not from boxes.
+        const QString fonts = runTool(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY2(fonts.contains(QStringLiteral("WenQuanYi")), qPrintable(fonts));
+        // Every font is embedded: the "emb" column is the fifth from the right.
+        for (const QString &line : fonts.split(QLatin1Char('\n')).mid(2)) {
+            const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (f.size() >= 5)
+                QVERIFY2(f.at(f.size() - 5) == QStringLiteral("yes"), qPrintable(line));
+        }
+    }
+
+    void pdfToUnwritablePlaceIsReported()
+    {
+        MessageSeamRecorder rec;
+        const QString pdf = m_dir->file(QStringLiteral("no-such-folder/log.pdf"));
+        rec.queueFile(pdf);
+        ViewLog page;
+        page.DownloadLog();
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(!rec.texts().contains(QStringLiteral("保存成功！")));
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("保存失败！")));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void pdfCancelledWritesNothing()
+    {
+        MessageSeamRecorder rec; // no file queued: the question is cancelled
+        ViewLog page;
+        page.DownloadLog();
+        QCOMPARE(rec.fileAsks.size(), 1);
+        QVERIFY(rec.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestViewLog)
+#include "tst_viewlog.moc"

@@ -1,0 +1,444 @@
+<?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>AcquisitionTemp</name>
+    <message>
+        <source>通道确认</source>
+        <translation>Channel Confirmation</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ModbusHexCollection</name>
+    <message>
+        <source>模块地址</source>
+        <translation>Module Address</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud Rate</translation>
+    </message>
+    <message>
+        <source>IP地址</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>滤波</source>
+        <translation>Filter</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>空</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>无效</source>
+        <translation>Invalid</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Serial Port</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>中速</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>慢速</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>热电偶</source>
+        <translation>Thermocouple</translation>
+    </message>
+    <message>
+        <source>热敏电阻</source>
+        <translation>Thermistor</translation>
+    </message>
+    <message>
+        <source>铂电阻</source>
+        <translation>RTD</translation>
+    </message>
+    <message>
+        <source>直流电压</source>
+        <translation>DC Voltage</translation>
+    </message>
+    <message>
+        <source>交流电压</source>
+        <translation>AC Voltage</translation>
+    </message>
+    <message>
+        <source>电阻</source>
+        <translation>Resistance</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>湿度</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>直流电流</source>
+        <translation>DC Current</translation>
+    </message>
+    <message>
+        <source>交流电流</source>
+        <translation>AC Current</translation>
+    </message>
+    <message>
+        <source>内部补偿</source>
+        <translation>Internal Compensation</translation>
+    </message>
+    <message>
+        <source>外部补偿</source>
+        <translation>External Compensation</translation>
+    </message>
+    <message>
+        <source>固定冷端</source>
+        <translation>Fixed Cold Junction</translation>
+    </message>
+    <message>
+        <source>二线制</source>
+        <translation>2-Wire</translation>
+    </message>
+    <message>
+        <source>三线制</source>
+        <translation>3-Wire</translation>
+    </message>
+    <message>
+        <source>四线制</source>
+        <translation>4-Wire</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>电压</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>电流</source>
+        <translation>Current</translation>
+    </message>
+</context>
+<context>
+    <name>QTableWidgetL</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+</context>
+<context>
+    <name>QWaiting</name>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Applying settings, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>Tavrion</name>
+    <message>
+        <source>数据采集</source>
+        <translation>Data Acquisition</translation>
+    </message>
+    <message>
+        <source>关于软件</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>联系我们</source>
+        <translation>Contact Us</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开数据库失败！</source>
+        <translation>Failed to open the database!</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>检测到老版本软件数据，是否导入?</source>
+        <translation>Data of an older version of the software was found. Import it?</translation>
+    </message>
+    <message>
+        <source>Quelmar 仪器有限公司 版权所有  版本号：</source>
+        <translation>Quelmar Instruments Co., Ltd. All rights reserved.  Version: </translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System Settings</translation>
+    </message>
+    <message>
+        <source>设备支持</source>
+        <translation>Supported Devices</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>Device Management</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>Device Settings</translation>
+    </message>
+    <message>
+        <source>通道校准</source>
+        <translation>Channel Calibration</translation>
+    </message>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Reports</translation>
+    </message>
+    <message>
+        <source>通知管理</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>未找到帮助文件 help.chm，请将它放在程序的工作目录中。</source>
+        <translation>The help file help.chm was not found. Please put it in the program's working directory.</translation>
+    </message>
+    <message>
+        <source>无法打开帮助文件 help.chm：系统中没有能打开该文件的程序。</source>
+        <translation>Cannot open the help file help.chm: no program on this system can open it.</translation>
+    </message>
+    <message>
+        <source>请先选择需要下载的通知!</source>
+        <translation>Please select the notifications to download first!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的通知!</source>
+        <translation>Please select the notifications to delete first!</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>确认退出程序?</source>
+        <translation>Exit the program?</translation>
+    </message>
+</context>
+<context>
+    <name>TavrionClass</name>
+    <message>
+        <source>Quelmar</source>
+        <translation>Quelmar</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System Settings</translation>
+    </message>
+    <message>
+        <source>设备支持</source>
+        <translation>Supported Devices</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>Device Management</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>Device Settings</translation>
+    </message>
+    <message>
+        <source>通道校准</source>
+        <translation>Channel Calibration</translation>
+    </message>
+    <message>
+        <source>数据采集</source>
+        <translation>Data Acquisition</translation>
+    </message>
+    <message>
+        <source>报告管理</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Reports</translation>
+    </message>
+    <message>
+        <source>通知管理</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>查看通知</source>
+        <translation>View Notifications</translation>
+    </message>
+    <message>
+        <source>下载通知</source>
+        <translation>Download Notifications</translation>
+    </message>
+    <message>
+        <source>删除通知</source>
+        <translation>Delete Notifications</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>帮助文档</source>
+        <translation>Help Document</translation>
+    </message>
+    <message>
+        <source>联系我们</source>
+        <translation>Contact Us</translation>
+    </message>
+    <message>
+        <source>关于软件</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>ViewLog</name>
+    <message>
+        <source>ViewLog</source>
+        <translation>Notification Log</translation>
+    </message>
+    <message>
+        <source>起始日期：</source>
+        <translation>Start date:</translation>
+    </message>
+    <message>
+        <source>结束日期：</source>
+        <translation>End date:</translation>
+    </message>
+    <message>
+        <source>操作类型：</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>操作时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>操作类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>详细信息</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除通知？</source>
+        <translation>Delete the notifications?</translation>
+    </message>
+    <message>
+        <source>删除通知失败，通知未被删除！</source>
+        <translation>Deleting the notifications failed; no notification was deleted!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>保存失败！</source>
+        <translation>Saving failed!</translation>
+    </message>
+    <message>
+        <source>保存成功！</source>
+        <translation>Saved successfully!</translation>
+    </message>
+    <message>
+        <source>无法写入文件：</source>
+        <translation>Cannot write the file: </translation>
+    </message>
+    <message>
+        <source>无法创建PDF文件：</source>
+        <translation>Cannot create the PDF file: </translation>
+    </message>
+    <message>
+        <source>警告信息</source>
+        <translation>Warning Messages</translation>
+    </message>
+    <message>
+        <source>操作说明</source>
+        <translation>Description</translation>
+    </message>
+</context>
+</TS>
