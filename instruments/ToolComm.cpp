@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QTcpSocket>
 
 ToolComm::ToolComm(QObject *parent) : QObject(parent)
@@ -233,11 +234,21 @@ void ToolComm::NetDisconnected_slots()
 
 void ToolComm::SerialError(QSerialPort::SerialPortError error)
 {
-    // A removed adapter shows as a resource error; the link is gone.
-    if (error == QSerialPort::ResourceError) {
-        qDebug() << "串口资源错误：" << (serialPort ? serialPort->portName() : QString());
-        setConnected(false);
-    }
+    // A removed adapter shows as a resource error (a vanished pseudo-terminal
+    // as a read error that repeats on every notification): the link is gone.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    if (!connected.load() && !(serialPort && serialPort->isOpen()))
+        return;
+    qDebug() << "串口断开：" << (serialPort ? serialPort->portName() : QString()) << error;
+    setConnected(false);
+    // Stop the port's notifications outside its own signal; the object stays
+    // until Close releases it (the link is "lost", not closed).
+    QPointer<QSerialPort> port = serialPort;
+    QMetaObject::invokeMethod(this, [port] {
+        if (port && port->isOpen())
+            port->close();
+    }, Qt::QueuedConnection);
 }
 
 void ToolComm::BleOpen(const QString &name)
