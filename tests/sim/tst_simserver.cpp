@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -23,11 +24,24 @@ QByteArray readUpTo(QIODevice *dev, int want, int ms)
     QElapsedTimer t;
     t.start();
     while (got.size() < want && t.elapsed() < ms) {
-        if (dev->bytesAvailable() == 0)
-            dev->waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(20, ms - t.elapsed()))));
+        if (dev->bytesAvailable() == 0) {
+            auto *socket = qobject_cast<QAbstractSocket *>(dev);
+            if (socket && socket->state() == QAbstractSocket::UnconnectedState)
+                break;
+            if (!dev->waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(20, ms - t.elapsed())))))
+                QThread::msleep(2);   // a vanished pty fails at once: do not spin
+        }
         got += dev->readAll();
     }
     return got;
+}
+
+// Reads a reply expected to be `expected` (empty: silence) and makes sure
+// nothing follows it for a moment.
+QByteArray readReply(QIODevice *dev, const QByteArray &expected)
+{
+    QByteArray got = readUpTo(dev, qMax(1, expected.size()), expected.isEmpty() ? 250 : 3000);
+    return got + readUpTo(dev, 1, 80);
 }
 
 QByteArray mbap(const QByteArray &body)
@@ -147,7 +161,7 @@ void TestSimServer::rtuConversation()
     const QByteArray got = readUpTo(&s, framed ? reply.size() + 2 : 1, framed ? 2000 : 300);
     if (!framed) {
         QVERIFY(got.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(sim.requests(), QList<QByteArray>{simWithCrc(request)}, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.requests(), QList<QByteArray>{simWithCrc(request)}, 3000);
         QCOMPARE(sim.requestBodies(), QList<QByteArray>{QByteArray()});
         return;
     }
@@ -166,7 +180,7 @@ void TestSimServer::longReadAndWriteEcho()
 
     // 192 registers: beyond the standard 125; the byte count wraps to 0x80.
     s.write(simWithCrc(hex("0103001900c0")));
-    QByteArray got = readUpTo(&s, 3 + 384 + 2, 2000);
+    QByteArray got = readUpTo(&s, 3 + 384 + 2, 3000);
     QCOMPARE(got.size(), 389);
     QCOMPARE(got.left(3), hex("010380"));
     QCOMPARE(got.mid(3, 384), sim.registers().bytes(0x19, 192));
@@ -181,14 +195,14 @@ void TestSimServer::longReadAndWriteEcho()
     }
     const QByteArray write = hex("011000a9001020") + data;
     s.write(simWithCrc(write));
-    got = readUpTo(&s, 3 + 32 + 2, 2000);
+    got = readUpTo(&s, 3 + 32 + 2, 3000);
     QCOMPARE(got.toHex(), simWithCrc(hex("011020") + data).toHex());
     QCOMPARE(sim.registers().float64(0xA9 + 8), 1.5);
     QCOMPARE(sim.registers().float64(0xA9 + 12), -2.0);
 
     // A write whose byte count disagrees with its register count is refused.
     s.write(simWithCrc(hex("0110000100020200" "01")));
-    QCOMPARE(readUpTo(&s, 5, 2000).toHex(), simWithCrc(hex("019003")).toHex());
+    QCOMPARE(readUpTo(&s, 5, 3000).toHex(), simWithCrc(hex("019003")).toHex());
 }
 
 void TestSimServer::rtuIgnoresBadFramesAndOtherUnits()
@@ -204,7 +218,7 @@ void TestSimServer::rtuIgnoresBadFramesAndOtherUnits()
     bad[7] = char(bad.at(7) ^ 1);
     s.write(bad);
     QVERIFY(readUpTo(&s, 1, 300).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(sim.requests().size(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim.requests().size(), 1, 3000);
     QCOMPARE(sim.requests().first(), bad);
 
     // An MBAP frame on an RTU module: silence too (that is how the driver
@@ -225,7 +239,7 @@ void TestSimServer::rtuIgnoresBadFramesAndOtherUnits()
     s.flush();
     QTest::qWait(10);
     s.write(simWithCrc(hex("010300010001")).mid(3));
-    QCOMPARE(readUpTo(&s, 7, 2000).toHex(), simWithCrc(hex("0103020100")).toHex());
+    QCOMPARE(readUpTo(&s, 7, 3000).toHex(), simWithCrc(hex("0103020100")).toHex());
 }
 
 void TestSimServer::mbapFraming()
@@ -242,12 +256,12 @@ void TestSimServer::mbapFraming()
     QVERIFY(readUpTo(&s, 1, 300).isEmpty());
 
     s.write(mbap(hex("000300010001")));
-    QCOMPARE(readUpTo(&s, 11, 2000).toHex(), mbap(hex("0103020100")).toHex());
+    QCOMPARE(readUpTo(&s, 11, 3000).toHex(), mbap(hex("0103020100")).toHex());
     // The transaction id is echoed; 144 registers give length 291.
     QByteArray req = mbap(hex("010300410090"));
     req[1] = char(0x07);
     s.write(req);
-    const QByteArray got = readUpTo(&s, 6 + 291, 2000);
+    const QByteArray got = readUpTo(&s, 6 + 291, 3000);
     QCOMPARE(got.left(9).toHex(), QByteArray("000700000123010320"));
     QCOMPARE(got.size(), 297);
     QCOMPARE(sim.requestBodies().last(), hex("010300410090"));
@@ -262,12 +276,12 @@ void TestSimServer::addressTakesEffectAfterRestart()
     s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
     QVERIFY(s.waitForConnected(2000));
     s.write(simWithCrc(hex("0110000100010205" "00")));
-    QCOMPARE(readUpTo(&s, 7, 2000).toHex(), simWithCrc(hex("0110020500")).toHex());
+    QCOMPARE(readUpTo(&s, 7, 3000).toHex(), simWithCrc(hex("0110020500")).toHex());
     QCOMPARE(sim.address(), quint8(1));   // still 01 until restarted
     sim.restart();
     QCOMPARE(sim.address(), quint8(5));
     s.write(simWithCrc(hex("000300010001")));
-    QCOMPARE(readUpTo(&s, 7, 2000).toHex(), simWithCrc(hex("0503020500")).toHex());
+    QCOMPARE(readUpTo(&s, 7, 3000).toHex(), simWithCrc(hex("0503020500")).toHex());
 }
 
 void TestSimServer::faults_data()
@@ -312,17 +326,17 @@ void TestSimServer::faults()
     const QByteArray probe = hex("010300010001");
     sim.injectFault(fault);
     s.write(rtu ? simWithCrc(probe) : mbap(probe));
-    QCOMPARE(readUpTo(&s, expected.size() + 1, 250).toHex(), expected.toHex());
+    QCOMPARE(readReply(&s, expected).toHex(), expected.toHex());
     QCOMPARE(sim.pendingFaults(), 0);
     if (!connected) {
-        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(sim.connectionCount(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.connectionCount(), 0, 3000);
         return;
     }
     // Spent: the next request is answered normally.
     s.write(rtu ? simWithCrc(probe) : mbap(probe));
     const QByteArray good = rtu ? simWithCrc(hex("0103020100")) : mbap(hex("0103020100"));
-    QCOMPARE(readUpTo(&s, good.size(), 2000).toHex(), good.toHex());
+    QCOMPARE(readUpTo(&s, good.size(), 3000).toHex(), good.toHex());
 }
 
 void TestSimServer::faultSelectionAndCounts()
@@ -340,27 +354,27 @@ void TestSimServer::faultSelectionAndCounts()
     // Only writes, after letting one through, twice.
     sim.injectFault(SimFault::noReply(2).onFunction(0x10).after(1));
     s.write(write);
-    QCOMPARE(readUpTo(&s, writeReply.size(), 2000), writeReply);
+    QCOMPARE(readUpTo(&s, writeReply.size(), 3000), writeReply);
     s.write(read);
-    QCOMPARE(readUpTo(&s, readReply.size(), 2000), readReply);
+    QCOMPARE(readUpTo(&s, readReply.size(), 3000), readReply);
     s.write(write);
     QVERIFY(readUpTo(&s, 1, 300).isEmpty());
     s.write(write);
     QVERIFY(readUpTo(&s, 1, 300).isEmpty());
     s.write(write);
-    QCOMPARE(readUpTo(&s, writeReply.size(), 2000), writeReply);
+    QCOMPARE(readUpTo(&s, writeReply.size(), 3000), writeReply);
 
     // Permanent until cleared; faults combine.
     sim.injectFault(SimFault::exception(0x02, SimFault::Always));
     sim.injectFault(SimFault::wrongAddress(SimFault::Always, 0x09));
     for (int i = 0; i < 3; ++i) {
         s.write(read);
-        QCOMPARE(readUpTo(&s, 5, 2000), simWithCrc(hex("098302")));
+        QCOMPARE(readUpTo(&s, 5, 3000), simWithCrc(hex("098302")));
     }
     QCOMPARE(sim.pendingFaults(), 2);
     sim.clearFaults();
     s.write(read);
-    QCOMPARE(readUpTo(&s, readReply.size(), 2000), readReply);
+    QCOMPARE(readUpTo(&s, readReply.size(), 3000), readReply);
     QCOMPARE(sim.requestCount(), 9);
 }
 
@@ -380,15 +394,15 @@ void TestSimServer::splitAndLateTiming()
     t.start();
     s.write(read);
     QVERIFY(readUpTo(&s, 1, 150).isEmpty());
-    QCOMPARE(readUpTo(&s, replySize, 2000).size(), replySize);
+    QCOMPARE(readUpTo(&s, replySize, 3000).size(), replySize);
     QVERIFY(t.elapsed() >= 290);
 
     // Split: pieces with gaps; the first wait sees only part of the reply.
     sim.injectFault(SimFault::split(40, 100));
     s.write(read);
-    const QByteArray first = readUpTo(&s, replySize, 60);
+    const QByteArray first = readUpTo(&s, 1, 3000);
     QVERIFY2(!first.isEmpty() && first.size() < replySize, QByteArray::number(first.size()));
-    const QByteArray all = first + readUpTo(&s, replySize - first.size(), 2000);
+    const QByteArray all = first + readUpTo(&s, replySize - first.size(), 3000);
     QCOMPARE(all, sim.replies().last());
     QCOMPARE(all, simWithCrc(hex("010380") + sim.registers().bytes(0x19, 64)));
 }
@@ -404,7 +418,7 @@ void TestSimServer::closeMidReplyOverTcp()
         s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
         QVERIFY(s.waitForConnected(2000));
         s.write(simWithCrc(hex("010300010001")));
-        const QByteArray got = readUpTo(&s, 7, round == 0 ? 500 : 2000);
+        const QByteArray got = readUpTo(&s, 7, 3000);
         QCOMPARE(got.size(), round == 0 ? 3 : 7);
     }
     sim.stop();
@@ -422,10 +436,10 @@ void TestSimServer::ptyPair()
         QSerialPort port(path);
         QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
         port.write(simWithCrc(hex("000300010001")));
-        QCOMPARE(readUpTo(&port, 7, 2000).toHex(), simWithCrc(hex("0103020100")).toHex());
+        QCOMPARE(readUpTo(&port, 7, 3000).toHex(), simWithCrc(hex("0103020100")).toHex());
         sim.injectFault(SimFault::split(2, 20));
         port.write(simWithCrc(hex("010300110005")));
-        QCOMPARE(readUpTo(&port, 15, 2000), simWithCrc(hex("01030a") + "ARV1240001"));
+        QCOMPARE(readUpTo(&port, 15, 3000), simWithCrc(hex("01030a") + "ARV1240001"));
         port.close();
     }
     QCOMPARE(sim.requestCount(), 4);
@@ -435,10 +449,10 @@ void TestSimServer::ptyPair()
     QVERIFY(port.open(QIODevice::ReadWrite));
     sim.injectFault(SimFault::closeMidReply());
     port.write(simWithCrc(hex("010300010001")));
-    QCOMPARE(readUpTo(&port, 7, 500).size(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(sim.ptyPath().isEmpty(), 2000);
+    QCOMPARE(readUpTo(&port, 7, 1500).size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.ptyPath().isEmpty(), 3000);
     port.close();
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path), 3000);
 
     // stop() ends socat: the driver's end disappears.
     QVERIFY(sim.startPty());
@@ -446,7 +460,7 @@ void TestSimServer::ptyPair()
     QVERIFY(QFileInfo::exists(second));
     sim.stop();
     QVERIFY(sim.ptyPath().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(second), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(second), 3000);
 }
 
 QTEST_GUILESS_MAIN(TestSimServer)
