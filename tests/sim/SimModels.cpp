@@ -8,82 +8,119 @@ namespace SimModels {
 
 void initCommon(SimRegisters &regs, const SimModel &model)
 {
-    regs.setAddressByte(Arvel::RegAddress, model.defaultAddress);
+    regs.setAddressByte(model.addressRegister, model.defaultAddress);
     regs.setU16(Arvel::RegBaudIndex, 3);                 // "9600"
     regs.setOctets(Arvel::RegIp, 192, 168, 1, 100);
     regs.setOctets(Arvel::RegSubnetMask, 255, 255, 255, 0);
     regs.setU16(Arvel::RegPort, 502);
     regs.setU16(Arvel::RegFilterIndex, 0);
-    regs.setText(Arvel::RegIdentity, model.identity, Arvel::IdentityLength / 2);
+    regs.setText(model.identityRegister, model.identity, Arvel::IdentityLength / 2);
     regs.setRaw(Arvel::RegVersion, model.version);
 }
 
-double defaultValue12Ntc4Rh(int channel)
+double defaultReading(SimBlock::Quantity q, int n)
 {
-    return channel <= Arvel::Ntc12Rh4::ThermistorChannels ? 20.0 + 0.25 * channel
-                                                          : 40.0 + channel;
+    switch (q) {
+    case SimBlock::Quantity::Temperature: return 20.0 + 0.25 * n;
+    case SimBlock::Quantity::ThermistorOhm: return 10000.0 - 100.0 * n;
+    case SimBlock::Quantity::PlatinumOhm: return 100.0 + 0.5 * n;
+    case SimBlock::Quantity::Humidity: return 40.0 + n;
+    case SimBlock::Quantity::Pressure: return 101000.0 + 10.0 * n;
+    case SimBlock::Quantity::Millivolt: return 0.8 + 0.01 * n;
+    }
+    return 0.0;
 }
 
-double defaultResistance12Ntc4Rh(int channel)
+double liveReading(SimBlock::Quantity q, int n, double s)
 {
-    return channel <= Arvel::Ntc12Rh4::ThermistorChannels ? 10000.0 - 100.0 * channel : 0.0;
+    // Slow drift per channel plus a little faster ripple, so a chart moves.
+    const double wobble = qSin(s / 7.0 + n) + 0.2 * qSin(s * 1.3 + 2.0 * n);
+    const double t = 24.0 + 0.3 * n + 0.4 * wobble;
+    switch (q) {
+    case SimBlock::Quantity::Temperature: return t;
+    // 10 kohm at 25 degC, beta 3950: agrees with the channel's temperature.
+    case SimBlock::Quantity::ThermistorOhm:
+        return 10000.0 * qExp(3950.0 * (1.0 / (t + 273.15) - 1.0 / 298.15));
+    case SimBlock::Quantity::PlatinumOhm: return 100.0 * (1.0 + 0.003851 * t);
+    case SimBlock::Quantity::Humidity: return 45.0 + (n % 4) + 1.5 * wobble;
+    case SimBlock::Quantity::Pressure: return 101325.0 + 50.0 * wobble;
+    case SimBlock::Quantity::Millivolt: return 0.041 * t;   // type K near room temperature
+    }
+    return 0.0;
+}
+
+double readingAt(const SimRegisters &regs, const SimBlock &b, int channel)
+{
+    return b.encoding == SimBlock::Encoding::Double ? regs.float64(b.reg(channel))
+                                                   : double(regs.float32(b.reg(channel)));
+}
+
+void setReading(SimRegisters &regs, const SimBlock &b, int channel, double value)
+{
+    if (b.encoding == SimBlock::Encoding::Double)
+        regs.setFloat64(b.reg(channel), value);
+    else
+        regs.setFloat32(b.reg(channel), float(value));
+}
+
+void initialise(SimRegisters &regs, const SimModel &model)
+{
+    if (model.commonRegisters)
+        initCommon(regs, model);
+    for (const SimBlock &b : model.blocks)
+        for (int n = b.firstChannel; n < b.firstChannel + b.channels; ++n)
+            setReading(regs, b, n, defaultReading(b.quantity, n));
+    if (model.init)
+        model.init(regs, model);
+}
+
+void updateLive(SimRegisters &regs, const SimModel &model, double seconds)
+{
+    if (model.live) {
+        model.live(regs, model, seconds);
+        return;
+    }
+    for (const SimBlock &b : model.blocks)
+        for (int n = b.firstChannel; n < b.firstChannel + b.channels; ++n)
+            setReading(regs, b, n, liveReading(b.quantity, n, seconds));
 }
 
 } // namespace SimModels
 
 namespace {
 
-int valueReg(int channel) { return Arvel::RegValueBase + Arvel::ValueStride * (channel - 1); }
-int resistanceReg(int channel) { return Arvel::RegResistanceBase + Arvel::ValueStride * (channel - 1); }
-int coefficientReg(int channel)
+using Q = SimBlock::Quantity;
+
+SimBlock block(Q quantity, int start, int firstChannel, int channels, int stride = 4,
+               SimBlock::Encoding encoding = SimBlock::Encoding::Double, int offset = 0)
 {
-    return Arvel::RegCoefficientBase + Arvel::CoefficientStride * (channel - 1);
+    SimBlock b;
+    b.quantity = quantity;
+    b.start = start;
+    b.firstChannel = firstChannel;
+    b.channels = channels;
+    b.stride = stride;
+    b.encoding = encoding;
+    b.offset = offset;
+    return b;
 }
 
-// A 10 kohm (25 degC) thermistor with beta 3950: what the module would
-// measure at temperature t, so live resistances agree with live temperatures.
-double thermistorOhm(double t)
-{
-    return 10000.0 * qExp(3950.0 * (1.0 / (t + 273.15) - 1.0 / 298.15));
-}
-
-void init12Ntc4Rh(SimRegisters &regs, const SimModel &model)
+// ---- Arvel 12-thermistor 4-humidity collector -----------------------------
+// Enable mask: channels 1-12 (13-16 are always on). Function codes: every
+// channel on 2 ("R(T)"). Coefficient block of thermistor channel n: n,
+// n + 0.5, n + 0.25, n + 0.125; of humidity channels 0, 0, M 1.0, B 0.0.
+void init12Ntc4Rh(SimRegisters &regs, const SimModel &)
 {
     using namespace Arvel;
-    SimModels::initCommon(regs, model);
     regs.setU32(RegEnableMask32, 0x00000FFF);
-    // Every channel of 1-16 on code 2 ("R(T)"; humidity channels carry 2 too).
     regs.setBytes(RegFunctionCodes, QByteArray::fromHex("aaaaaaaa00000000"));
     for (int n = 1; n <= Ntc12Rh4::ChannelCount; ++n) {
-        regs.setFloat64(valueReg(n), SimModels::defaultValue12Ntc4Rh(n));
-        regs.setFloat64(resistanceReg(n), SimModels::defaultResistance12Ntc4Rh(n));
-        const int c = coefficientReg(n);
-        if (n <= Ntc12Rh4::ThermistorChannels) {
-            regs.setFloat64(c, n);
-            regs.setFloat64(c + 4, n + 0.5);
-            regs.setFloat64(c + 8, n + 0.25);
-            regs.setFloat64(c + 12, n + 0.125);
-        } else {
-            regs.setFloat64(c, 0.0);
-            regs.setFloat64(c + 4, 0.0);
-            regs.setFloat64(c + 8, 1.0);   // gain M
-            regs.setFloat64(c + 12, 0.0);  // offset B
-        }
-    }
-}
-
-void live12Ntc4Rh(SimRegisters &regs, double s)
-{
-    using namespace Arvel;
-    for (int n = 1; n <= Ntc12Rh4::ChannelCount; ++n) {
-        const double wobble = qSin(s / 7.0 + n) + 0.2 * qSin(s * 1.3 + 2.0 * n);
-        if (n <= Ntc12Rh4::ThermistorChannels) {
-            const double t = 24.0 + 0.3 * n + 0.4 * wobble;
-            regs.setFloat64(valueReg(n), t);
-            regs.setFloat64(resistanceReg(n), thermistorOhm(t));
-        } else {
-            regs.setFloat64(valueReg(n), 45.0 + n - 13 + 1.5 * wobble);
-        }
+        const int c = RegCoefficientBase + CoefficientStride * (n - 1);
+        const bool thermistor = n <= Ntc12Rh4::ThermistorChannels;
+        regs.setFloat64(c, thermistor ? n : 0.0);
+        regs.setFloat64(c + 4, thermistor ? n + 0.5 : 0.0);
+        regs.setFloat64(c + 8, thermistor ? n + 0.25 : 1.0);
+        regs.setFloat64(c + 12, thermistor ? n + 0.125 : 0.0);
     }
 }
 
@@ -99,8 +136,10 @@ QList<SimModel> buildTable()
         m.registerCount = 0x0200;   // coefficient blocks end at 0x0198
         m.identity = QByteArray(Arvel::IdentityPrefix) + "1240001";
         m.version = 0x0102;
+        m.blocks = {block(Q::Temperature, Arvel::RegValueBase, 1, 12),
+                    block(Q::Humidity, Arvel::RegValueBase + 4 * 12, 13, 4),
+                    block(Q::ThermistorOhm, Arvel::RegResistanceBase, 1, 12)};
         m.init = init12Ntc4Rh;
-        m.live = live12Ntc4Rh;
         table.append(m);
     }
 

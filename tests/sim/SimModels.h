@@ -8,9 +8,37 @@
 
 #include <functional>
 
-// One simulated collector model: a row of the model table. Adding a model is
-// adding a row in SimModels.cpp (usually with an init function that lays out
-// its registers, and a live function that moves its readings).
+// A run of per-channel readings in the register space: channel
+// `firstChannel` + k lives at start + stride * k (+ offset), encoded as a
+// double (four registers) or a float (two).
+struct SimBlock
+{
+    enum class Quantity {
+        Temperature,     // degC
+        ThermistorOhm,   // resistance of a 10 kohm thermistor
+        PlatinumOhm,     // resistance of a Pt100
+        Humidity,        // %RH
+        Pressure,        // Pa
+        Millivolt        // thermocouple voltage, mV
+    };
+    enum class Encoding { Double, Float };
+
+    Quantity quantity = Quantity::Temperature;
+    int start = 0;
+    int stride = 4;
+    int firstChannel = 1;
+    int channels = 0;
+    Encoding encoding = Encoding::Double;
+    int offset = 0;   // registers into each stride (a value that is not the group's first)
+
+    int reg(int channel) const { return start + stride * (channel - firstChannel) + offset; }
+};
+
+// One simulated collector model: a row of the model table in SimModels.cpp.
+// Adding a model is adding a row: name, channel count, identity, the reading
+// blocks, and an init function for whatever else it keeps (masks, codes,
+// coefficients). Common registers, default readings and live readings come
+// from the row's data.
 struct SimModel
 {
     // How the module answers a function-10 (write multiple) request.
@@ -23,19 +51,21 @@ struct SimModel
     QString description;
     int channelCount = 0;
     int registerCount = 0x400; // size of the holding-register space
-    QByteArray identity;       // ten characters at the identity register
+    QByteArray identity;       // ten characters at identityRegister
+    int identityRegister = 0x0011;
+    int addressRegister = 0x0001;
     quint16 version = 0x0100;  // firmware version register, as it travels
     quint8 defaultAddress = 0x01;
+    bool commonRegisters = true;   // the family's common map at 0x0001-0x0016
     WriteEcho writeEcho = WriteEcho::ByteCountAndData;
     bool answersUnitZero = true;   // the address probe to unit 00 is answered
+    QList<SimBlock> blocks;        // readings: defaults at start, live in daq-sim
 
-    // Default register contents (the store is zero and sized before the call).
+    // Further default contents, after the common registers and the blocks.
     std::function<void(SimRegisters &, const SimModel &)> init;
-    // Moves the readings a little at `seconds` since start (daq-sim's live
-    // data); may be empty.
-    std::function<void(SimRegisters &, double seconds)> live;
-    // Called after a write of `count` registers from `reg` has been stored;
-    // may be empty.
+    // Replaces the generic live update of the blocks when set.
+    std::function<void(SimRegisters &, const SimModel &, double seconds)> live;
+    // Called after a write of `count` registers from `reg` has been stored.
     std::function<void(SimRegisters &, int reg, int count)> afterWrite;
 };
 
@@ -45,20 +75,26 @@ const QList<SimModel> &all();
 const SimModel *find(const QString &name);   // null for an unknown model text
 QStringList names();
 
-// Register contents shared by the family (address, baud index 3 = 9600,
-// enable mask, IP 192.168.1.100, mask 255.255.255.0, port 502, filter 0,
-// identity, version), used by the init functions of the table.
+// Fills a zeroed store with the model's defaults: common registers (when the
+// model has them), block defaults, then the model's init.
+void initialise(SimRegisters &regs, const SimModel &model);
+// Moves the block readings to their values at `seconds` (daq-sim).
+void updateLive(SimRegisters &regs, const SimModel &model, double seconds);
+
+// Register contents shared by the family: address, baud index 3 (9600),
+// IP 192.168.1.100, mask 255.255.255.0, port 502, filter 0, identity, version.
 void initCommon(SimRegisters &regs, const SimModel &model);
 
-// Defaults of the 12-thermistor 4-humidity collector, public so tests can
-// compare against them:
-//   channel n (1-12): value 20 + 0.25 n degC, resistance 10000 - 100 n ohm,
-//                     coefficients n, n + 0.5, n + 0.25, n + 0.125,
-//                     function code "R(T)" (2)
-//   channel n (13-16): value 40 + n %RH, resistance 0,
-//                      coefficient block 0, 0, 1.0 (M), 0.0 (B)
-//   enable mask: channels 1-12 (0x00000FFF)
-double defaultValue12Ntc4Rh(int channel);
-double defaultResistance12Ntc4Rh(int channel);
+// The deterministic default a block holds for `channel`, for tests to compare:
+//   Temperature 20 + 0.25 n, ThermistorOhm 10000 - 100 n,
+//   PlatinumOhm 100 + 0.5 n, Humidity 40 + n, Pressure 101000 + 10 n,
+//   Millivolt 0.8 + 0.01 n.
+double defaultReading(SimBlock::Quantity quantity, int channel);
+// What a block holds for `channel` at `seconds` of live data.
+double liveReading(SimBlock::Quantity quantity, int channel, double seconds);
+
+// Reads or sets channel `channel` of a block, in the block's encoding.
+double readingAt(const SimRegisters &regs, const SimBlock &block, int channel);
+void setReading(SimRegisters &regs, const SimBlock &block, int channel, double value);
 
 } // namespace SimModels
