@@ -1,6 +1,5 @@
 #include "SimEngine.h"
 
-#include "ArvelConstants.h"
 #include "SimServer.h"
 
 #include <QDeadlineTimer>
@@ -554,14 +553,13 @@ void SimEngine::setLive(bool on, int periodMs)
         liveTimer_ = nullptr;
         return;
     }
-    if (!shared_->model.live)
-        return;
+    auto update = [this] {
+        SimModels::updateLive(shared_->registers, shared_->model, clock_.elapsed() / 1000.0);
+    };
     if (!liveTimer_) {
         liveTimer_ = new QTimer(this);
-        connect(liveTimer_, &QTimer::timeout, this, [this] {
-            shared_->model.live(shared_->registers, clock_.elapsed() / 1000.0);
-        });
+        connect(liveTimer_, &QTimer::timeout, this, update);
     }
     liveTimer_->start(qMax(10, periodMs));
-    shared_->model.live(shared_->registers, clock_.elapsed() / 1000.0);
+    update();
 }

@@ -1,6 +1,5 @@
 #include "SimServer.h"
 
-#include "ArvelConstants.h"
 #include "SimEngine.h"
 
 #include <QMutexLocker>
@@ -55,14 +54,14 @@ SimServer::Framing SimServer::framing() const
 void SimServer::setAddress(quint8 address)
 {
     shared_->address = address;
-    shared_->registers.setAddressByte(Arvel::RegAddress, address);
+    shared_->registers.setAddressByte(shared_->model.addressRegister, address);
 }
 
 quint8 SimServer::address() const { return quint8(shared_->address.load()); }
 
 void SimServer::restart()
 {
-    shared_->address = shared_->registers.addressByte(Arvel::RegAddress);
+    shared_->address = shared_->registers.addressByte(shared_->model.addressRegister);
 }
 
 void SimServer::setAnswersUnitZero(bool on) { shared_->answersUnitZero = on; }
@@ -118,9 +117,8 @@ void SimServer::resetRegisters()
     SimRegisters &regs = shared_->registers;
     regs.resize(shared_->model.registerCount);
     regs.clear();
-    if (shared_->model.init)
-        shared_->model.init(regs, shared_->model);
-    shared_->address = isValid() ? regs.addressByte(Arvel::RegAddress) : 0;
+    SimModels::initialise(regs, shared_->model);
+    shared_->address = isValid() ? regs.addressByte(shared_->model.addressRegister) : 0;
 }
 
 void SimServer::setLiveValues(bool on, int periodMs)

@@ -49,11 +49,11 @@ public:
     // ---- framing and address ---------------------------------------------
     void setFraming(Framing framing);       // default Rtu; applies to the next request
     Framing framing() const;
-    // The address answered to; also stored in register 0x0001.
+    // The address answered to; also stored in the address register (0x0001).
     void setAddress(quint8 address);
     quint8 address() const;
-    // Like a module restart: take the address now in register 0x0001 as the
-    // one answered to. (A written address only takes effect after restart.)
+    // Like a module restart: take the address now in the address register as
+    // the one answered to. (A written address only takes effect after restart.)
     void restart();
     void setAnswersUnitZero(bool on);        // default from the model
 
@@ -70,7 +70,7 @@ public:
     // ---- data ----------------------------------------------------------------
     SimRegisters &registers();
     void resetRegisters();                  // back to the model's defaults
-    // daq-sim: move the readings every periodMs with the model's live function.
+    // daq-sim: move the model's readings a little every periodMs.
     void setLiveValues(bool on, int periodMs = 1000);
 
     // ---- faults --------------------------------------------------------------

@@ -125,9 +125,21 @@ void TestSimServer::modelTable()
         QCOMPARE(sim.address(), m.defaultAddress);
     }
     SimServer sim(QString::fromLatin1(Arvel::Model12Ntc4Rh));
-    QCOMPARE(sim.registers().float64(Arvel::RegValueBase + 4 * 2), SimModels::defaultValue12Ntc4Rh(3));
-    QCOMPARE(sim.registers().float64(Arvel::RegResistanceBase), SimModels::defaultResistance12Ntc4Rh(1));
+    using Q = SimBlock::Quantity;
+    QCOMPARE(sim.registers().float64(Arvel::RegValueBase + 4 * 2), SimModels::defaultReading(Q::Temperature, 3));
+    QCOMPARE(sim.registers().float64(Arvel::RegValueBase + 4 * 13), SimModels::defaultReading(Q::Humidity, 14));
+    QCOMPARE(sim.registers().float64(Arvel::RegResistanceBase), SimModels::defaultReading(Q::ThermistorOhm, 1));
     QCOMPARE(sim.registers().u32(Arvel::RegEnableMask32), quint32(0xFFF));
+
+    // Live data moves the readings and keeps resistance and temperature in step.
+    sim.setLiveValues(true, 20);
+    const double before = sim.registers().float64(Arvel::RegValueBase);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.registers().float64(Arvel::RegValueBase) != before, 3000);
+    sim.setLiveValues(false);
+    const double t = sim.registers().float64(Arvel::RegValueBase);
+    const double ohm = sim.registers().float64(Arvel::RegResistanceBase);
+    QVERIFY2(t > 15 && t < 35 && ohm > 5000 && ohm < 20000, qPrintable(QString("%1 %2").arg(t).arg(ohm)));
+    QVERIFY((ohm < 10000) == (t > 25));
 }
 
 void TestSimServer::rtuConversation_data()
