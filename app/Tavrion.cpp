@@ -22,6 +22,13 @@
 #include "ToolSqlUp.h"
 #include "ViewLog.h"
 
+// The images are compiled into the static app library; without this call the
+// linker may leave their registration out of the executable.
+static void initResources()
+{
+    Q_INIT_RESOURCE(Tavrion);
+}
+
 namespace {
 
 int g_SplashMilliseconds = 2000;
@@ -42,6 +49,7 @@ Tavrion::Tavrion(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::TavrionClass)
 {
+    initResources();
     m_WarningTitle = tr("警告");
 
     ui->setupUi(this);
