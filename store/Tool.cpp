@@ -449,8 +449,8 @@ static QSqlDatabase sampleConnection(const QString &connectionName)
     if (connectionName.isEmpty())
         return defaultDb();
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (db.isValid() && !db.isOpen())
-        db.open();
+    if (db.isValid() && !db.isOpen() && !db.open())
+        qDebug() << "打开数据库连接失败：" << connectionName << db.lastError().text();
     return db;
 }
 
