@@ -143,6 +143,9 @@ QList<SimModel> buildTable()
         table.append(m);
     }
 
+    SimModels::appendSmallModels(table);
+    SimModels::appendBlock36Models(table);
+    SimModels::appendRtd16BrenikModels(table);
     return table;
 }
 

@@ -34,7 +34,7 @@ struct SimBlock
     int reg(int channel) const { return start + stride * (channel - firstChannel) + offset; }
 };
 
-// One simulated collector model: a row of the model table in SimModels.cpp.
+// One simulated collector model: a row of the model table (SimModels*.cpp).
 // Adding a model is adding a row: name, channel count, identity, the reading
 // blocks, and an init function for whatever else it keeps (masks, codes,
 // coefficients). Common registers, default readings and live readings come
@@ -70,6 +70,11 @@ struct SimModel
 };
 
 namespace SimModels {
+
+// Rows of the table, one file per group of models; each appends its rows.
+void appendSmallModels(QList<SimModel> &table);        // SimModelsSmall.cpp
+void appendBlock36Models(QList<SimModel> &table);      // SimModelsBlock36.cpp
+void appendRtd16BrenikModels(QList<SimModel> &table);  // SimModelsRtd16Brenik.cpp
 
 const QList<SimModel> &all();
 const SimModel *find(const QString &name);   // null for an unknown model text
