@@ -306,6 +306,76 @@ private slots:
         QCOMPARE(w.CurrentPage(), int(AppPages::NoPage));
     }
 
+    void oldInstallationImportQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("collectors");
+        QTest::newRow("yes imports") << int(QMessageBox::Yes) << 1;
+        QTest::newRow("no imports nothing") << int(QMessageBox::No) << 0;
+    }
+
+    void oldInstallationImportQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, collectors);
+        ScratchDir dir;
+        const QString programDir = QCoreApplication::applicationDirPath();
+        const QString oldFile = programDir + QStringLiteral("/DAQ-Korvath.db3");
+        const QString movedFile = programDir + QStringLiteral("/DAQ-V1.db3");
+        QFile::remove(oldFile);
+        QFile::remove(movedFile);
+        {
+            Inspect old(oldFile, QStringLiteral("old"));
+            QVERIFY(old.exec(QStringLiteral("create table AcquisitionDevice(a,b,c,d,e,f,g,h,i)")));
+            QVERIFY(old.exec(QStringLiteral("insert into AcquisitionDevice values (?,?,?,?,?,?,?,?,?)"),
+                             {"1", "Arvel-NTC-32CH", "SN0001", "1", "快速", "", "串口", "COM3", "9600"}));
+            QVERIFY(old.exec(QStringLiteral("create table Parameters(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o)")));
+            QVERIFY(old.exec(QStringLiteral("create table ParametersData(a,b,c)")));
+        }
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::StandardButton(answer));
+        {
+            Tavrion w;
+            QVERIFY(w.IsStarted());
+        }
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.last().title, QStringLiteral("导入"));
+        QCOMPARE(rec.last().text, QStringLiteral("检测到老版本软件数据，是否导入?"));
+        QVERIFY(!QFile::exists(oldFile));
+        QVERIFY(QFile::exists(movedFile));
+        {
+            Inspect db(dir.file(QStringLiteral("DAQ.db3")));
+            QCOMPARE(db.column(QStringLiteral("select count(*) from Collection")),
+                     QStringList{QString::number(collectors)});
+        }
+        // The next start asks nothing.
+        {
+            Tavrion w;
+            QCOMPARE(rec.boxes.size(), 1);
+        }
+        QFile::remove(movedFile);
+    }
+
+    void databaseClosedAndReopenedAroundRestore()
+    {
+        ScratchDir dir;
+        MessageSeamRecorder rec;
+        Tavrion w;
+        w.SQListClose_slots();
+        QVERIFY(!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen());
+        w.SQListOpen_slots();
+        QVERIFY(QSqlDatabase::database().isOpen());
+        QVERIFY(rec.boxes.isEmpty());
+        QVERIFY(QSqlQuery().exec(QStringLiteral("select * from AuditLog")));
+
+        // The replacement cannot be opened: the operator is told, the program runs on.
+        w.SQListClose_slots();
+        QVERIFY(QFile::remove(QStringLiteral("DAQ.db3")));
+        QVERIFY(QDir().mkdir(QStringLiteral("DAQ.db3")));
+        w.SQListOpen_slots();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("打开数据库失败！")});
+    }
+
     void oldLogsAreCleared()
     {
         ScratchDir dir;
