@@ -1,0 +1,399 @@
+// The 12-thermistor 4-humidity collector end to end against the simulator:
+// scans, channel configuration, coefficients and device parameters.
+#include "ArvelRig.h"
+
+namespace {
+Struct_Channel ch(int n, const QString &unit, const QString &type = QString(),
+                  const QString &range = QString(), const QString &wire = QStringLiteral("Auto"))
+{
+    Struct_Channel c;
+    c.channel = n;
+    c.Unit = unit;
+    c.Type = type.isEmpty() ? (n <= 12 ? QStringLiteral("热敏电阻") : QStringLiteral("湿度")) : type;
+    c.Range = range.isEmpty() ? (n <= 12 ? QStringLiteral("R(T)") : QStringLiteral("Auto")) : range;
+    c.Wire = wire;
+    return c;
+}
+
+QList<Struct_Channel> allChannels()
+{
+    QList<Struct_Channel> list;
+    for (int n = 1; n <= 16; ++n)
+        list << ch(n, n <= 12 ? "℃" : "%RH");
+    return list;
+}
+} // namespace
+
+class TstArvel12Ntc4Rh : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Timing::setSpeedUp(kSpeedUp); }
+
+    void lists();
+    void scanEqualsRegisters_data() { LINK_ROWS(); }
+    void scanEqualsRegisters();
+    void scanRequests_data();
+    void scanRequests();
+    void channelConfigurationRoundTrip_data() { LINK_ROWS(); }
+    void channelConfigurationRoundTrip();
+    void getChannelsKeepsCallerUnits();
+    void setChannelsRefusesBeforeSending_data();
+    void setChannelsRefusesBeforeSending();
+    void setChannelsReportsFailedStep();
+    void coefficients_data() { LINK_ROWS(); }
+    void coefficients();
+    void coefficientTextThatIsNoNumberIsRefused();
+    void getParameters_data() { LINK_ROWS(); }
+    void getParameters();
+    void getParametersFailures();
+    void setParametersWritesAll();
+    void setParametersRefusesBadValues_data();
+    void setParametersRefusesBadValues();
+    void setParametersNamesFailedWrite();
+};
+
+void TstArvel12Ntc4Rh::lists()
+{
+    TestArvel12 d;
+    QCOMPARE(d.GetTypeList(12), QStringList{"热敏电阻"});
+    QCOMPARE(d.GetTypeList(13), QStringList{"湿度"});
+    QCOMPARE(d.GetUnitList("热敏电阻"), QStringList({"℃", "Ω"}));
+    QCOMPARE(d.GetUnitList("湿度"), QStringList{"%RH"});
+    QCOMPARE(d.GetRangeList("热敏电阻"), QStringList({"R(T)", "T(R)", "Other"}));
+    QCOMPARE(d.GetChannelList().size(), 16);
+    QCOMPARE(d.GetChannelList().last(), QString("16"));
+    QString def;
+    QCOMPARE(d.GetBaudList(def).size(), 8);
+    QCOMPARE(def, QString("9600"));
+    QCOMPARE(d.GetFilterList().size(), 16);
+    QCOMPARE(d.GetParameterMask(), QList<bool>({true, true, true, true, true, true}));
+    QCOMPARE(d.GetCommList(), QStringList({"串口", "网络"}));
+    QCOMPARE(d.GetScanTime("标准", 16), 0.1);
+    const QList<bool> rt = d.GetParameterEnable("R(T)");
+    QCOMPARE(rt.size(), 11);
+    QVERIFY(rt[0] && rt[3] && !rt[4] && !rt[7]);
+    const QList<bool> rh = d.GetParameterEnable("Auto");
+    QVERIFY(!rh[0] && rh[7] && rh[8]);
+    QStringList items{"keep"};
+    QVERIFY(!d.GetParameter1List("热敏电阻", items));
+    QCOMPARE(items, QStringList{"keep"});
+    QList<Struct_Channel> none;
+    QVERIFY(!d.OpenCSV("x.csv", none));
+}
+
+void TstArvel12Ntc4Rh::scanEqualsRegisters()
+{
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    QVERIFY(rig.open());
+    rig.sim.registers().setFloat64(Arvel::RegValueBase + 4 * 6, -12.375); // channel 7
+    QVERIFY(rig.dev->SetCollect("标准", 1, allChannels()));
+    rig.sim.clearRequests();
+    QList<double> values;
+    QVERIFY(rig.dev->ReadScan(values));
+    QCOMPARE(values.size(), 16);
+    for (int n = 1; n <= 16; ++n) {
+        const double expected = n == 7 ? -12.375 : defaultValue(n);
+        QCOMPARE(values[n - 1], expected);
+    }
+    // All values in one request: 64 registers from 0x0019.
+    QCOMPARE(rig.sim.requests(), QList<QByteArray>{QByteArray::fromHex(rtu("010300190040").toLatin1())});
+}
+
+void TstArvel12Ntc4Rh::scanRequests_data()
+{
+    QTest::addColumn<QList<Struct_Channel>>("channels");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("value of 2, resistance of 5")
+        << QList<Struct_Channel>{ch(2, "℃"), ch(5, "Ω")}
+        << QStringList{"010300190014", "010300590014"}
+        << QList<double>{defaultValue(2), defaultResistance(5)}
+        << true;
+    QTest::newRow("humidity only: no resistance read")
+        << QList<Struct_Channel>{ch(13, "%RH"), ch(16, "%RH")} << QStringList{"010300190040"}
+        << QList<double>{defaultValue(13), defaultValue(16)}
+        << true;
+    QTest::newRow("resistance only: no value read")
+        << QList<Struct_Channel>{ch(1, "Ω"), ch(3, "Ω")} << QStringList{"01030059000C"}
+        << QList<double>{defaultResistance(1), defaultResistance(3)}
+        << true;
+    QTest::newRow("descending list reads to the last channel and fails")
+        << QList<Struct_Channel>{ch(9, "℃"), ch(3, "℃")} << QStringList{"01030019000C"}
+        << QList<double>{} << false;
+}
+
+void TstArvel12Ntc4Rh::scanRequests()
+{
+    QFETCH(QList<Struct_Channel>, channels);
+    QFETCH(QStringList, requests);
+    QFETCH(QList<double>, values);
+    QFETCH(bool, ok);
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QVERIFY(rig.dev->SetCollect("标准", 1, channels));
+    rig.sim.clearRequests();
+    QList<double> got;
+    QCOMPARE(rig.dev->ReadOneScan(got), ok);
+    QCOMPARE(rig.bodies(), requests);
+    QCOMPARE(got, values);
+}
+
+void TstArvel12Ntc4Rh::channelConfigurationRoundTrip()
+{
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    QVERIFY(rig.open());
+    rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("AAAAAA0000000000"));
+    QString message = "kept";
+    QVERIFY(rig.dev->SetChannels({ch(1, "℃", "", "T(R)"), ch(14, "%RH")}, message));
+    QCOMPARE(message, QString("kept"));
+    // Exactly channels 1 and 14 enabled: mask 0x00002001, LSB first.
+    QCOMPARE(rig.sim.registers().u32(Arvel::RegEnableMask32), quint32(0x2001));
+    const QStringList bodies = rig.bodies();
+    QCOMPARE(bodies.last(), QString("0110000300020401200000"));
+    // Codes: channel 1 T(R) (1); 2-12 as read (R(T), 2); 14 becomes 2.
+    QCOMPARE(bodies.at(bodies.size() - 2), QString("0110000B000408" "A9AAAA08" "00000000"));
+
+    QList<Struct_Channel> channels;
+    QVERIFY(rig.dev->GetChannels(channels));
+    QList<int> numbers;
+    for (const Struct_Channel &c : channels)
+        numbers << c.channel;
+    // Channel 1 from the mask; 13-16 always listed.
+    QCOMPARE(numbers, QList<int>({1, 13, 14, 15, 16}));
+    QCOMPARE(channels[0].Range, QString("T(R)"));
+    QCOMPARE(channels[0].Type, QString("热敏电阻"));
+    QCOMPARE(channels[0].Unit, QString("℃"));
+    QCOMPARE(channels[1].Range, QString("Auto"));
+    QCOMPARE(channels[1].Unit, QString("%RH"));
+    QCOMPARE(channels[1].Wire, QString("Auto"));
+}
+
+void TstArvel12Ntc4Rh::getChannelsKeepsCallerUnits()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x5); // channels 1 and 3
+    // Channel 1 code 0 ("Other"); channel 3 stays R(T).
+    rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("A8AAAAAA00000000"));
+    QList<Struct_Channel> channels{ch(3, "Ω"), ch(3, "℃"), ch(3, "Ω")};
+    QVERIFY(rig.dev->GetChannels(channels));
+    QCOMPARE(channels.size(), 6);
+    QCOMPARE(channels[0].channel, 1);
+    QCOMPARE(channels[0].Range, QString("Other"));
+    QCOMPARE(channels[1].channel, 3);
+    QCOMPARE(channels[1].Range, QString("R(T)"));
+    QCOMPARE(channels[1].Unit, QString("Ω")); // the later record wins
+    QCOMPARE(channels[0].MX_B_M, 1.0f);
+}
+
+void TstArvel12Ntc4Rh::setChannelsRefusesBeforeSending_data()
+{
+    QTest::addColumn<QList<Struct_Channel>>("channels");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QList<Struct_Channel>{} << "No Channel！";
+    QTest::newRow("thermistor on 13") << QList<Struct_Channel>{ch(13, "℃", "热敏电阻", "R(T)")}
+                                      << "13:Type Error！";
+    QTest::newRow("humidity unit on 2") << QList<Struct_Channel>{ch(1, "℃"), ch(2, "%RH")}
+                                        << "2:Unit Error！";
+    QTest::newRow("bad range") << QList<Struct_Channel>{ch(4, "℃", "", "ITS90")} << "4:Range Error！";
+    QTest::newRow("bad wire") << QList<Struct_Channel>{ch(4, "℃", "", "", "四线制")} << "4:Wire Error！";
+}
+
+void TstArvel12Ntc4Rh::setChannelsRefusesBeforeSending()
+{
+    QFETCH(QList<Struct_Channel>, channels);
+    QFETCH(QString, message);
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.clearRequests();
+    QString got;
+    QVERIFY(!rig.dev->SetChannels(channels, got));
+    QCOMPARE(got, message);
+    QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+void TstArvel12Ntc4Rh::setChannelsReportsFailedStep()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QString message;
+    // The mask write (second function-10 request) is never answered.
+    rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(1));
+    QVERIFY(!rig.dev->SetChannels({ch(1, "℃")}, message));
+    QCOMPARE(message, QString("Set State Error！"));
+    rig.sim.clearFaults();
+    rig.sim.injectFault(SimFault::exception(0x04, SimFault::Always).onFunction(0x03));
+    QVERIFY(!rig.dev->SetChannels({ch(1, "℃")}, message));
+    QCOMPARE(message, QString("Set Range Error！"));
+}
+
+void TstArvel12Ntc4Rh::coefficients()
+{
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    QVERIFY(rig.open());
+    Struct_Channel c = ch(1, "℃");
+    QVERIFY(rig.dev->GetChannelParameter(c));
+    QCOMPARE(c.A_C0, QString("1.000000000000E+00"));
+    QCOMPARE(c.B_C1, QString("1.500000000000E+00"));
+    QCOMPARE(c.R0_C4, QString("0"));
+    QCOMPARE(c.Parameter1, QString("NULL"));
+
+    c.A_C0 = "1.234567890123E-03";
+    c.B_C1 = "-2";
+    c.C_C2 = "3.5e-7";
+    c.D_C3 = "";
+    QVERIFY(rig.dev->SetChannelParameter(c));
+    const int block = Arvel::RegCoefficientBase;
+    QCOMPARE(rig.sim.registers().float64(block), 1.234567890123e-3);
+    QCOMPARE(rig.sim.registers().float64(block + 4), -2.0);
+    QCOMPARE(rig.sim.registers().float64(block + 8), 3.5e-7);
+    QCOMPARE(rig.sim.registers().float64(block + 12), 0.0);
+
+    Struct_Channel h = ch(15, "%RH");
+    h.MX_B_M = 1.5f;
+    h.MX_B_B = -2.0f;
+    QVERIFY(rig.dev->SetChannelParameter(h));
+    const int hb = Arvel::RegCoefficientBase + 16 * 14;
+    QCOMPARE(rig.sim.registers().float64(hb), 0.0);
+    QCOMPARE(rig.sim.registers().float64(hb + 4), 0.0);
+    QCOMPARE(rig.sim.registers().float64(hb + 8), 1.5);
+    QCOMPARE(rig.sim.registers().float64(hb + 12), -2.0);
+    Struct_Channel back = ch(15, "%RH");
+    QVERIFY(rig.dev->GetChannelParameter(back));
+    QCOMPARE(back.MX_B_M, 1.5f);
+    QCOMPARE(back.MX_B_B, -2.0f);
+    QCOMPARE(back.A_C0, QString("0"));
+    // The write is one function-10 request of 16 registers.
+    QCOMPARE(rig.bodies().at(rig.bodies().size() - 2).left(14), QString("011000990010").replace("0099", "0179") + "20");
+}
+
+void TstArvel12Ntc4Rh::coefficientTextThatIsNoNumberIsRefused()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.clearRequests();
+    Struct_Channel c = ch(2, "℃");
+    c.A_C0 = "1,5e-3";
+    QVERIFY(!rig.dev->SetChannelParameter(c));
+    QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+void TstArvel12Ntc4Rh::getParameters()
+{
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    QVERIFY(rig.open());
+    QString serial, version, address, baud, ip, mask, port, filter;
+    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
+    QCOMPARE(serial, QString("ARV1240001"));
+    QCOMPARE(version, QString::fromLatin1(QByteArray::number(rig.sim.model().version, 16)
+                                              .rightJustified(4, '0')).toUpper());
+    QCOMPARE(address, QString("01"));
+    QCOMPARE(baud, QString("9600"));
+    QCOMPARE(ip, QString("192.168.1.100"));
+    QCOMPARE(mask, QString("255.255.255.0"));
+    QCOMPARE(port, QString("502"));
+    QCOMPARE(filter, QString("0"));
+}
+
+void TstArvel12Ntc4Rh::getParametersFailures()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QString serial, version, address, baud, ip, mask, port, filter;
+    rig.sim.registers().setU16(Arvel::RegBaudIndex, 8); // beyond the 8-entry list
+    QVERIFY(!rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
+    QCOMPARE(serial, QString("ARV1240001"));
+    rig.sim.registers().setU16(Arvel::RegBaudIndex, 3);
+    rig.sim.registers().setText(Arvel::RegIdentity, "XYZ1240001", 5);
+    serial.clear();
+    QVERIFY(!rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
+    QCOMPARE(serial, QString("XYZ1240001")); // given out even when refused
+    QCOMPARE(address, QString("01"));
+}
+
+void TstArvel12Ntc4Rh::setParametersWritesAll()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.clearRequests();
+    QString message;
+    QVERIFY(rig.dev->SetParameters("0A", "115200", "10.0.0.9", "255.255.0.0", "502", "15", message));
+    QCOMPARE(message, QString("设置成功，重启后生效。"));
+    QCOMPARE(rig.bodies(), QStringList({"01100001000102" "0A00", "01100002000102" "0700",
+                                        "01100005000204" "0A000009", "01100007000204" "FFFF0000",
+                                        "01100009000102" "F601", "0110000A000102" "0F00"}));
+    QCOMPARE(rig.sim.registers().addressByte(Arvel::RegAddress), quint8(0x0A));
+    QCOMPARE(rig.dev->getModuleAddress(), QString("01"));
+}
+
+void TstArvel12Ntc4Rh::setParametersRefusesBadValues_data()
+{
+    QTest::addColumn<QStringList>("values"); // address, baud, ip, mask, port, filter
+    QTest::addColumn<QString>("setting");
+    const QStringList good{"01", "9600", "192.168.1.5", "255.255.255.0", "502", "0"};
+    auto with = [&](int i, const QString &v) { QStringList l = good; l[i] = v; return l; };
+    QTest::newRow("address one digit") << with(0, "1") << "模块地址";
+    QTest::newRow("address 00") << with(0, "00") << "模块地址";
+    QTest::newRow("address F8") << with(0, "F8") << "模块地址";
+    QTest::newRow("address not hex") << with(0, "0G") << "模块地址";
+    QTest::newRow("baud not offered") << with(1, "230400") << "波特率";
+    QTest::newRow("ip three parts") << with(2, "192.168.1") << "IP地址";
+    QTest::newRow("ip octet 256") << with(2, "192.168.1.256") << "IP地址";
+    QTest::newRow("ip letter") << with(2, "192.168.1.a") << "IP地址";
+    QTest::newRow("ip with separator") << with(2, "192.168.1.5;") << "IP地址";
+    QTest::newRow("mask negative") << with(3, "255.255.-1.0") << "子网掩码";
+    QTest::newRow("port 65536") << with(4, "65536") << "端口";
+    QTest::newRow("port 0") << with(4, "0") << "端口";
+    QTest::newRow("port text") << with(4, "80a") << "端口";
+    QTest::newRow("filter 16") << with(5, "16") << "滤波";
+}
+
+void TstArvel12Ntc4Rh::setParametersRefusesBadValues()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QString, setting);
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.clearRequests();
+    QString message;
+    QVERIFY(!rig.dev->SetParameters(values[0], values[1], values[2], values[3], values[4], values[5],
+                                    message));
+    QVERIFY2(message.contains(setting), qPrintable(message));
+    QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+void TstArvel12Ntc4Rh::setParametersNamesFailedWrite()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    // Address and baud rate are answered, the IP write never.
+    rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(2));
+    QString message;
+    QVERIFY(!rig.dev->SetParameters("02", "19200", "10.0.0.9", "255.255.0.0", "502", "1", message));
+    QVERIFY(message.startsWith("设置失败，请检查设备连接。"));
+    QVERIFY2(message.contains("IP地址"), qPrintable(message));
+    QCOMPARE(rig.sim.registers().addressByte(Arvel::RegAddress), quint8(0x02));
+    QCOMPARE(rig.sim.registers().u16(Arvel::RegBaudIndex), quint16(4));
+}
+
+QTEST_GUILESS_MAIN(TstArvel12Ntc4Rh)
+#include "tst_arvel12ntc4rh.moc"

@@ -1,0 +1,348 @@
+// Modbus-over-hex framing against the collector simulator: the Open
+// skeleton (probe, Modbus TCP fallback, identity), the reply checks and the
+// fault cases, over loopback TCP and over a pty.
+#include "ArvelRig.h"
+
+#include <QElapsedTimer>
+
+Q_DECLARE_METATYPE(SimFault)
+
+class TstModbusFraming : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Timing::setSpeedUp(kSpeedUp); }
+
+    void openProbesThenIdentifies_data() { LINK_ROWS(); }
+    void openProbesThenIdentifies();
+    void probeFallsBackToUnit01_data() { LINK_ROWS(); }
+    void probeFallsBackToUnit01();
+    void fallsBackToModbusTcpFraming_data() { LINK_ROWS(); }
+    void fallsBackToModbusTcpFraming();
+    void openWhenAlreadyOpen();
+    void openErrorWhenNothingListens();
+    void openErrorForPortThatIsNoNumber();
+    void openErrorForMissingSerialPort();
+    void addressErrorClosesLink();
+    void idErrorClosesLinkAndKeepsIdentityOut();
+    void addressIsRelearntAtEveryOpen();
+    void replyFaults_data();
+    void replyFaults();
+    void lateReplyIsNotTakenForTheNextAnswer();
+    void peerClosingMidReplyFails();
+    void writeCountsOnlyWithMatchingEcho_data();
+    void writeCountsOnlyWithMatchingEcho();
+    void operationsNeedALearntAddress();
+};
+
+void TstModbusFraming::openProbesThenIdentifies()
+{
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    QString result;
+    QVERIFY(rig.open(&result));
+    QCOMPARE(result, QString("ARV1240001"));
+    QVERIFY(rig.dev->IsOpen());
+    QVERIFY(rig.dev->isRtuMode());
+    QCOMPARE(rig.dev->getModuleAddress(), QString("01"));
+    // Byte-exact: the probe to unit 00 with its CRC, then the identity read.
+    const QList<QByteArray> raw = rig.sim.requests();
+    QCOMPARE(raw.size(), 2);
+    QCOMPARE(raw[0], QByteArray::fromHex("000300010001D41B"));
+    QCOMPARE(raw[1], QByteArray::fromHex(rtu("010300110005").toLatin1()));
+    QVERIFY(rig.dev->Close());
+    QVERIFY(!rig.dev->IsOpen());
+    QVERIFY(rig.dev->Close()); // already closed: true at once
+}
+
+void TstModbusFraming::probeFallsBackToUnit01()
+{
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    rig.sim.setAnswersUnitZero(false);
+    QString result;
+    QVERIFY(rig.open(&result));
+    QCOMPARE(rig.bodies().mid(0, 3),
+             QStringList({"000300010001", "010300010001", "010300110005"}));
+}
+
+void TstModbusFraming::fallsBackToModbusTcpFraming()
+{
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    rig.sim.setFraming(SimServer::Framing::Mbap);
+    QString result;
+    QVERIFY(rig.open(&result));
+    QCOMPARE(result, QString("ARV1240001"));
+    QVERIFY(!rig.dev->isRtuMode()); // also on a serial link
+    // The identity read went out with an MBAP header and no CRC.
+    QCOMPARE(rig.sim.lastRequest(), QByteArray::fromHex("000000000006010300110005"));
+    QList<double> values;
+    Struct_Channel c;
+    c.channel = 16;
+    c.Unit = "%RH";
+    QVERIFY(rig.dev->SetCollect("标准", 1, {c}));
+    QVERIFY(rig.dev->ReadOneScan(values));
+    QCOMPARE(values, QList<double>{defaultValue(16)});
+    // The next Open starts with RTU framing again.
+    rig.dev->Close();
+    rig.sim.setFraming(SimServer::Framing::Rtu);
+    QVERIFY(rig.open(&result));
+    QVERIFY(rig.dev->isRtuMode());
+}
+
+void TstModbusFraming::openWhenAlreadyOpen()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    const int before = rig.sim.requestCount();
+    QString result = "untouched";
+    QVERIFY(!rig.dev->Open(rig.link, rig.address, rig.baudOrPort, result));
+    QCOMPARE(result, QString("untouched"));
+    QCOMPARE(rig.sim.requestCount(), before);
+    QVERIFY(rig.dev->isRtuMode());
+    QVERIFY(rig.dev->IsOpen());
+}
+
+void TstModbusFraming::openErrorWhenNothingListens()
+{
+    quint16 port;
+    {
+        QTcpServer s;
+        QVERIFY(s.listen(QHostAddress::LocalHost));
+        port = s.serverPort();
+    }
+    TestArvel12 dev;
+    QString result;
+    QVERIFY(!dev.Open("网络", "127.0.0.1", QString::number(port), result));
+    QCOMPARE(result, QString("Open Error"));
+    QVERIFY(!dev.IsOpen());
+}
+
+void TstModbusFraming::openErrorForPortThatIsNoNumber()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QString result;
+    QVERIFY(!rig.dev->Open(rig.link, rig.address, "port", result));
+    QCOMPARE(result, QString("Open Error"));
+    // The object opens normally afterwards.
+    QVERIFY(rig.open());
+}
+
+void TstModbusFraming::openErrorForMissingSerialPort()
+{
+    TestArvel12 dev;
+    QString result;
+    QVERIFY(!dev.Open("串口", "/dev/ttyNOSUCHPORT", "9600", result));
+    QCOMPARE(result, QString("Open Error"));
+}
+
+void TstModbusFraming::addressErrorClosesLink()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    rig.sim.injectFault(SimFault::noReply(SimFault::Always));
+    QString result;
+    QVERIFY(!rig.open(&result));
+    QCOMPARE(result, QString("Address Error"));
+    // RTU probe to 00 and 01, then the same in Modbus TCP framing.
+    const QList<QByteArray> raw = rig.sim.requests();
+    QCOMPARE(raw.size(), 4);
+    QCOMPARE(raw[0], QByteArray::fromHex(rtu("000300010001").toLatin1()));
+    QCOMPARE(raw[1], QByteArray::fromHex(rtu("010300010001").toLatin1()));
+    QCOMPARE(raw[2], QByteArray::fromHex("000000000006000300010001"));
+    QCOMPARE(raw[3], QByteArray::fromHex("000000000006010300010001"));
+    QTRY_VERIFY(!rig.dev->IsOpen());
+    QTRY_COMPARE(rig.sim.connectionCount(), 0);
+}
+
+void TstModbusFraming::idErrorClosesLinkAndKeepsIdentityOut()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    rig.sim.registers().setText(Arvel::RegIdentity, "arv1240001", 5); // prefix is case-sensitive
+    QString result;
+    QVERIFY(!rig.open(&result));
+    QCOMPARE(result, QString("ID Error"));
+    QTRY_VERIFY(!rig.dev->IsOpen());
+}
+
+void TstModbusFraming::addressIsRelearntAtEveryOpen()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QCOMPARE(rig.dev->getModuleAddress(), QString("01"));
+    QVERIFY(rig.dev->setAddress("0A"));
+    QCOMPARE(rig.dev->getModuleAddress(), QString("01")); // effective after restart
+    QVERIFY(rig.dev->Close());
+    rig.sim.restart();
+    QCOMPARE(rig.sim.address(), quint8(0x0A));
+    QVERIFY(rig.open());
+    QCOMPARE(rig.dev->getModuleAddress(), QString("0A"));
+    QList<double> values;
+    Struct_Channel c;
+    c.channel = 1;
+    c.Unit = "℃";
+    rig.dev->SetCollect("标准", 1, {c});
+    QVERIFY(rig.dev->ReadOneScan(values));
+}
+
+// Each fault on the value read of a scan (three tries, 300 ms apart).
+void TstModbusFraming::replyFaults_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("requests");
+    for (const char *k : {"tcp", "pty"}) {
+        const QString kind = k;
+        auto row = [&](const char *name, const SimFault &f, bool ok, int requests) {
+            QTest::addRow("%s %s", k, name) << kind << f << ok << requests;
+        };
+        row("split in 3-byte chunks", SimFault::split(3, 2), true, 1);
+        row("trailing byte accepted", SimFault::trailingBytes(), true, 1);
+        row("corrupt CRC once, retried", SimFault::corruptCheck(1), true, 2);
+        row("corrupt CRC always", SimFault::corruptCheck(SimFault::Always), false, 3);
+        row("wrong address always", SimFault::wrongAddress(SimFault::Always), false, 3);
+        row("exception always", SimFault::exception(0x02, SimFault::Always), false, 3);
+        row("no reply twice", SimFault::noReply(2), true, 3);
+        row("no reply always", SimFault::noReply(SimFault::Always), false, 3);
+        row("truncated always", SimFault::truncated(SimFault::Always), false, 3);
+        row("garbage always", SimFault::rawReply(QByteArray("\x01\x03\xff garbage", 12), SimFault::Always),
+            false, 3);
+        row("foreign 5-byte frame", SimFault::rawReply(QByteArray::fromHex("0203020001"), SimFault::Always),
+            false, 3);
+    }
+}
+
+void TstModbusFraming::replyFaults()
+{
+    QFETCH(SimFault, fault);
+    QFETCH(bool, ok);
+    QFETCH(int, requests);
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    QVERIFY(rig.open());
+    Struct_Channel c;
+    c.channel = 4;
+    c.Unit = "℃";
+    QVERIFY(rig.dev->SetCollect("标准", 1, {c}));
+    rig.sim.clearRequests();
+    rig.sim.injectFault(fault);
+    QList<double> values;
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(rig.dev->ReadOneScan(values), ok);
+    // Never past three documented timeouts and pauses (3 x (3 s + 0.3 s)).
+    QVERIFY(t.elapsed() < 3 * 3300 / kSpeedUp + 2000);
+    QCOMPARE(rig.sim.requestCount(), requests);
+    if (ok)
+        QCOMPARE(values, QList<double>{defaultValue(4)});
+    else
+        QVERIFY(values.isEmpty());
+    QCOMPARE(rig.bodies().first(), QString("010300190010"));
+}
+
+void TstModbusFraming::lateReplyIsNotTakenForTheNextAnswer()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    // The IP reply comes after the reader gave up; the mask read that follows
+    // has the same length and must not take it.
+    const int lateMs = int(3000 / kSpeedUp) + 150;
+    rig.sim.injectFault(SimFault::late(lateMs));
+    QString serial, version, address, baud, ip, mask, port, filter;
+    rig.sim.registers().setOctets(Arvel::RegIp, 10, 1, 2, 3);
+    QVERIFY(!rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
+    QTest::qWait(lateMs);
+    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
+    QCOMPARE(ip, QString("10.1.2.3"));
+    QCOMPARE(mask, QString("255.255.255.0"));
+}
+
+void TstModbusFraming::peerClosingMidReplyFails()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.injectFault(SimFault::closeMidReply());
+    Struct_Channel c;
+    c.channel = 1;
+    c.Unit = "Ω";
+    rig.dev->SetCollect("标准", 1, {c});
+    QList<double> values;
+    QVERIFY(!rig.dev->ReadOneScan(values));
+    QTRY_VERIFY(!rig.dev->IsOpen());
+    // Reopens cleanly.
+    QVERIFY(rig.dev->Close());
+    QVERIFY(rig.open());
+    QVERIFY(rig.dev->ReadOneScan(values));
+}
+
+void TstModbusFraming::writeCountsOnlyWithMatchingEcho_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("requests");
+    for (const char *k : {"tcp", "pty"}) {
+        const QString kind = k;
+        QTest::addRow("%s clean", k) << kind << SimFault() << true << 1;
+        QTest::addRow("%s corrupt CRC once", k) << kind << SimFault::corruptCheck(1) << true << 2;
+        QTest::addRow("%s corrupt CRC always", k) << kind << SimFault::corruptCheck(SimFault::Always)
+                                                 << false << 3;
+        // Right length, wrong data: 01 10 04 + four bytes that were not written.
+        QTest::addRow("%s wrong echo data", k)
+            << kind
+            << SimFault::rawReply(QByteArray::fromHex(rtu("011004DEADBEEF").toLatin1()),
+                                  SimFault::Always)
+            << false << 3;
+        QTest::addRow("%s standard echo", k)
+            << kind << SimFault::rawReply(QByteArray::fromHex(rtu("011000050002").toLatin1()), SimFault::Always)
+            << false << 3;
+    }
+}
+
+void TstModbusFraming::writeCountsOnlyWithMatchingEcho()
+{
+    QFETCH(SimFault, fault);
+    QFETCH(bool, ok);
+    QFETCH(int, requests);
+    QFETCH(QString, kind);
+    ArvelRig rig;
+    START_RIG(rig);
+    QVERIFY(rig.open());
+    rig.sim.clearRequests();
+    if (fault.kind != SimFault::NoReply || fault.times != 1)
+        rig.sim.injectFault(fault);
+    QCOMPARE(rig.dev->setIP("10.0.0.7"), ok);
+    QCOMPARE(rig.sim.requestCount(), requests);
+    QCOMPARE(rig.bodies().first(), QString("01100005000204"  "0A000007"));
+}
+
+void TstModbusFraming::operationsNeedALearntAddress()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QList<double> values;
+    Struct_Channel c;
+    c.channel = 1;
+    c.Unit = "℃";
+    QVERIFY(rig.dev->SetCollect("标准", 1, {c}));
+    QVERIFY(!rig.dev->ReadOneScan(values));
+    QList<Struct_Channel> channels;
+    QVERIFY(!rig.dev->GetChannels(channels));
+    QVERIFY(!rig.dev->GetChannelParameter(c));
+    QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstModbusFraming)
+#include "tst_modbusframing.moc"
