@@ -1,0 +1,166 @@
+#include "Arvel36ChCollection.h"
+
+#include "ArvelConstants.h"
+#include "ChannelRules.h"
+
+namespace {
+const QString kCelsius = QStringLiteral("℃");
+const QString kOhm = QStringLiteral("Ω");
+const QString kFast = QStringLiteral("快速");
+const QString kMedium = QStringLiteral("中速");
+const QString kSlow = QStringLiteral("慢速");
+const QString kTwoWire = QStringLiteral("二线制");
+const QString kThreeWire = QStringLiteral("三线制");
+const QString kFourWire = QStringLiteral("四线制");
+} // namespace
+
+Arvel36ChCollection::Arvel36ChCollection()
+{
+    BlockLayout l;
+    l.firstStart = Arvel::Block36TempStart;
+    l.secondStart = Arvel::Block36ResistanceStart;
+    l.registersPerChannel = Arvel::Ch36::BlockRegistersPerChannel;
+    l.value = BlockLayout::Value::Double;
+    setBlockLayout(l);
+
+    speedList << kSlow << kMedium << kFast;
+    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    setBaudList(Arvel::BaudRates9Count);
+}
+
+double Arvel36ChCollection::GetScanTime(QString speed, int)
+{
+    if (speed == kFast)
+        return 0.34;
+    if (speed == kMedium)
+        return 0.5;
+    return 1.0;
+}
+
+int Arvel36ChCollection::GetChannelCount()
+{
+    return Arvel::Ch36::ChannelCount;
+}
+
+QStringList Arvel36ChCollection::GetTypeList(int)
+{
+    return {sensorType()};
+}
+
+QStringList Arvel36ChCollection::GetUnitList(QString)
+{
+    return {kCelsius, kOhm};
+}
+
+QStringList Arvel36ChCollection::GetWireList(QString)
+{
+    return {kFourWire, kThreeWire, kTwoWire};
+}
+
+bool Arvel36ChCollection::ReadScan(QList<double> &values)
+{
+    return getScanValues(values);
+}
+
+bool Arvel36ChCollection::ReadOneScan(QList<double> &values)
+{
+    return getScanValues(values);
+}
+
+bool Arvel36ChCollection::SetCollect(QString speed, double, QList<Struct_Channel> channels)
+{
+    if (!prepareBlocks(channels))
+        return false;
+    return setSpeed(speed);
+}
+
+int Arvel36ChCollection::channelIndex(int channel)
+{
+    return channel >= 1 && channel <= GetChannelCount() ? channel - 1 : -1;
+}
+
+bool Arvel36ChCollection::setSpeed(const QString &speed)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    const int code = speed == kFast ? Arvel::Ch36::SpeedFast
+        : speed == kMedium          ? Arvel::Ch36::SpeedMedium
+                                    : Arvel::Ch36::SpeedSlow;
+    return writeRegisters(Arvel::RegScanSpeed, u16LE(quint16(code)));
+}
+
+bool Arvel36ChCollection::getWire(QStringList &wires)
+{
+    // The wiring codes have the layout of the function codes: the same read.
+    QByteArray codes;
+    if (!getChannelFunction(codes, Arvel::Ch36::RegWiring, Arvel::Ch36::CodeRegisters))
+        return false;
+    wires = functionNames(codes, GetChannelCount(), {kTwoWire, kThreeWire, kFourWire});
+    return true;
+}
+
+bool Arvel36ChCollection::setWire(const QList<Struct_Channel> &channels)
+{
+    return setChannelFunction(channels, kTwoWire, kThreeWire, Arvel::Ch36::RegWiring,
+                              Arvel::Ch36::CodeRegisters);
+}
+
+bool Arvel36ChCollection::GetChannels(QList<Struct_Channel> &channels)
+{
+    const int count = GetChannelCount();
+    QStringList wires;
+    if (!getWire(wires))
+        return false;
+    QByteArray codes;
+    if (!getChannelFunction(codes, Arvel::RegFunctionCodes64, Arvel::Ch36::CodeRegisters))
+        return false;
+    const QStringList functions = functionNamesOf(codes);
+    QList<bool> enabled;
+    if (!getChannelState64(enabled))
+        return false;
+
+    // The module stores no unit: keep the ones the caller chose.
+    QStringList units;
+    for (int n = 1; n <= count; ++n)
+        units << kCelsius;
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (c.channel >= 1 && c.channel <= count)
+            units[c.channel - 1] = c.Unit;
+
+    const QStringList numbers = GetChannelList();
+    QList<Struct_Channel> result;
+    for (int i = 0; i < count; ++i) {
+        if (!enabled.value(i))
+            continue;
+        Struct_Channel c;
+        c.channel = numbers.at(i).toInt();
+        c.Type = sensorType();
+        c.Range = functions.value(i);
+        c.Wire = wires.value(i);
+        c.Unit = units.at(i);
+        c.MX_B_M = 1.0f;
+        c.MX_B_B = 0.0f;
+        result << c;
+    }
+    channels = result;
+    return true;
+}
+
+bool Arvel36ChCollection::SetChannels(QList<Struct_Channel> channels, QString &message)
+{
+    if (!ChannelRules::validate(*this, channels, message))
+        return false;
+    if (!setWire(channels)) {
+        message = QStringLiteral("Set Wire Error！");
+        return false;
+    }
+    if (!writeFunctions(channels)) {
+        message = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (!setChannelState64(channels)) {
+        message = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Collection.h"
+
+#include <QList>
+#include <QString>
+
+// Checks and conversions of the channel records that the channel dialogs
+// hand to a collector, shared by the collector drivers.
+namespace ChannelRules {
+
+// The check that precedes every channel-configuration write: a non-empty
+// list whose channel numbers are in the model's channel list and whose type,
+// function, wiring and unit are offered by the model (exact text
+// comparison). The first failing record sets the message - the channel
+// number followed by ":Type Error！", ":Range Error！", ":Wire Error！" or
+// ":Unit Error！" ("No Channel！" for an empty list) - and nothing may be
+// written. A channel the model does not have counts as a type error: the
+// model offers no type for it.
+bool validate(Collection &collector, const QList<Struct_Channel> &channels, QString &message);
+
+// A coefficient text as a number for the module. An empty text is 0; a text
+// that is no finite number is refused (false), never written as 0.
+bool parseDouble(const QString &text, double *value);
+// The same for coefficients the module keeps as single-precision floats;
+// a number beyond the float range is refused as well.
+bool parseFloat(const QString &text, float *value);
+
+// A coefficient as shown in the channel dialogs: exponent form with 12
+// digits after the point, e.g. 1.000000000000E+02.
+QString coefficientText(double value);
+
+} // namespace ChannelRules

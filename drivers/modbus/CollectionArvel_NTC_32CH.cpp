@@ -1,0 +1,276 @@
+#include "CollectionArvel_NTC_32CH.h"
+
+#include "ArvelConstants.h"
+#include "ChannelRules.h"
+#include "Timing.h"
+
+namespace {
+const QString kThermistor = QStringLiteral("热敏电阻");
+const QString kCelsius = QStringLiteral("℃");
+const QString kOhm = QStringLiteral("Ω");
+const QString kRT = QStringLiteral("R(T)");
+const QString kTR = QStringLiteral("T(R)");
+const QString kTwoWire = QStringLiteral("二线制");
+const QString kFourWire = QStringLiteral("四线制");
+
+int coefficientRegister(int index)
+{
+    return Arvel::Ntc32::RegCoefficient + Arvel::Ntc32::CoefficientStride * index;
+}
+} // namespace
+
+CollectionArvel_NTC_32CH::CollectionArvel_NTC_32CH()
+{
+    // Temperatures: channel j's group of three floats, the third one.
+    BlockLayout l;
+    l.firstStart = Arvel::BlockNtc32Start;
+    l.secondStart = -1;
+    l.registersPerChannel = Arvel::Ntc32::GroupRegisters;
+    l.valueOffset = Arvel::Ntc32::TempByteInGroup;
+    l.value = BlockLayout::Value::Float;
+    setBlockLayout(l);
+
+    speedList << QStringLiteral("标准");
+    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    setBaudList(Arvel::BaudRates9Count);
+    defaultBaud = QStringLiteral("115200");
+}
+
+bool CollectionArvel_NTC_32CH::isOwnIdentity(const QString &identity)
+{
+    return identity.startsWith(QString::fromLatin1(Arvel::IdentityPrefix), Qt::CaseSensitive)
+        && identity.size() > 5 && identity.at(5) == QLatin1Char(Arvel::Ntc32ModelLetter);
+}
+
+bool CollectionArvel_NTC_32CH::identify(QString &result)
+{
+    return checkSerial(result) && isOwnIdentity(result);
+}
+
+bool CollectionArvel_NTC_32CH::GetParameters(QString &serial, QString &version, QString &address,
+                                             QString &baud, QString &ip, QString &mask,
+                                             QString &port, QString &filter)
+{
+    return ModbusBlockCollection::GetParameters(serial, version, address, baud, ip, mask, port, filter)
+        && isOwnIdentity(serial);
+}
+
+double CollectionArvel_NTC_32CH::GetScanTime(QString, int)
+{
+    return 0.1;
+}
+
+QStringList CollectionArvel_NTC_32CH::GetParameterHeaders()
+{
+    return {QStringLiteral("A0/B0/Rp"), QStringLiteral("A1/B1/β"), QStringLiteral("A2/B2"),
+            QStringLiteral("A3/B3"),    QStringLiteral("NULL"),    QStringLiteral("NULL"),
+            QStringLiteral("NULL"),     QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+}
+
+QList<bool> CollectionArvel_NTC_32CH::GetParameterEnable(QString range)
+{
+    QList<bool> flags;
+    for (int i = 0; i < 11; ++i)
+        flags << false;
+    flags[0] = flags[1] = true;
+    if (range == kRT || range == kTR)
+        flags[2] = flags[3] = true;
+    return flags;
+}
+
+int CollectionArvel_NTC_32CH::GetChannelCount()
+{
+    return Arvel::Ntc32::ChannelCount;
+}
+
+QStringList CollectionArvel_NTC_32CH::GetTypeList(int)
+{
+    return {kThermistor};
+}
+
+QStringList CollectionArvel_NTC_32CH::GetUnitList(QString)
+{
+    return {kCelsius, kOhm};
+}
+
+QStringList CollectionArvel_NTC_32CH::GetWireList(QString)
+{
+    return {kTwoWire, kFourWire};
+}
+
+QStringList CollectionArvel_NTC_32CH::GetRangeList(QString)
+{
+    return {kRT};
+}
+
+bool CollectionArvel_NTC_32CH::SetCollect(QString, double, QList<Struct_Channel> channels)
+{
+    return prepareBlocks(channels);
+}
+
+bool CollectionArvel_NTC_32CH::ReadScan(QList<double> &values)
+{
+    return ReadOneScan(values);
+}
+
+bool CollectionArvel_NTC_32CH::ReadOneScan(QList<double> &values)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    values.clear();
+    QList<double> temps;
+    QList<double> resistances;
+    if (readTempBlock) {
+        if (!getTempBlock(temps))
+            return false;
+        // The module needs a moment between the block and the next request.
+        if (readResistanceBlock)
+            Timing::sleepMs(30);
+    }
+    if (readResistanceBlock && !getResistance(valueCount, resistances))
+        return false;
+    QList<double> scan;
+    for (const Struct_Channel &c : qAsConst(collectList)) {
+        const QList<double> &source = c.Unit == kCelsius ? temps : resistances;
+        const int index = c.channel - 1;
+        if (index < 0 || index >= source.size())
+            return false;
+        scan << source.at(index);
+    }
+    values = scan;
+    return true;
+}
+
+bool CollectionArvel_NTC_32CH::getResistance(int count, QList<double> &values)
+{
+    if (moduleAddress.isEmpty() || count < 1)
+        return false;
+    values.clear();
+    TryPolicy p = retriedReads();
+    p.sendFailLog = "写入读取阻值失败！";
+    p.logLength = true;
+    QString data;
+    if (!readRegisters(Arvel::Ntc32::RegResistance, Arvel::Ntc32::ResistanceStride * count, data, p))
+        return false;
+    for (int k = 0; k < count; ++k)
+        values << double(HexLEToFloat(data.mid(8 * k, 8)));
+    return true;
+}
+
+bool CollectionArvel_NTC_32CH::getWire(QStringList &wires)
+{
+    QString data;
+    if (!readRegisters(Arvel::Ntc32::RegWiring, Arvel::Ntc32::WiringRegisters, data, once()))
+        return false;
+    const quint32 word = quint32(hexLEToUInt(data, 4));
+    QStringList out;
+    for (int n = 1; n <= Arvel::Ntc32::ChannelCount; ++n)
+        out << (((word >> (n - 1)) & 1u) ? kFourWire : kTwoWire);
+    wires = out;
+    return true;
+}
+
+bool CollectionArvel_NTC_32CH::setWire(const QList<Struct_Channel> &channels)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    quint32 word = 0;
+    for (const Struct_Channel &c : channels)
+        if (c.channel >= 1 && c.channel <= Arvel::Ntc32::ChannelCount && c.Wire == kFourWire)
+            word |= 1u << (c.channel - 1);
+    return writeRegisters(Arvel::Ntc32::RegWiring, u32LE(word));
+}
+
+bool CollectionArvel_NTC_32CH::getCoefficient(int index, QList<double> &values)
+{
+    return getDoubles(coefficientRegister(index), 4, values, once());
+}
+
+bool CollectionArvel_NTC_32CH::setCoefficient(int index, const QList<double> &values)
+{
+    if (values.size() != 4)
+        return false;
+    return setDoubles(coefficientRegister(index), values);
+}
+
+bool CollectionArvel_NTC_32CH::GetChannels(QList<Struct_Channel> &channels)
+{
+    const int count = GetChannelCount();
+    QStringList wires;
+    if (!getWire(wires))
+        return false;
+    QList<bool> enabled;
+    if (!getChannelState(enabled))
+        return false;
+
+    // The module stores no unit: keep the ones the caller chose.
+    QStringList units;
+    for (int n = 1; n <= count; ++n)
+        units << kCelsius;
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (c.channel >= 1 && c.channel <= count)
+            units[c.channel - 1] = c.Unit;
+
+    const QStringList numbers = GetChannelList();
+    QList<Struct_Channel> result;
+    for (int i = 0; i < count; ++i) {
+        if (!enabled.value(i))
+            continue;
+        Struct_Channel c;
+        c.channel = numbers.at(i).toInt();
+        c.Type = kThermistor;
+        c.Range = kRT;
+        c.Wire = wires.at(i);
+        c.Unit = units.at(i);
+        c.MX_B_M = 1.0f;
+        c.MX_B_B = 0.0f;
+        result << c;
+    }
+    channels = result;
+    return true;
+}
+
+bool CollectionArvel_NTC_32CH::SetChannels(QList<Struct_Channel> channels, QString &message)
+{
+    if (!ChannelRules::validate(*this, channels, message))
+        return false;
+    if (!setWire(channels)) {
+        message = QStringLiteral("Set Wire Error！");
+        return false;
+    }
+    if (!setChannelState(channels)) {
+        message = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+bool CollectionArvel_NTC_32CH::GetChannelParameter(Struct_Channel &channel)
+{
+    const int index = channel.channel - 1;
+    QList<double> v;
+    if (index < 0 || index >= GetChannelCount() || !getCoefficient(index, v))
+        return false;
+    channel.A_C0 = ChannelRules::coefficientText(v[0]);
+    channel.B_C1 = ChannelRules::coefficientText(v[1]);
+    channel.C_C2 = ChannelRules::coefficientText(v[2]);
+    channel.D_C3 = ChannelRules::coefficientText(v[3]);
+    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = QStringLiteral("0");
+    channel.MX_B_M = 1.0f;
+    channel.MX_B_B = 0.0f;
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionArvel_NTC_32CH::SetChannelParameter(Struct_Channel channel)
+{
+    const int index = channel.channel - 1;
+    if (index < 0 || index >= GetChannelCount())
+        return false;
+    double v[4];
+    if (!ChannelRules::parseDouble(channel.A_C0, &v[0]) || !ChannelRules::parseDouble(channel.B_C1, &v[1])
+        || !ChannelRules::parseDouble(channel.C_C2, &v[2]) || !ChannelRules::parseDouble(channel.D_C3, &v[3]))
+        return false;
+    return setCoefficient(index, {v[0], v[1], v[2], v[3]});
+}

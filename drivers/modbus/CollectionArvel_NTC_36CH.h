@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Arvel36ChCollection.h"
+
+// Arvel 36-channel thermistor collector (model "Arvel-NTC-36CH"): the frame
+// of the 36-channel platinum collector with thermistor channels. A channel
+// converts by "R(T)", a curve of four coefficients kept as doubles, or by
+// "Other", two coefficients (Rp, beta) kept as floats at the start of the
+// same coefficient block.
+class CollectionArvel_NTC_36CH : public Arvel36ChCollection
+{
+    Q_OBJECT
+public:
+    CollectionArvel_NTC_36CH();
+
+    QStringList GetParameterHeaders() override;
+    QList<bool> GetParameterEnable(QString range) override;
+    QStringList GetRangeList(QString type) override;
+    bool SetChannelParameter(Struct_Channel channel) override;
+    bool GetChannelParameter(Struct_Channel &channel) override;
+
+    // "R(T)": the four doubles of the channel's block (index = channel - 1).
+    bool getCoefficient(int index, QList<double> &values);
+    bool setCoefficient(int index, const QList<double> &values);
+    // "Other": the two floats at the start of the block.
+    bool getFloatCoefficient(int index, float &rp, float &beta);
+    bool setFloatCoefficient(int index, float rp, float beta);
+
+protected:
+    QString sensorType() const override;
+    QStringList functionNamesOf(const QByteArray &codes) const override;
+    bool writeFunctions(const QList<Struct_Channel> &channels) override;
+};
