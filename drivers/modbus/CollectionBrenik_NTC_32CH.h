@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CollectionBrenik_RTD_32CH.h"
+
+// Brenik 32-channel thermistor module (models "Brenik-Plus-NTC-32CH" and
+// "Brenik-NTC-32CH"). Links, framing, block scans, enable mask, channel
+// configuration and device settings are those of the Brenik platinum
+// module, with thermistor channels ("热敏电阻", "Auto" wiring) whose
+// function codes mean 0 "Other", 1 "T(R)", 2 "R(T)". Its coefficient block
+// (16 registers a channel from 0x0119) holds four doubles for "R(T)" and
+// "T(R)", but two floats (Rp, beta) in its first four registers for "Other".
+class CollectionBrenik_NTC_32CH : public CollectionBrenik_RTD_32CH
+{
+    Q_OBJECT
+public:
+    CollectionBrenik_NTC_32CH();
+
+    QStringList GetParameterHeaders() override;
+    QList<bool> GetParameterEnable(QString range) override;
+    bool SetChannelParameter(Struct_Channel channel) override;
+    bool GetChannelParameter(Struct_Channel &channel) override;
+
+    // Rp and beta of the "Other" function of channel index i.
+    bool getFloatCoefficient(int index, float &rp, float &beta);
+    bool setFloatCoefficient(int index, float rp, float beta);
+};

@@ -1,0 +1,266 @@
+#include "CollectionBrenik_RTD_32CH.h"
+
+#include "BrenikConstants.h"
+#include "ChannelRules.h"
+
+namespace {
+const QString kPlatinum = QStringLiteral("铂电阻");
+const QString kFourWire = QStringLiteral("四线制");
+const QString kCelsius = QStringLiteral("℃");
+const QString kOhm = QStringLiteral("Ω");
+const QString kPT = QStringLiteral("PT");
+const QString kCVD = QStringLiteral("CVD");
+const QString kITS90 = QStringLiteral("ITS90");
+
+CollectionBrenik_RTD_32CH::ChannelModel brenikRtd()
+{
+    CollectionBrenik_RTD_32CH::ChannelModel m;
+    m.channelCount = Brenik::ChannelCount;
+    m.type = kPlatinum;
+    m.wire = kFourWire;
+    m.codeNames = QStringList{kPT, kCVD, kITS90};
+    m.ranges = QStringList{kITS90, kPT, kCVD};
+    m.coefficientBase = Brenik::RegCoefficient;
+    m.coefficientStride = Brenik::RtdCoefficientStride;
+    return m;
+}
+} // namespace
+
+ModbusBlockCollection::BlockLayout CollectionBrenik_RTD_32CH::brenikBlockLayout()
+{
+    ModbusBlockCollection::BlockLayout l;
+    l.firstStart = Brenik::BlockTempStart;
+    l.secondStart = Brenik::BlockResistanceStart;
+    l.registersPerChannel = Brenik::BlockRegistersPerChannel;
+    return l;
+}
+
+CollectionBrenik_RTD_32CH::CollectionBrenik_RTD_32CH()
+    : CollectionBrenik_RTD_32CH(brenikRtd(), brenikBlockLayout())
+{
+}
+
+CollectionBrenik_RTD_32CH::CollectionBrenik_RTD_32CH(const ChannelModel &model,
+                                                     const BlockLayout &layout)
+    : channelModel(model)
+{
+    setBlockLayout(layout);
+    // The enable mask is read once, like the coefficients.
+    options.maskReadTries = 1;
+    speedList << QStringLiteral("标准");
+    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    setBaudList(Arvel::BaudRates9Count);
+}
+
+double CollectionBrenik_RTD_32CH::GetScanTime(QString, int)
+{
+    return 1.0;
+}
+
+QStringList CollectionBrenik_RTD_32CH::GetParameterHeaders()
+{
+    return {QStringLiteral("A"),       QStringLiteral("B"),       QStringLiteral("C"),
+            QStringLiteral("D"),       QStringLiteral("Rtp"),     QStringLiteral("A4"),
+            QStringLiteral("B4"),      QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+}
+
+QList<bool> CollectionBrenik_RTD_32CH::GetParameterEnable(QString range)
+{
+    QList<bool> flags;
+    for (int i = 0; i < 11; ++i)
+        flags << false;
+    if (range == kPT || range == kCVD || range == kITS90)
+        flags[0] = flags[1] = flags[2] = flags[4] = true;     // A, B, C, Rtp
+    if (range == kITS90)
+        flags[5] = flags[6] = true;                            // A4, B4
+    return flags;
+}
+
+int CollectionBrenik_RTD_32CH::GetChannelCount()
+{
+    return channelModel.channelCount;
+}
+
+QStringList CollectionBrenik_RTD_32CH::GetTypeList(int)
+{
+    return {channelModel.type};
+}
+
+QStringList CollectionBrenik_RTD_32CH::GetUnitList(QString)
+{
+    return {kCelsius, kOhm};
+}
+
+QStringList CollectionBrenik_RTD_32CH::GetWireList(QString)
+{
+    return {channelModel.wire};
+}
+
+QStringList CollectionBrenik_RTD_32CH::GetRangeList(QString)
+{
+    return channelModel.ranges;
+}
+
+// ---- Scans --------------------------------------------------------------------------
+
+bool CollectionBrenik_RTD_32CH::SetCollect(QString, double, QList<Struct_Channel> channels)
+{
+    return prepareBlocks(channels);
+}
+
+bool CollectionBrenik_RTD_32CH::ReadScan(QList<double> &values)
+{
+    return getScanValues(values);
+}
+
+bool CollectionBrenik_RTD_32CH::ReadOneScan(QList<double> &values)
+{
+    return getScanValues(values);
+}
+
+// ---- Channel configuration -------------------------------------------------------------
+
+bool CollectionBrenik_RTD_32CH::getChannelState(QList<bool> &flags)
+{
+    return ModbusHexCollection::getChannelState(flags);
+}
+
+bool CollectionBrenik_RTD_32CH::getChannelFunctionList(QStringList &names)
+{
+    QByteArray codes;
+    if (!getChannelFunction(codes))
+        return false;
+    names = functionNames(codes, GetChannelCount(), channelModel.codeNames);
+    return true;
+}
+
+bool CollectionBrenik_RTD_32CH::GetChannels(QList<Struct_Channel> &channels)
+{
+    QStringList functions;
+    QList<bool> enabled;
+    if (!getChannelFunctionList(functions) || !getChannelState(enabled))
+        return false;
+
+    const int count = GetChannelCount();
+    // The module stores no unit: keep the ones the caller chose.
+    QStringList units;
+    for (int n = 1; n <= count; ++n)
+        units << kCelsius;
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (c.channel >= 1 && c.channel <= count)
+            units[c.channel - 1] = c.Unit;
+
+    const QStringList numbers = GetChannelList();
+    QList<Struct_Channel> result;
+    for (int i = 0; i < count && i < enabled.size(); ++i) {
+        if (!enabled[i])
+            continue;
+        Struct_Channel c;
+        c.channel = numbers[i].toInt();
+        c.Type = channelModel.type;
+        c.Range = functions.value(i);
+        c.Wire = channelModel.wire;
+        c.Unit = units[i];
+        c.MX_B_M = 1.0f;
+        c.MX_B_B = 0.0f;
+        result << c;
+    }
+    channels = result;
+    return true;
+}
+
+bool CollectionBrenik_RTD_32CH::SetChannels(QList<Struct_Channel> channels, QString &message)
+{
+    if (!ChannelRules::validate(*this, channels, message))
+        return false;
+    if (!setChannelFunction(channels, channelModel.codeNames.value(0),
+                            channelModel.codeNames.value(1))) {
+        message = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (!setChannelState(channels)) {
+        message = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+// ---- Coefficients -------------------------------------------------------------------------
+
+int CollectionBrenik_RTD_32CH::coefficientRegister(int index) const
+{
+    return channelModel.coefficientBase + channelModel.coefficientStride * index;
+}
+
+int CollectionBrenik_RTD_32CH::channelIndex(int channel)
+{
+    return channel >= 1 && channel <= GetChannelCount() ? channel - 1 : -1;
+}
+
+bool CollectionBrenik_RTD_32CH::getCoefficients(int index, int count, QList<double> &values)
+{
+    return getDoubles(coefficientRegister(index), count, values, once());
+}
+
+bool CollectionBrenik_RTD_32CH::setCoefficients(int index, const QList<double> &values)
+{
+    return setDoubles(coefficientRegister(index), values);
+}
+
+bool CollectionBrenik_RTD_32CH::coefficientValue(const QString &text, bool editable,
+                                                 double *value)
+{
+    if (ChannelRules::parseDouble(text, value))
+        return true;
+    if (editable)
+        return false;
+    *value = 0.0;
+    return true;
+}
+
+bool CollectionBrenik_RTD_32CH::GetChannelParameter(Struct_Channel &channel)
+{
+    const int index = channelIndex(channel.channel);
+    QList<double> v;
+    if (index < 0 || !getCoefficients(index, Brenik::RtdCoefficientCount, v))
+        return false;
+    // Stored order: R0, A, B, C, A4, B4.
+    const auto text = ChannelRules::coefficientText;
+    channel.A_C0 = text(v[1]);
+    channel.B_C1 = text(v[2]);
+    channel.C_C2 = text(v[3]);
+    channel.D_C3 = QStringLiteral("0");
+    channel.R0_C4 = text(v[0]);
+    channel.A4_C5 = text(v[4]);
+    channel.B4_C6 = text(v[5]);
+    channel.MX_B_M = 1.0f;
+    channel.MX_B_B = 0.0f;
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionBrenik_RTD_32CH::SetChannelParameter(Struct_Channel channel)
+{
+    const int index = channelIndex(channel.channel);
+    if (index < 0)
+        return false;
+    QList<bool> editable = GetParameterEnable(channel.Range);
+    if (!editable.contains(true)) {
+        // No known function: every stored column must hold a number.
+        for (bool &e : editable)
+            e = true;
+    }
+    // Column of each stored coefficient, in the stored order R0, A, B, C, A4, B4.
+    const QString texts[] = {channel.R0_C4, channel.A_C0, channel.B_C1,
+                             channel.C_C2,  channel.A4_C5, channel.B4_C6};
+    const int columns[] = {4, 0, 1, 2, 5, 6};
+    QList<double> values;
+    for (int k = 0; k < Brenik::RtdCoefficientCount; ++k) {
+        double d;
+        if (!coefficientValue(texts[k], editable[columns[k]], &d))
+            return false;
+        values << d;
+    }
+    return setCoefficients(index, values);
+}
