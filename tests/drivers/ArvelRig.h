@@ -21,6 +21,7 @@ class TestArvel12 : public CollectionArvel_12NTC_4RH
 {
 public:
     using ModbusHexCollection::exchange;
+    using ModbusHexCollection::options;
     using ModbusHexCollection::getChannelFunction;
     using ModbusHexCollection::getTemp;
     using ModbusHexCollection::setAddress;

@@ -23,6 +23,7 @@ private slots:
     void openErrorWhenNothingListens();
     void openErrorForPortThatIsNoNumber();
     void openErrorForMissingSerialPort();
+    void openErrorTearsDownALateLink();
     void addressErrorClosesLink();
     void idErrorClosesLinkAndKeepsIdentityOut();
     void addressIsRelearntAtEveryOpen();
@@ -140,6 +141,25 @@ void TstModbusFraming::openErrorForMissingSerialPort()
     QString result;
     QVERIFY(!dev.Open("串口", "/dev/ttyNOSUCHPORT", "9600", result));
     QCOMPARE(result, QString("Open Error"));
+}
+
+void TstModbusFraming::openErrorTearsDownALateLink()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    // Give up at the first look, before the transport thread has connected:
+    // the connection that comes up afterwards must not stay behind.
+    rig.dev->options.linkRounds = 0;
+    QString result;
+    if (rig.open(&result))
+        QSKIP("the link came up before the first look");
+    QCOMPARE(result, QString("Open Error"));
+    QTest::qWait(100);
+    QTRY_VERIFY(!rig.dev->IsOpen());
+    QTRY_COMPARE(rig.sim.connectionCount(), 0);
+    rig.dev->options.linkRounds = 40;
+    QVERIFY(rig.open(&result));
+    QCOMPARE(result, QString("ARV1240001"));
 }
 
 void TstModbusFraming::addressErrorClosesLink()
