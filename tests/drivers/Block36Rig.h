@@ -6,6 +6,7 @@
 // RTU framing or in Modbus TCP framing.
 #include "ArvelConstants.h"
 #include "SimServer.h"
+#include "Struct_Channel.h"
 #include "Timing.h"
 
 #include <QtTest>
@@ -77,6 +78,14 @@ inline Struct_Channel channelRecord(int n, const QString &type, const QString &r
     c.Wire = wire;
     c.Unit = unit;
     return c;
+}
+
+inline QStringList repeated(int times, const QString &text)
+{
+    QStringList out;
+    for (int i = 0; i < times; ++i)
+        out << text;
+    return out;
 }
 
 inline QList<int> channelNumbers(const QList<Struct_Channel> &channels)

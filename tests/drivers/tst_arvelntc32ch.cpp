@@ -267,9 +267,11 @@ void TstArvelNtc32Ch::setChannelsRefusesBeforeSending()
     QCOMPARE(got, message);
     QCOMPARE(rig.sim.requestCount(), 0);
     // A channel the model does not have is never read either.
-    if (!channels.isEmpty()) {
-        QCOMPARE(rig.dev->SetCollect("标准", 1, channels), channels.last().channel >= 1 && channels.last().channel <= 32);
-    }
+    bool inRange = !channels.isEmpty();
+    for (const Struct_Channel &c : channels)
+        inRange = inRange && c.channel >= 1 && c.channel <= 32;
+    QCOMPARE(rig.dev->SetCollect("标准", 1, channels), inRange);
+    QCOMPARE(rig.sim.requestCount(), 0);
 }
 
 void TstArvelNtc32Ch::setChannelsReportsFailedStep()
@@ -283,7 +285,7 @@ void TstArvelNtc32Ch::setChannelsReportsFailedStep()
     rig.sim.clearRequests();
     QVERIFY(!rig.dev->SetChannels({ch(1, "℃", "四线制")}, message));
     QCOMPARE(message, QString("Set Wire Error！"));
-    QCOMPARE(rig.bodies(), QStringList(3, "0110000B000204" "01000000"));
+    QCOMPARE(rig.bodies(), repeated(3, "0110000B000204" "01000000"));
     // The mask write fails: the wiring stays written.
     rig.sim.clearFaults();
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(1));
@@ -338,7 +340,7 @@ void TstArvelNtc32Ch::blockFaults_data()
     QTest::addColumn<int>("requests");
     QTest::newRow("rtu: bad CRC once, retried") << "tcp" << SimFault::corruptCheck(1) << true << 2;
     QTest::newRow("rtu: other address once") << "tcp" << SimFault::wrongAddress(1) << true << 2;
-    QTest::newRow("rtu: split reply") << "tcp" << SimFault::split(50, 1) << true << 1;
+    QTest::newRow("rtu: split reply") << "tcp" << SimFault::split(10, 2) << true << 1;
     QTest::newRow("rtu: exception always") << "tcp" << SimFault::exception(0x02, SimFault::Always) << false << 3;
     QTest::newRow("rtu: silent") << "tcp" << SimFault::noReply(SimFault::Always) << false << 3;
     QTest::newRow("rtu: truncated always") << "tcp" << SimFault::truncated(SimFault::Always) << false << 3;
@@ -369,7 +371,7 @@ void TstArvelNtc32Ch::blockFaults()
     rig.sim.injectFault(fault);
     QList<double> values;
     QCOMPARE(rig.dev->ReadOneScan(values), ok);
-    QCOMPARE(rig.bodies(), QStringList(requests, "010300190012"));
+    QCOMPARE(rig.bodies(), repeated(requests, "010300190012"));
     if (ok)
         QCOMPARE(values, QList<double>({simTemp(rig, 1), simTemp(rig, 3)}));
     else
