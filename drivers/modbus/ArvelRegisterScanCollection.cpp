@@ -1,0 +1,86 @@
+#include "ArvelRegisterScanCollection.h"
+
+#include "Timing.h"
+
+namespace {
+// The module needs a moment between the value and the resistance request.
+constexpr int kPauseBetweenReadsMs = 30;
+}
+
+double ArvelRegisterScanCollection::GetScanTime(QString, int)
+{
+    return 0.1;
+}
+
+bool ArvelRegisterScanCollection::needsResistance(const QString &unit) const
+{
+    return unit != QStringLiteral("℃");
+}
+
+bool ArvelRegisterScanCollection::isChannel(int channel)
+{
+    return channel >= 1 && channel <= GetChannelCount();
+}
+
+bool ArvelRegisterScanCollection::SetCollect(QString, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty())
+        return false;
+    // The read covers channels 1..N, N being the highest active channel, so
+    // a list in any order is served. A number the model does not have would
+    // read registers that belong to something else.
+    const int count = GetChannelCount();
+    int highest = 0;
+    for (const Struct_Channel &c : qAsConst(channels)) {
+        if (c.channel < 1 || c.channel > count)
+            return false;
+        highest = qMax(highest, c.channel);
+    }
+    collectList = channels;
+    firstIndex = 0;
+    valueCount = highest;
+    readTempBlock = false;
+    readResistanceBlock = false;
+    for (const Struct_Channel &c : qAsConst(collectList)) {
+        if (isValueUnit(c.Unit))
+            readTempBlock = true;
+        if (needsResistance(c.Unit))
+            readResistanceBlock = true;
+    }
+    return true;
+}
+
+bool ArvelRegisterScanCollection::ReadScan(QList<double> &values)
+{
+    return getScanValues(values);
+}
+
+bool ArvelRegisterScanCollection::ReadOneScan(QList<double> &values)
+{
+    return getScanValues(values);
+}
+
+bool ArvelRegisterScanCollection::getScanValues(QList<double> &values)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    values.clear();
+    QList<double> readings;
+    QList<double> resistances;
+    if (readTempBlock) {
+        if (!getTemp(firstIndex, valueCount, readings))
+            return false;
+        if (readResistanceBlock)
+            Timing::sleepMs(kPauseBetweenReadsMs);
+    }
+    if (readResistanceBlock && !getResistance(firstIndex, valueCount, resistances))
+        return false;
+    for (const Struct_Channel &c : qAsConst(collectList)) {
+        const QList<double> &source = isValueUnit(c.Unit) ? readings : resistances;
+        const int index = c.channel - 1;
+        if (index < 0 || index >= source.size())
+            return false;
+        values << source[index];
+    }
+    return true;
+}

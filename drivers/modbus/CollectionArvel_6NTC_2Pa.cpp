@@ -1,0 +1,163 @@
+#include "CollectionArvel_6NTC_2Pa.h"
+
+#include "ArvelConstants.h"
+#include "ChannelRules.h"
+
+namespace {
+const QString kThermistor = QStringLiteral("热敏电阻");
+const QString kPressure = QStringLiteral("压力");
+const QString kCelsius = QStringLiteral("℃");
+const QString kOhm = QStringLiteral("Ω");
+const QString kPa = QStringLiteral("Pa");
+const QString kAuto = QStringLiteral("Auto");
+const QString kRT = QStringLiteral("R(T)");
+const QString kZero = QStringLiteral("0");
+
+bool isThermistorChannel(int channel)
+{
+    return channel <= Arvel::Ntc6Pa2::ThermistorChannels;
+}
+} // namespace
+
+CollectionArvel_6NTC_2Pa::CollectionArvel_6NTC_2Pa()
+{
+    speedList << QStringLiteral("标准");
+    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    setBaudList(Arvel::BaudRates8Count);
+}
+
+bool CollectionArvel_6NTC_2Pa::isValueUnit(const QString &unit) const
+{
+    return unit == kCelsius || unit == kPa;
+}
+
+QStringList CollectionArvel_6NTC_2Pa::GetParameterHeaders()
+{
+    return {QStringLiteral("B0"),      QStringLiteral("B1"),      QStringLiteral("B2"),
+            QStringLiteral("B3"),      QStringLiteral("NULL"),    QStringLiteral("NULL"),
+            QStringLiteral("NULL"),    QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+}
+
+QList<bool> CollectionArvel_6NTC_2Pa::GetParameterEnable(QString range)
+{
+    const bool rt = range == kRT;
+    return {rt, rt, rt, rt, false, false, false, false, false, false, false};
+}
+
+int CollectionArvel_6NTC_2Pa::GetChannelCount()
+{
+    return Arvel::Ntc6Pa2::ChannelCount;
+}
+
+QStringList CollectionArvel_6NTC_2Pa::GetTypeList(int channel)
+{
+    return isThermistorChannel(channel) ? QStringList{kThermistor} : QStringList{kPressure};
+}
+
+QStringList CollectionArvel_6NTC_2Pa::GetUnitList(QString type)
+{
+    return type == kPressure ? QStringList{kPa} : QStringList{kCelsius, kOhm};
+}
+
+QStringList CollectionArvel_6NTC_2Pa::GetWireList(QString)
+{
+    return {kAuto};
+}
+
+QStringList CollectionArvel_6NTC_2Pa::GetRangeList(QString type)
+{
+    return type == kPressure ? QStringList{kAuto} : QStringList{kRT};
+}
+
+bool CollectionArvel_6NTC_2Pa::GetChannels(QList<Struct_Channel> &channels)
+{
+    QList<bool> enabled;
+    if (!getChannelState(enabled))
+        return false;
+
+    const int count = GetChannelCount();
+    QStringList units;
+    for (int n = 1; n <= count; ++n)
+        units << (isThermistorChannel(n) ? kCelsius : kPa);
+    // The module does not store units: keep the ones the caller chose.
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (c.channel >= 1 && c.channel <= count)
+            units[c.channel - 1] = c.Unit;
+
+    const QStringList numbers = GetChannelList();
+    QList<Struct_Channel> result;
+    for (int i = 0; i < count && i < enabled.size(); ++i) {
+        if (!enabled[i])
+            continue;
+        Struct_Channel c;
+        c.channel = numbers[i].toInt();
+        const bool thermistor = isThermistorChannel(c.channel);
+        c.Type = thermistor ? kThermistor : kPressure;
+        c.Range = thermistor ? kRT : kAuto;
+        c.Wire = kAuto;
+        c.Unit = units[i];
+        c.MX_B_M = 1.0f;
+        c.MX_B_B = 0.0f;
+        result << c;
+    }
+    channels = result;
+    return true;
+}
+
+bool CollectionArvel_6NTC_2Pa::SetChannels(QList<Struct_Channel> channels, QString &message)
+{
+    if (!ChannelRules::validate(*this, channels, message))
+        return false;
+    // The functions are fixed by the channel number: only the mask is written.
+    if (!setChannelState(channels)) {
+        message = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+bool CollectionArvel_6NTC_2Pa::GetChannelParameter(Struct_Channel &channel)
+{
+    if (!hasCoefficients(channel))
+        return false;
+    channel.A_C0 = channel.B_C1 = channel.C_C2 = channel.D_C3 = kZero;
+    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = kZero;
+    if (channel.Range == kRT) {
+        double d[4];
+        if (!getCoefficient(channel.channel - 1, d[0], d[1], d[2], d[3]))
+            return false;
+        channel.A_C0 = ChannelRules::coefficientText(d[0]);
+        channel.B_C1 = ChannelRules::coefficientText(d[1]);
+        channel.C_C2 = ChannelRules::coefficientText(d[2]);
+        channel.D_C3 = ChannelRules::coefficientText(d[3]);
+    }
+    // Pressure channels keep no coefficients in the module.
+    channel.MX_B_M = 1.0f;
+    channel.MX_B_B = 0.0f;
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionArvel_6NTC_2Pa::SetChannelParameter(Struct_Channel channel)
+{
+    if (!hasCoefficients(channel))
+        return false;
+    if (channel.Range != kRT)
+        return true;   // nothing to write for a pressure channel
+    double d[4];
+    if (!ChannelRules::parseDouble(channel.A_C0, &d[0])
+        || !ChannelRules::parseDouble(channel.B_C1, &d[1])
+        || !ChannelRules::parseDouble(channel.C_C2, &d[2])
+        || !ChannelRules::parseDouble(channel.D_C3, &d[3]))
+        return false;
+    return setCoefficient(channel.channel - 1, d[0], d[1], d[2], d[3]);
+}
+
+bool CollectionArvel_6NTC_2Pa::hasCoefficients(const Struct_Channel &channel)
+{
+    // Coefficients exist for the thermistor channels only; "R(T)" on a
+    // pressure channel would address a block the module does not have.
+    return isChannel(channel.channel)
+        && (channel.Range != kRT || isThermistorChannel(channel.channel));
+}

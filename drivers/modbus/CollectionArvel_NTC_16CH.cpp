@@ -1,0 +1,221 @@
+#include "CollectionArvel_NTC_16CH.h"
+
+#include "ArvelConstants.h"
+#include "ChannelRules.h"
+
+namespace {
+const QString kThermistor = QStringLiteral("热敏电阻");
+const QString kCelsius = QStringLiteral("℃");
+const QString kOhm = QStringLiteral("Ω");
+const QString kAuto = QStringLiteral("Auto");
+const QString kRT = QStringLiteral("R(T)");
+const QString kTR = QStringLiteral("T(R)");
+const QString kOther = QStringLiteral("Other");
+const QString kZero = QStringLiteral("0");
+
+bool hasFourDoubles(const QString &range)
+{
+    return range == kRT || range == kTR;
+}
+
+int coefficientRegister(int index)
+{
+    return Arvel::RegCoefficientBase + Arvel::CoefficientStride * index;
+}
+} // namespace
+
+CollectionArvel_NTC_16CH::CollectionArvel_NTC_16CH()
+{
+    speedList << QStringLiteral("标准");
+    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    setBaudList(Arvel::BaudRates8Count);
+    unitList << kCelsius << kOhm;
+    functionList << kRT << kTR << kOther;
+}
+
+bool CollectionArvel_NTC_16CH::isValueUnit(const QString &unit) const
+{
+    return unit == kCelsius;
+}
+
+QStringList CollectionArvel_NTC_16CH::GetParameterHeaders()
+{
+    return {QStringLiteral("A0/B0/Rp"), QStringLiteral("A1/B1/β"), QStringLiteral("A2/B2"),
+            QStringLiteral("A3/B3"),    QStringLiteral("NULL"),    QStringLiteral("NULL"),
+            QStringLiteral("NULL"),     QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+}
+
+QList<bool> CollectionArvel_NTC_16CH::GetParameterEnable(QString range)
+{
+    // R(T)/T(R): the four doubles; any other function: the two floats.
+    const bool four = hasFourDoubles(range);
+    return {true, true, four, four, false, false, false, false, false, false, false};
+}
+
+int CollectionArvel_NTC_16CH::GetChannelCount()
+{
+    return Arvel::Ntc16::ChannelCount;
+}
+
+QStringList CollectionArvel_NTC_16CH::GetTypeList(int)
+{
+    return {kThermistor};
+}
+
+QStringList CollectionArvel_NTC_16CH::GetUnitList(QString)
+{
+    return unitList;
+}
+
+QStringList CollectionArvel_NTC_16CH::GetWireList(QString)
+{
+    return {kAuto};
+}
+
+QStringList CollectionArvel_NTC_16CH::GetRangeList(QString)
+{
+    return functionList;
+}
+
+bool CollectionArvel_NTC_16CH::getModuleFunction(QString &function)
+{
+    QString reply;
+    if (!exchange(readRequest(Arvel::RegFunctionCodes, 1), replyChars(10), reply, writes()))
+        return false;
+    const int code = reply.mid(6, 2).toInt(nullptr, 16);
+    function = code == Arvel::Ntc16::FunctionOther ? kOther
+             : code == Arvel::Ntc16::FunctionTR    ? kTR
+                                                   : kRT;
+    return true;
+}
+
+bool CollectionArvel_NTC_16CH::setModuleFunction(const QString &function)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    const int code = function == kOther ? Arvel::Ntc16::FunctionOther
+                   : function == kTR    ? Arvel::Ntc16::FunctionTR
+                                        : Arvel::Ntc16::FunctionRT;
+    return writeRegisters(Arvel::RegFunctionCodes, u16LE(quint16(code)));
+}
+
+bool CollectionArvel_NTC_16CH::getFloatCoefficient(int index, float &a, float &b)
+{
+    QString data;
+    if (!readRegisters(coefficientRegister(index), Arvel::Ntc16::OtherFloatRegisters, data, once()))
+        return false;
+    a = HexLEToFloat(data.mid(0, 8));
+    b = HexLEToFloat(data.mid(8, 8));
+    return true;
+}
+
+bool CollectionArvel_NTC_16CH::setFloatCoefficient(int index, float a, float b)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    return writeRegisters(coefficientRegister(index), FloatToHexLE(a) + FloatToHexLE(b));
+}
+
+bool CollectionArvel_NTC_16CH::GetChannels(QList<Struct_Channel> &channels)
+{
+    QString function;
+    QList<bool> enabled;
+    if (!getModuleFunction(function) || !getChannelState(enabled))
+        return false;
+
+    const int count = GetChannelCount();
+    QStringList units;
+    for (int n = 1; n <= count; ++n)
+        units << kCelsius;
+    // The module does not store units: keep the ones the caller chose.
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (c.channel >= 1 && c.channel <= count)
+            units[c.channel - 1] = c.Unit;
+
+    const QStringList numbers = GetChannelList();
+    QList<Struct_Channel> result;
+    for (int i = 0; i < count && i < enabled.size(); ++i) {
+        if (!enabled[i])
+            continue;
+        Struct_Channel c;
+        c.channel = numbers[i].toInt();
+        c.Type = kThermistor;
+        c.Range = function;
+        c.Wire = kAuto;
+        c.Unit = units[i];
+        c.MX_B_M = 1.0f;
+        c.MX_B_B = 0.0f;
+        result << c;
+    }
+    channels = result;
+    return true;
+}
+
+bool CollectionArvel_NTC_16CH::SetChannels(QList<Struct_Channel> channels, QString &message)
+{
+    if (!ChannelRules::validate(*this, channels, message))
+        return false;
+    QStringList functions;
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (!functions.contains(c.Range))
+            functions << c.Range;
+    if (functions.size() > 1) {
+        message = translated("通道功能不许超过1个！");
+        return false;
+    }
+    if (!setModuleFunction(functions.first())) {
+        message = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (!setChannelState(channels)) {
+        message = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+bool CollectionArvel_NTC_16CH::GetChannelParameter(Struct_Channel &channel)
+{
+    if (!isChannel(channel.channel))
+        return false;
+    const int index = channel.channel - 1;
+    double d[4] = {0.0, 0.0, 0.0, 0.0};
+    if (hasFourDoubles(channel.Range)) {
+        if (!getCoefficient(index, d[0], d[1], d[2], d[3]))
+            return false;
+    } else {
+        float a, b;
+        if (!getFloatCoefficient(index, a, b))
+            return false;
+        d[0] = a;
+        d[1] = b;
+    }
+    channel.A_C0 = ChannelRules::coefficientText(d[0]);
+    channel.B_C1 = ChannelRules::coefficientText(d[1]);
+    channel.C_C2 = hasFourDoubles(channel.Range) ? ChannelRules::coefficientText(d[2]) : kZero;
+    channel.D_C3 = hasFourDoubles(channel.Range) ? ChannelRules::coefficientText(d[3]) : kZero;
+    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = kZero;
+    channel.MX_B_M = 1.0f;
+    channel.MX_B_B = 0.0f;
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionArvel_NTC_16CH::SetChannelParameter(Struct_Channel channel)
+{
+    if (!isChannel(channel.channel))
+        return false;
+    const int index = channel.channel - 1;
+    if (!hasFourDoubles(channel.Range)) {
+        float a, b;
+        if (!ChannelRules::parseFloat(channel.A_C0, &a) || !ChannelRules::parseFloat(channel.B_C1, &b))
+            return false;
+        return setFloatCoefficient(index, a, b);
+    }
+    double d[4];
+    if (!ChannelRules::parseDouble(channel.A_C0, &d[0]) || !ChannelRules::parseDouble(channel.B_C1, &d[1])
+        || !ChannelRules::parseDouble(channel.C_C2, &d[2]) || !ChannelRules::parseDouble(channel.D_C3, &d[3]))
+        return false;
+    return setCoefficient(index, d[0], d[1], d[2], d[3]);
+}

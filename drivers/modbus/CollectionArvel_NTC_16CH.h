@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ArvelRegisterScanCollection.h"
+
+// Arvel 16-channel thermistor module (models "Arvel", "Arvel-Plus",
+// "Brenik-Plus", and the older names "Arvel-NTC" and "Brenik"). One channel
+// function serves the whole module (R(T), T(R) or Other, one 16-bit
+// register); R(T) and T(R) keep four doubles per channel, Other two floats.
+// A channel reports ℃ from the value read or Ω from the resistance read.
+// Serial or TCP link, RTU or Modbus TCP framing as Open finds out.
+class CollectionArvel_NTC_16CH : public ArvelRegisterScanCollection
+{
+    Q_OBJECT
+public:
+    CollectionArvel_NTC_16CH();
+
+    QStringList GetParameterHeaders() override;
+    QList<bool> GetParameterEnable(QString range) override;
+    int GetChannelCount() override;
+    QStringList GetTypeList(int channel) override;
+    QStringList GetUnitList(QString type) override;
+    QStringList GetWireList(QString type) override;
+    QStringList GetRangeList(QString type) override;
+    bool SetChannelParameter(Struct_Channel channel) override;
+    bool GetChannelParameter(Struct_Channel &channel) override;
+    bool GetChannels(QList<Struct_Channel> &channels) override;
+    bool SetChannels(QList<Struct_Channel> channels, QString &message) override;
+
+protected:
+    bool isValueUnit(const QString &unit) const override;   // "℃"
+
+    // The module's one function, read from / written to register 0x000B.
+    bool getModuleFunction(QString &function);
+    bool setModuleFunction(const QString &function);
+    // The two floats of an "Other" channel (first four registers of its block).
+    bool getFloatCoefficient(int index, float &a, float &b);
+    bool setFloatCoefficient(int index, float a, float b);
+
+private:
+    QStringList unitList;
+    QStringList functionList;
+};

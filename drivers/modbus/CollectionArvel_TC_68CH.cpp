@@ -1,0 +1,245 @@
+#include "CollectionArvel_TC_68CH.h"
+
+#include "ArvelConstants.h"
+#include "ChannelRules.h"
+#include "Timing.h"
+
+namespace {
+const QString kThermocouple = QStringLiteral("热电偶");
+const QString kCelsius = QStringLiteral("℃");
+const QString kMillivolt = QStringLiteral("mV");
+const QString kAuto = QStringLiteral("Auto");
+const QString kZero = QStringLiteral("0");
+// The instrument takes a moment to apply a new channel configuration.
+constexpr int kApplyChannelsMs = 3000;
+// Type register reads and writes: up to four tries without pause.
+constexpr int kTypeTries = 4;
+constexpr int kMaskBytes = 2 * Arvel::Tc68::EnableMaskRegisters;
+} // namespace
+
+CollectionArvel_TC_68CH::CollectionArvel_TC_68CH()
+{
+    options.tcpFraming = false;
+    options.identityRegister = Arvel::RegIdentityTc68;
+    options.replyPolls = Arvel::Tc68::ReplyPolls;
+    options.replyPollMs = Arvel::Tc68::ReplyPollMs;
+
+    BlockLayout l;
+    l.firstStart = Arvel::BlockTc68TempStart;
+    l.secondStart = Arvel::BlockTc68VoltageStart;
+    l.registersPerChannel = Arvel::Tc68::RegisterPerChannel;
+    l.value = BlockLayout::Value::Float;
+    // The instrument's block read is one try: a scan that fails is retried
+    // by the acquisition run, not here.
+    l.tries = 1;
+    l.pauseMs = 0;
+    setBlockLayout(l);
+
+    speedList << QStringLiteral("标准");
+    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    setBaudList(Arvel::BaudRatesTc68Count);
+    unitList << kCelsius << kMillivolt;
+    functionList << "T" << "K" << "B" << "E" << "J" << "N" << "R" << "S";
+}
+
+double CollectionArvel_TC_68CH::GetScanTime(QString, int)
+{
+    return 1.0;
+}
+
+QStringList CollectionArvel_TC_68CH::GetParameterHeaders()
+{
+    QStringList headers;
+    for (int i = 0; i < 7; ++i)
+        headers << QStringLiteral("NULL");
+    headers << QStringLiteral("MX+B(M)") << QStringLiteral("MX+B(B)") << QStringLiteral("Parameter1")
+            << QStringLiteral("Parameter2");
+    return headers;
+}
+
+QList<bool> CollectionArvel_TC_68CH::GetParameterEnable(QString)
+{
+    QList<bool> flags;
+    for (int i = 0; i < 11; ++i)
+        flags << false;
+    return flags;
+}
+
+int CollectionArvel_TC_68CH::GetChannelCount()
+{
+    return Arvel::Tc68::ChannelCount;
+}
+
+QStringList CollectionArvel_TC_68CH::GetTypeList(int)
+{
+    return {kThermocouple};
+}
+
+QStringList CollectionArvel_TC_68CH::GetUnitList(QString)
+{
+    return unitList;
+}
+
+QStringList CollectionArvel_TC_68CH::GetWireList(QString)
+{
+    return {kAuto};
+}
+
+QStringList CollectionArvel_TC_68CH::GetRangeList(QString)
+{
+    return functionList;
+}
+
+// ---- Scans ------------------------------------------------------------------
+
+bool CollectionArvel_TC_68CH::SetCollect(QString, double, QList<Struct_Channel> channels)
+{
+    return prepareBlocks(channels);
+}
+
+bool CollectionArvel_TC_68CH::ReadScan(QList<double> &values)
+{
+    return getScanValues(values);
+}
+
+bool CollectionArvel_TC_68CH::ReadOneScan(QList<double> &values)
+{
+    return getScanValues(values);
+}
+
+// ---- Coefficients: none in this instrument -------------------------------------
+
+bool CollectionArvel_TC_68CH::SetChannelParameter(Struct_Channel)
+{
+    return true;
+}
+
+bool CollectionArvel_TC_68CH::GetChannelParameter(Struct_Channel &channel)
+{
+    channel.A_C0 = channel.B_C1 = channel.C_C2 = channel.D_C3 = kZero;
+    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = kZero;
+    channel.MX_B_M = 1.0f;
+    channel.MX_B_B = 0.0f;
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+// ---- Channel configuration ------------------------------------------------------
+
+bool CollectionArvel_TC_68CH::getTCType(QString &type)
+{
+    TryPolicy p;
+    p.tries = kTypeTries;
+    QString data;
+    if (!readRegisters(Arvel::RegTcType, 1, data, p))
+        return false;
+    // Code in the first (low) byte, 00 in the second.
+    const int code = data.mid(0, 2).toInt(nullptr, 16);
+    if (data.mid(2, 2) == QLatin1String("00") && code < Arvel::Tc68::TypeCodeCount)
+        type = QString(QLatin1Char(Arvel::Tc68::TypeCodes[code]));
+    return true;
+}
+
+bool CollectionArvel_TC_68CH::setTCType(const QString &type)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    const QString codes = QString::fromLatin1(Arvel::Tc68::TypeCodes);
+    int code = type.size() == 1 ? codes.indexOf(type) : -1;
+    if (code < 0)
+        code = codes.indexOf(QLatin1Char('T'));
+    // A single-register write (06) is answered by the request itself.
+    const QString request = moduleAddress + QStringLiteral("06") + hex4(Arvel::RegTcType)
+        + hex2(code) + QStringLiteral("00");
+    TryPolicy p;
+    p.tries = kTypeTries;
+    QString reply;
+    return exchange(request, replyChars(12), reply, p, request);
+}
+
+bool CollectionArvel_TC_68CH::getEnableMask(QList<bool> &flags)
+{
+    QString data;
+    if (!readRegisters(Arvel::Tc68::RegEnableMask, Arvel::Tc68::EnableMaskRegisters, data, once()))
+        return false;
+    const QByteArray bytes = QByteArray::fromHex(data.toLatin1());
+    if (bytes.size() != kMaskBytes)
+        return false;
+    flags.clear();
+    for (int i = 0; i < Arvel::Tc68::ChannelCount; ++i)
+        flags << bool((quint8(bytes[i / 8]) >> (i % 8)) & 1u);
+    return true;
+}
+
+bool CollectionArvel_TC_68CH::setEnableMask(const QList<Struct_Channel> &channels)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    QByteArray bytes(kMaskBytes, '\0');
+    for (const Struct_Channel &c : channels) {
+        if (c.channel < 1 || c.channel > Arvel::Tc68::ChannelCount)
+            continue;
+        const int i = c.channel - 1;
+        bytes[i / 8] = char(quint8(bytes[i / 8]) | (1u << (i % 8)));
+    }
+    return writeRegisters(Arvel::Tc68::RegEnableMask, QString::fromLatin1(bytes.toHex()).toUpper());
+}
+
+bool CollectionArvel_TC_68CH::GetChannels(QList<Struct_Channel> &channels)
+{
+    QString type;
+    QList<bool> enabled;
+    if (!getTCType(type) || !getEnableMask(enabled))
+        return false;
+
+    const int count = GetChannelCount();
+    QStringList units;
+    for (int n = 1; n <= count; ++n)
+        units << kCelsius;
+    // The instrument does not store units: keep the ones the caller chose.
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (c.channel >= 1 && c.channel <= count)
+            units[c.channel - 1] = c.Unit;
+
+    const QStringList numbers = GetChannelList();
+    QList<Struct_Channel> result;
+    for (int i = 0; i < count && i < enabled.size(); ++i) {
+        if (!enabled[i])
+            continue;
+        Struct_Channel c;
+        c.channel = numbers[i].toInt();
+        c.Type = kThermocouple;
+        c.Range = type;
+        c.Wire = kAuto;
+        c.Unit = units[i];
+        c.MX_B_M = 1.0f;
+        c.MX_B_B = 0.0f;
+        result << c;
+    }
+    channels = result;
+    return true;
+}
+
+bool CollectionArvel_TC_68CH::SetChannels(QList<Struct_Channel> channels, QString &message)
+{
+    if (!ChannelRules::validate(*this, channels, message))
+        return false;
+    QStringList types;
+    for (const Struct_Channel &c : qAsConst(channels))
+        if (!types.contains(c.Range))
+            types << c.Range;
+    if (types.size() > 1) {
+        message = translated("通道功能不许超过1个！");
+        return false;
+    }
+    if (!setTCType(types.first())) {
+        message = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (!setEnableMask(channels)) {
+        message = QStringLiteral("Set State Error！");
+        return false;
+    }
+    Timing::sleepMs(kApplyChannelsMs);
+    return true;
+}
