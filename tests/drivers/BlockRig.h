@@ -7,6 +7,7 @@
 #include "BrenikConstants.h"
 #include "SimModelsRtd16Brenik.h"
 #include "SimServer.h"
+#include "Struct_Channel.h"
 #include "Timing.h"
 
 #include <QtTest>
