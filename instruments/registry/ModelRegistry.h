@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Collection;
+
+// The model registry: turns the model text stored with a collector into a
+// driver object, and gives the model lists the pages offer.
+//
+// Every model is one row of the table in ModelRegistry.cpp: its text and the
+// driver it creates. A model whose driver is not built yet has no factory in
+// its row and CreateCollection gives null for it ("not available" for every
+// caller); adding that driver is filling in its row.
+//
+// "config.ini" (working directory, INI, UTF-8) holds "/Acquisition/Mode",
+// the supported model list, and "/Name/<legacy Fenwy name>", the model text
+// the legacy name stands for. Every call opens and releases the file anew;
+// all callers are on the GUI thread.
+
+// A new driver object for the model text (exact, case-sensitive), owned by
+// the caller; null for a text that is not in the table or whose driver is
+// not available in this build. Each call creates a new object with its own
+// transport thread.
+Collection *CreateCollection(QString model);
+
+// The model text a legacy Fenwy name ("Fenwy-NTC", "Fenwy-RTD") stands for,
+// from "/Name/<model>". With no entry yet, "<model>-V1" is stored and
+// returned, so the first and every later use create the same driver.
+QString GetModelAlias(QString model);
+
+// The 46 default model texts, in order.
+QStringList GetDefaultModelList();
+
+// The model texts the pages offer: "/Acquisition/Mode" filtered to known
+// names (the default list and the legacy names it accepts), in the stored
+// order. When the stored list is empty, the default list is stored and
+// returned.
+QStringList GetSupportedModelList();

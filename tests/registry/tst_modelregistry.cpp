@@ -1,0 +1,221 @@
+// The model registry: every model text (default and legacy) against the
+// driver it creates, the two model lists and the legacy aliases in
+// "config.ini". Runs in its own scratch working directory.
+#include "Collection.h"
+#include "ModelRegistry.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kConfig = QStringLiteral("config.ini");
+
+QVariant configValue(const QString &key)
+{
+    QSettings s(kConfig, QSettings::IniFormat);
+    s.setIniCodec("UTF-8");
+    return s.value(key);
+}
+
+void setConfigValue(const QString &key, const QVariant &value)
+{
+    QSettings s(kConfig, QSettings::IniFormat);
+    s.setIniCodec("UTF-8");
+    s.setValue(key, value);
+}
+} // namespace
+
+class TstModelRegistry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QFile::remove(kConfig); }
+    void cleanupTestCase() { QFile::remove(kConfig); }
+
+    void everyModelText_data();
+    void everyModelText();
+    void eachCallCreatesItsOwnObject();
+    void defaultList();
+    void supportedListDefaultsAndIsStored_data();
+    void supportedListDefaultsAndIsStored();
+    void supportedListFiltersStoredNames();
+    void legacyFenwyAliasIsStableFromTheFirstCall_data();
+    void legacyFenwyAliasIsStableFromTheFirstCall();
+    void storedAliasIsUsed();
+};
+
+void TstModelRegistry::everyModelText_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("driver");   // empty: not available (null)
+    QTest::addColumn<int>("channels");
+
+    struct Row { const char *model; const char *driver; int channels; };
+    const Row rows[] = {
+        // The default list.
+        {"Arvel", "CollectionArvel_NTC_16CH", 16},
+        {"Arvel-Plus", "CollectionArvel_NTC_16CH", 16},
+        {"Arvel-RTD", "CollectionArvel_RTD_16CH", 16},
+        {"Arvel-TC", "CollectionArvel_TC_68CH", 68},
+        {"Arvel-NTC-32CH", "CollectionArvel_NTC_32CH", 32},
+        {"Arvel-NTC-36CH", "CollectionArvel_NTC_36CH", 36},
+        {"Arvel-RTD-36CH", "CollectionArvel_RTD_36CH", 36},
+        {"Arvel-12-4", "CollectionArvel_12NTC_4RH", 16},
+        {"Arvel-6-2", "CollectionArvel_6NTC_2Pa", 8},
+        {"Brenik-Plus", "CollectionArvel_NTC_16CH", 16},
+        {"Brenik-Plus-NTC-32CH", "CollectionBrenik_NTC_32CH", 32},
+        {"Brenik-Plus-RTD-32CH", "CollectionBrenik_RTD_32CH", 32},
+        // Families whose drivers come later: not available yet.
+        {"PellorA", "", 0}, {"PellorB", "", 0}, {"PellorC", "", 0}, {"PellorD", "", 0},
+        {"PellorE", "", 0}, {"PellorF-P", "", 0}, {"PellorG-P", "", 0}, {"PellorH-P", "", 0},
+        {"PellorJ", "", 0}, {"SovikA", "", 0}, {"SovikC", "", 0}, {"SovikB", "", 0},
+        {"SovikD", "", 0}, {"Galmor", "", 0}, {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
+        {"Jorvel Plus", "", 0}, {"Kesmo", "", 0}, {"Fenwy-NTC-V1", "", 0},
+        {"Fenwy-NTC-V1.1", "", 0}, {"Fenwy-NTC-V2", "", 0}, {"Fenwy-RTD-V1", "", 0},
+        {"Fenwy-RTD-V2", "", 0}, {"Fenwy-TC-V1", "", 0}, {"Fenwy-TC-V2", "", 0},
+        {"Fenwy-VS", "", 0}, {"Fenwy-HT", "", 0}, {"Fenwy-HT-8P", "", 0}, {"Fenwy-PCR", "", 0},
+        {"Lurren", "", 0}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0}, {"Dovrel-NTC", "", 0},
+        {"Dovrel-RTD", "", 0},
+        // Names older releases stored.
+        {"Arvel-NTC", "CollectionArvel_NTC_16CH", 16},
+        {"Arvel-32CH", "CollectionArvel_NTC_32CH", 32},
+        {"Brenik", "CollectionArvel_NTC_16CH", 16},   // not a Brenik driver
+        {"Brenik-NTC-32CH", "CollectionBrenik_NTC_32CH", 32},
+        {"Brenik-RTD-32CH", "CollectionBrenik_RTD_32CH", 32},
+        {"Jorvel", "", 0}, {"Mavik", "", 0}, {"Hestra", "", 0}, {"Fenwy-NTC", "", 0},
+        {"Fenwy-RTD", "", 0}, {"Fenwy-TC", "", 0}, {"Dovrel", "", 0},
+        // Texts that are not in the table.
+        {"arvel", "", 0}, {"Arvel ", "", 0}, {" Arvel", "", 0}, {"ARVEL-TC", "", 0},
+        {"", "", 0}, {"Unknown", "", 0},
+    };
+    for (const Row &r : rows)
+        QTest::newRow(r.model[0] ? r.model : "(empty)")
+            << QString::fromUtf8(r.model) << QString::fromLatin1(r.driver) << r.channels;
+}
+
+void TstModelRegistry::everyModelText()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, driver);
+    QFETCH(int, channels);
+    std::unique_ptr<Collection> c(CreateCollection(model));
+    if (driver.isEmpty()) {
+        QVERIFY(!c);
+        return;
+    }
+    QVERIFY(c);
+    QCOMPARE(QString::fromLatin1(c->metaObject()->className()), driver);
+    QCOMPARE(c->GetChannelCount(), channels);
+    QVERIFY(!c->IsOpen());   // creating sends nothing and opens nothing
+}
+
+void TstModelRegistry::eachCallCreatesItsOwnObject()
+{
+    std::unique_ptr<Collection> a(CreateCollection("Arvel-TC"));
+    std::unique_ptr<Collection> b(CreateCollection("Arvel-TC"));
+    QVERIFY(a && b);
+    QVERIFY(a.get() != b.get());
+}
+
+void TstModelRegistry::defaultList()
+{
+    QStringList list = GetDefaultModelList();
+    QCOMPARE(list.size(), 46);
+    QCOMPARE(list.first(), QString("Arvel"));
+    QCOMPARE(list.at(7), QString("Arvel-12-4"));
+    QCOMPARE(list.at(28), QString("Jorvel Plus"));
+    QCOMPARE(list.last(), QString("Dovrel-RTD"));
+    QCOMPARE(list.removeDuplicates(), 0);
+    // The default list is fixed: it neither reads nor writes the file.
+    QVERIFY(!QFile::exists(kConfig));
+}
+
+void TstModelRegistry::supportedListDefaultsAndIsStored_data()
+{
+    QTest::addColumn<bool>("writeKey");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("no file") << false << QVariant();
+    QTest::newRow("empty value") << true << QVariant(QString());
+    QTest::newRow("empty list") << true << QVariant(QStringList());
+}
+
+void TstModelRegistry::supportedListDefaultsAndIsStored()
+{
+    QFETCH(bool, writeKey);
+    QFETCH(QVariant, stored);
+    if (writeKey)
+        setConfigValue("Acquisition/Mode", stored);
+    QCOMPARE(GetSupportedModelList(), GetDefaultModelList());
+    QCOMPARE(configValue("Acquisition/Mode").toStringList(), GetDefaultModelList());
+    // Read back from the file on the next call, unchanged.
+    QCOMPARE(GetSupportedModelList(), GetDefaultModelList());
+}
+
+void TstModelRegistry::supportedListFiltersStoredNames()
+{
+    // "Jorvel" is created but not offered; unknown texts are dropped; order
+    // and duplicates stay as stored; nothing is written back.
+    setConfigValue("Acquisition/Mode",
+                   QStringList{"Kesmo", "Hestra", "Jorvel", "no such model", "Arvel-6-2", "Kesmo"});
+    QFile file(kConfig);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QCOMPARE(GetSupportedModelList(), QStringList({"Kesmo", "Hestra", "Arvel-6-2", "Kesmo"}));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+
+    setConfigValue("Acquisition/Mode", QStringList{"Jorvel", "arvel"});
+    QCOMPARE(GetSupportedModelList(), QStringList());
+}
+
+void TstModelRegistry::legacyFenwyAliasIsStableFromTheFirstCall_data()
+{
+    QTest::addColumn<QString>("legacy");
+    QTest::newRow("Fenwy-NTC") << QStringLiteral("Fenwy-NTC");
+    QTest::newRow("Fenwy-RTD") << QStringLiteral("Fenwy-RTD");
+}
+
+void TstModelRegistry::legacyFenwyAliasIsStableFromTheFirstCall()
+{
+    QFETCH(QString, legacy);
+    const QString v1 = legacy + "-V1";
+    // First use with no entry: the alias is stored and already used.
+    QCOMPARE(GetModelAlias(legacy), v1);
+    QCOMPARE(configValue("Name/" + legacy).toString(), v1);
+    QCOMPARE(GetModelAlias(legacy), v1);
+
+    // Through CreateCollection: the first and every later call create the
+    // same driver as the stored alias does (none yet for the Fenwy family).
+    QFile::remove(kConfig);
+    std::unique_ptr<Collection> first(CreateCollection(legacy));
+    QCOMPARE(configValue("Name/" + legacy).toString(), v1);
+    std::unique_ptr<Collection> later(CreateCollection(legacy));
+    std::unique_ptr<Collection> direct(CreateCollection(v1));
+    QCOMPARE(bool(first), bool(direct));
+    QCOMPARE(bool(later), bool(direct));
+    if (first)
+        QCOMPARE(QString(first->metaObject()->className()),
+                 QString(direct->metaObject()->className()));
+}
+
+void TstModelRegistry::storedAliasIsUsed()
+{
+    // The stored text may be any model text, for example one of another family.
+    setConfigValue("Name/Fenwy-NTC", "Arvel-6-2");
+    QCOMPARE(GetModelAlias("Fenwy-NTC"), QString("Arvel-6-2"));
+    std::unique_ptr<Collection> c(CreateCollection("Fenwy-NTC"));
+    QVERIFY(c);
+    QCOMPARE(QString(c->metaObject()->className()), QString("CollectionArvel_6NTC_2Pa"));
+    // Only the two Fenwy legacy names are aliased.
+    setConfigValue("Name/Arvel-NTC", "Arvel-6-2");
+    c.reset(CreateCollection("Arvel-NTC"));
+    QCOMPARE(QString(c->metaObject()->className()), QString("CollectionArvel_NTC_16CH"));
+}
+
+QTEST_GUILESS_MAIN(TstModelRegistry)
+#include "tst_modelregistry.moc"
