@@ -14,7 +14,7 @@
 // Every protocol wait of the driver runs this many times faster, so the
 // failure paths (3 s reply timeouts, 4 s link waits, 1 s setting pauses)
 // take a fraction of a second.
-constexpr double kSpeedUp = 20.0;
+constexpr double kSpeedUp = 10.0;
 
 // Exposes the protected register operations to the tests.
 class TestArvel12 : public CollectionArvel_12NTC_4RH

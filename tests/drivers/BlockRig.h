@@ -21,6 +21,8 @@ template <class D>
 struct BlockRig
 {
     explicit BlockRig(const QString &model) : sim(model), dev(new D) {}
+    // A driver made elsewhere (a derived model behind a base pointer).
+    BlockRig(const QString &model, D *driver) : sim(model), dev(driver) {}
 
     SimServer sim;
     std::unique_ptr<D> dev;
