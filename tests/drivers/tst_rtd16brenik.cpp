@@ -141,7 +141,7 @@ void TstRtd16Brenik::lists()
     QCOMPARE(dev->GetParameterMask(), QVector<bool>(6, true).toList());
     QCOMPARE(dev->GetParameterHeaders().size(), 11);
 
-    const bool rtd = m.type == QLatin1String("铂电阻");
+    const bool rtd = m.type == QStringLiteral("铂电阻");
     QCOMPARE(dev->GetRangeList(m.type), rtd ? QStringList({"ITS90", "PT", "CVD"})
                                             : QStringList({"R(T)", "T(R)", "Other"}));
     const auto flags = [](std::initializer_list<int> on) {
