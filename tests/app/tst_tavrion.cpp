@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <thread>
@@ -509,13 +510,13 @@ private slots:
         QVERIFY(w.IsStarted());
         std::atomic<bool> stop{false};
         std::atomic<int> batches{0};
-        // The acquisition worker's pattern: its own connection, one transaction per cycle.
+        // The acquisition worker's pattern: its own connection, one transaction
+        // per cycle, a short pause between cycles.
         std::thread writer([&] {
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("DAQ"));
                 db.setDatabaseName(QStringLiteral("DAQ.db3"));
                 db.open();
-                db.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
                 QSqlQuery q(db);
                 while (!stop) {
                     db.transaction();
@@ -528,14 +529,27 @@ private slots:
                     }
                     if (db.commit())
                         ++batches;
+                    QThread::msleep(20);
                 }
                 db.close();
             }
             QSqlDatabase::removeDatabase(QStringLiteral("DAQ"));
         });
+        // Stops and joins the writer however the test leaves.
+        struct Join
+        {
+            std::atomic<bool> &stop;
+            std::thread &t;
+            ~Join()
+            {
+                stop = true;
+                if (t.joinable())
+                    t.join();
+            }
+        } join{stop, writer};
+
         QTRY_VERIFY_WITH_TIMEOUT(batches > 5, 5000);
         QSqlDatabase main = QSqlDatabase::database();
-        QSqlQuery(main).exec(QStringLiteral("PRAGMA busy_timeout=5000"));
         QStringList copies;
         for (int i = 0; i < 5; ++i) {
             const QString target = dir.file(QStringLiteral("copy%1.db3").arg(i));
