@@ -129,10 +129,24 @@ Factory factoryFor(const QString &model)
     return nullptr;
 }
 
+CollectionFactoryHook &factoryHook()
+{
+    static CollectionFactoryHook hook;
+    return hook;
+}
+
 } // namespace
+
+void SetCollectionFactoryHook(CollectionFactoryHook hook)
+{
+    factoryHook() = std::move(hook);
+}
 
 Collection *CreateCollection(QString model)
 {
+    if (factoryHook())
+        if (Collection *injected = factoryHook()(model))
+            return injected;
     for (const char *aliased : kAliasedModels)
         if (model == QLatin1String(aliased)) {
             model = GetModelAlias(model);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Collection;
 
 // The model registry: turns the model text stored with a collector into a
@@ -23,6 +25,12 @@ class Collection;
 // not available in this build. Each call creates a new object with its own
 // transport thread.
 Collection *CreateCollection(QString model);
+
+// Test hook: while set, CreateCollection asks it first and a non-null
+// object it returns is the new driver (owned by the caller as usual); null
+// falls through to the table. An empty function removes the hook.
+using CollectionFactoryHook = std::function<Collection *(const QString &model)>;
+void SetCollectionFactoryHook(CollectionFactoryHook hook);
 
 // The model text a legacy Fenwy name ("Fenwy-NTC", "Fenwy-RTD") stands for,
 // from "/Name/<model>". With no entry yet, "<model>-V1" is stored and
