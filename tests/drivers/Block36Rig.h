@@ -15,7 +15,7 @@
 // Every protocol wait of the driver runs this many times faster, so the
 // failure paths (1.1 s block timeouts, 3 s reply timeouts, 300 ms pauses)
 // take a fraction of the time.
-constexpr double kBlockSpeedUp = 20.0;
+constexpr double kBlockSpeedUp = 10.0;
 
 template <class Dev>
 struct BlockRig

@@ -15,7 +15,7 @@
 
 // Protocol waits run this many times faster (block polls, 100 ms pauses,
 // link waits), so failure paths take a fraction of a second.
-constexpr double kBlockSpeedUp = 20.0;
+constexpr double kBlockSpeedUp = 10.0;
 
 template <class D>
 struct BlockRig

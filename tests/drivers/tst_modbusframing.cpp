@@ -29,6 +29,7 @@ private slots:
     void addressIsRelearntAtEveryOpen();
     void replyFaults_data();
     void replyFaults();
+    void mbapReplyChecks();
     void lateReplyIsNotTakenForTheNextAnswer();
     void peerClosingMidReplyFails();
     void writeCountsOnlyWithMatchingEcho_data();
@@ -236,6 +237,11 @@ void TstModbusFraming::replyFaults_data()
         row("truncated always", SimFault::truncated(SimFault::Always), false, 3);
         row("garbage always", SimFault::rawReply(QByteArray("\x01\x03\xff garbage", 12), SimFault::Always),
             false, 3);
+        // A valid frame of 20 registers where 16 were asked for.
+        row("oversized frame", SimFault::rawReply(QByteArray::fromHex(
+                                   rtu("010328" + QString(80, QLatin1Char('0'))).toLatin1()),
+                               SimFault::Always),
+            false, 3);
         row("foreign 5-byte frame", SimFault::rawReply(QByteArray::fromHex("0203020001"), SimFault::Always),
             false, 3);
     }
@@ -268,6 +274,43 @@ void TstModbusFraming::replyFaults()
     else
         QVERIFY(values.isEmpty());
     QCOMPARE(rig.bodies().first(), QString("010300190010"));
+}
+
+void TstModbusFraming::mbapReplyChecks()
+{
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    rig.sim.setFraming(SimServer::Framing::Mbap);
+    QVERIFY(rig.open());
+    QVERIFY(!rig.dev->isRtuMode());
+    Struct_Channel c;
+    c.channel = 2;
+    c.Unit = "Ω";
+    QVERIFY(rig.dev->SetCollect("标准", 1, {c}));
+    QList<double> values;
+    struct Case { const char *name; SimFault fault; bool ok; int requests; };
+    const Case cases[] = {
+        {"header not 00000000, once", SimFault::corruptCheck(1), true, 2},
+        {"header not 00000000, always", SimFault::corruptCheck(SimFault::Always), false, 3},
+        {"wrong unit", SimFault::wrongAddress(SimFault::Always), false, 3},
+        {"split", SimFault::split(2, 2), true, 1},
+        {"trailing byte", SimFault::trailingBytes(), true, 1},
+        // Length field says 7 bytes follow, byte count says 4 registers.
+        {"length disagrees with byte count",
+         SimFault::rawReply(QByteArray::fromHex("00000000000701030800000000"), SimFault::Always), false, 3},
+    };
+    for (const Case &k : cases) {
+        rig.sim.clearFaults();
+        rig.sim.clearRequests();
+        rig.sim.injectFault(k.fault);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY2(rig.dev->ReadOneScan(values) == k.ok, k.name);
+        QVERIFY2(rig.sim.requestCount() == k.requests, k.name);
+        QVERIFY(t.elapsed() < 3 * 3300 / kSpeedUp + 2000);
+        if (k.ok)
+            QCOMPARE(values, QList<double>{defaultResistance(2)});
+    }
 }
 
 void TstModbusFraming::lateReplyIsNotTakenForTheNextAnswer()
