@@ -101,7 +101,13 @@ bool Arvel36ChCollection::getWire(QStringList &wires)
 
 bool Arvel36ChCollection::setWire(const QList<Struct_Channel> &channels)
 {
-    return setChannelFunction(channels, kTwoWire, kThreeWire, Arvel::Ch36::RegWiring,
+    // The wiring codes are written like the function codes (read, change the
+    // listed channels' pairs, write all 16 bytes back), keyed by the wiring:
+    // "二线制" 0, "三线制" 1, "四线制" 2.
+    QList<Struct_Channel> byWire = channels;
+    for (Struct_Channel &c : byWire)
+        c.Range = c.Wire;
+    return setChannelFunction(byWire, kTwoWire, kThreeWire, Arvel::Ch36::RegWiring,
                               Arvel::Ch36::CodeRegisters);
 }
 
