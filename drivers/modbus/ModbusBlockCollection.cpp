@@ -129,8 +129,16 @@ bool ModbusBlockCollection::getScanValues(QList<double> &values)
         return false;
     if (readResistanceBlock && !getResistanceBlock(resistances))
         return false;
+    return composeScan(temps, resistances, values);
+}
+
+bool ModbusBlockCollection::composeScan(const QList<double> &temps,
+                                        const QList<double> &resistances,
+                                        QList<double> &values) const
+{
+    values.clear();
     QList<double> scan;
-    for (const Struct_Channel &c : qAsConst(collectList)) {
+    for (const Struct_Channel &c : collectList) {
         const QList<double> &source = c.Unit == kCelsius ? temps : resistances;
         const int index = c.channel - 1;
         if (index < 0 || index >= source.size())

@@ -103,6 +103,12 @@ public:
 protected:
     void setBlockLayout(const BlockLayout &l) { layout = l; }
 
+    // One value per record of collectList, in its order: "℃" records from
+    // temps, the others from resistances, at index channel - 1. False, with
+    // values left empty, when a record's value is missing.
+    bool composeScan(const QList<double> &temps, const QList<double> &resistances,
+                     QList<double> &values) const;
+
     // Block request: moduleAddress, "03", start, register count (4 hex digits,
     // lower-case letters) for channels 1..valueCount.
     QString blockRequest(int start) const;
