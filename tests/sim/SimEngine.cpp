@@ -13,9 +13,14 @@
 
 namespace {
 
-// Bytes of a partial or unparsable request are dropped after this much
-// silence, like an RTU device resynchronising on the inter-frame gap.
-constexpr int IdleResetMs = 50;
+// Bytes that make no request are dropped after this much silence, like an
+// RTU device resynchronising on the inter-frame gap. Short, so a driver's
+// next request (after its reply wait, even sped up in tests) never lands in
+// the discarded bytes of the last one.
+constexpr int GarbageGapMs = 20;
+// A request still incomplete after this much silence is dropped too; longer,
+// since a request split by the link is still good.
+constexpr int PartialGapMs = 200;
 constexpr int PtyCutDelayMs = 100;
 
 quint16 be16(const QByteArray &b, int at)
@@ -294,7 +299,6 @@ void SimEngine::addLink(QIODevice *device)
     link.device = device;
     link.idle = new QTimer(this);
     link.idle->setSingleShot(true);
-    link.idle->setInterval(IdleResetMs);
     connect(link.idle, &QTimer::timeout, this, [this, device] { onIdle(device); });
     links_.insert(device, link);
     connect(device, &QIODevice::readyRead, this, [this, device] { onReadyRead(device); });
@@ -319,8 +323,13 @@ void SimEngine::onReadyRead(QIODevice *device)
     if (it == links_.end())
         return;
     it->buffer += device->readAll();
-    it->idle->start();
     parse(*it);
+    if (it->garbage)
+        it->idle->start(GarbageGapMs);
+    else if (!it->buffer.isEmpty())
+        it->idle->start(PartialGapMs);
+    else
+        it->idle->stop();
 }
 
 void SimEngine::onIdle(QIODevice *device)
@@ -389,6 +398,11 @@ void SimEngine::logRequest(const QByteArray &frame, const QByteArray &body)
     QMutexLocker lock(&shared_->mutex);
     shared_->requests.append(frame);
     shared_->bodies.append(body);
+    // A long daq-sim session must not grow without bound: keep the newest.
+    while (shared_->requests.size() > shared_->logLimit) {
+        shared_->requests.removeFirst();
+        shared_->bodies.removeFirst();
+    }
 }
 
 void SimEngine::handle(Link &link, const QByteArray &frame, const QByteArray &body, quint16 tid)
@@ -489,6 +503,8 @@ void SimEngine::deliver(QIODevice *device, const SimDelivery &d)
     {
         QMutexLocker lock(&shared_->mutex);
         shared_->replies.append(d.frame);
+        while (shared_->replies.size() > shared_->logLimit)
+            shared_->replies.removeFirst();
     }
     QPointer<QIODevice> dev(device);
     QList<QByteArray> pieces;

@@ -39,6 +39,7 @@ struct SimShared
     QList<QByteArray> replies;
     QString ptyPath;
     QString error;
+    int logLimit = 100000;         // entries kept in each log
 };
 
 // What one reply turns into after the faults that apply to it.

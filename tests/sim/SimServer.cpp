@@ -182,3 +182,9 @@ QList<QByteArray> SimServer::replies() const
     QMutexLocker lock(&shared_->mutex);
     return shared_->replies;
 }
+
+void SimServer::setLogLimit(int entries)
+{
+    QMutexLocker lock(&shared_->mutex);
+    shared_->logLimit = qMax(1, entries);
+}

@@ -81,7 +81,8 @@ public:
     // ---- request log -----------------------------------------------------------
     // Raw bytes of every request received, in order, framing included (RTU:
     // with CRC; Modbus TCP: with MBAP header). Bytes that make no valid frame
-    // in the current framing are logged too, as one entry per burst.
+    // in the current framing are logged too, as one entry per burst (a burst
+    // ends after 20 ms of silence; an incomplete request after 200 ms).
     QList<QByteArray> requests() const;
     // The same requests without framing (unit address + PDU), so one table of
     // expected requests serves both framings; empty entries for invalid frames.
@@ -91,6 +92,8 @@ public:
     void clearRequests();
     // Replies actually sent (after faults), for debugging a test.
     QList<QByteArray> replies() const;
+    // Entries kept in each log (oldest dropped first); default 100000.
+    void setLogLimit(int entries);
 
 private:
     std::shared_ptr<SimShared> shared_;

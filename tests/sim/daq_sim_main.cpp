@@ -66,6 +66,7 @@ int main(int argc, char **argv)
     SimServer sim(p.value(model));
     if (!sim.isValid())
         return fail(QStringLiteral("unknown model \"%1\" (see --list)").arg(p.value(model)));
+    sim.setLogLimit(1000);   // runs for hours; nobody reads the log here
     sim.setFraming(p.isSet(mbap) ? SimServer::Framing::Mbap : SimServer::Framing::Rtu);
     if (p.isSet(address)) {
         bool ok = false;

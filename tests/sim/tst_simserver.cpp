@@ -119,7 +119,7 @@ void TestSimServer::modelTable()
     for (const SimModel &m : SimModels::all()) {
         SimServer sim(m.name);
         QVERIFY(sim.isValid());
-        const QByteArray id = sim.registers().text(Arvel::RegIdentity, 5);
+        const QByteArray id = sim.registers().text(m.identityRegister, 5);
         QCOMPARE(id.size(), Arvel::IdentityLength);
         QVERIFY2(id.startsWith(Arvel::IdentityPrefix), id.constData());
         QCOMPARE(sim.address(), m.defaultAddress);
