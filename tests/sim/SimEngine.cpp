@@ -11,7 +11,21 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
+
+// socat must not outlive a test that crashes: it is told to end with the
+// thread that started it (the simulator's thread).
+class SocatProcess : public QProcess
+{
+public:
+    using QProcess::QProcess;
+
+protected:
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
+};
 
 // Bytes that make no request are dropped after this much silence, like an
 // RTU device resynchronising on the inter-frame gap. Short, so a driver's
@@ -192,7 +206,7 @@ bool SimEngine::startPty()
     if (socat_)
         return fail(QStringLiteral("already serving a pty"));
 
-    socat_ = new QProcess(this);
+    socat_ = new SocatProcess(this);
     socat_->setProcessChannelMode(QProcess::MergedChannels);
     socat_->start(QStringLiteral("socat"),
                   {QStringLiteral("-d"), QStringLiteral("-d"),

@@ -8,10 +8,13 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -77,6 +80,7 @@ private slots:
     void closeMidReplyOverTcp();
 
     void ptyPair();
+    void daqSimExecutable();
 };
 
 void TestSimServer::crcAndRegisterEncoding()
@@ -473,6 +477,68 @@ void TestSimServer::ptyPair()
     sim.stop();
     QVERIFY(sim.ptyPath().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(second), 3000);
+}
+
+void TestSimServer::daqSimExecutable()
+{
+    const QString exe = qEnvironmentVariable("DAQ_BINARY_DIR") + QStringLiteral("/tests/sim/daq-sim");
+    if (!QFileInfo::exists(exe))
+        QSKIP("daq-sim is not built next to this test");
+
+    QProcess list;
+    list.start(exe, {QStringLiteral("--list")});
+    QVERIFY(list.waitForFinished(5000));
+    QCOMPARE(list.exitCode(), 0);
+    QVERIFY(list.readAllStandardOutput().contains(Arvel::Model12Ntc4Rh));
+
+    QProcess bad;
+    bad.start(exe, {QStringLiteral("--model"), QStringLiteral("nope")});
+    QVERIFY(bad.waitForFinished(5000));
+    QVERIFY(bad.exitCode() != 0);
+    QVERIFY(bad.readAllStandardError().contains("unknown model"));
+
+    // Serves on the port it prints, under the address given, with live
+    // values, and ends cleanly on SIGTERM taking socat with it.
+    for (const QString &link : {QStringLiteral("--tcp"), QStringLiteral("--pty")}) {
+        QProcess sim;
+        QStringList args{QStringLiteral("--model"), QString::fromLatin1(Arvel::Model12Ntc4Rh),
+                         QStringLiteral("--address"), QStringLiteral("0B")};
+        args << link;
+        if (link == QLatin1String("--tcp"))
+            args << QStringLiteral("0");
+        sim.start(exe, args);
+        QVERIFY(sim.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 5000);
+        const QList<QByteArray> words = sim.readLine().trimmed().split(' ');
+        std::unique_ptr<QIODevice> dev;
+        if (link == QLatin1String("--tcp")) {
+            QCOMPARE(words.value(0), QByteArray("tcp"));
+            auto *s = new QTcpSocket;
+            dev.reset(s);
+            s->connectToHost(QString::fromLatin1(words.value(1)), quint16(words.value(2).toUInt()));
+            QVERIFY(s->waitForConnected(3000));
+        } else {
+            QCOMPARE(words.value(0), QByteArray("pty"));
+            auto *p = new QSerialPort(QString::fromLatin1(words.value(1)));
+            dev.reset(p);
+            QVERIFY2(p->open(QIODevice::ReadWrite), qPrintable(p->errorString()));
+        }
+        dev->write(simWithCrc(hex("000300010001")));
+        QCOMPARE(readUpTo(dev.get(), 7, 3000).toHex(), simWithCrc(hex("0B03020B00")).toHex());
+        dev->write(simWithCrc(hex("0B0300190004")));
+        const QByteArray value = readUpTo(dev.get(), 13, 3000);
+        QCOMPARE(value.size(), 13);
+        SimRegisters r(4);
+        r.setBytes(0, value.mid(3, 8));
+        QVERIFY(qAbs(r.float64(0) - SimModels::defaultReading(SimBlock::Quantity::Temperature, 1)) > 1e-9);
+        dev.reset();
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.exitCode(), 0);
+        if (link == QLatin1String("--pty"))
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString::fromLatin1(words.value(1))), 3000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSimServer)
