@@ -75,12 +75,15 @@ bool ArvelRegisterScanCollection::getScanValues(QList<double> &values)
     }
     if (readResistanceBlock && !getResistance(firstIndex, valueCount, resistances))
         return false;
+    // Nothing half-read is reported: the caller's list stays empty on failure.
+    QList<double> scan;
     for (const Struct_Channel &c : qAsConst(collectList)) {
         const QList<double> &source = isValueUnit(c.Unit) ? readings : resistances;
         const int index = c.channel - 1;
         if (index < 0 || index >= source.size())
             return false;
-        values << source[index];
+        scan << source[index];
     }
+    values = scan;
     return true;
 }

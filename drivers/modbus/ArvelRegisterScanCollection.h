@@ -17,7 +17,8 @@ public:
     // for an empty list or a channel number that is not the model's.
     bool SetCollect(QString speed, double interval, QList<Struct_Channel> channels) override;
     bool ReadScan(QList<double> &values) override;
-    // One value per record of the last SetCollect list, in its order.
+    // One value per record of the last SetCollect list, in its order; on
+    // failure the list is left empty (false before Open: left as it was).
     bool ReadOneScan(QList<double> &values) override;
 
 protected:

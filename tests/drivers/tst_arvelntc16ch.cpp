@@ -32,6 +32,7 @@ private slots:
     void endToEnd();
     void scans_data();
     void scans();
+    void failedScanReportsNothing();
     void functionRegister_data();
     void functionRegister();
     void setChannelsRefusesBeforeSending_data();
@@ -148,6 +149,22 @@ void TstArvelNtc16Ch::scans()
     QCOMPARE(got, values);
     QCOMPARE(rig.bodies(), requests);
     QVERIFY(!rig.dev->SetCollect("标准", 1, {ntc(1), ntc(17)}));
+}
+
+void TstArvelNtc16Ch::failedScanReportsNothing()
+{
+    Rig rig(Arvel::ModelNtc16);
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QVERIFY(rig.dev->SetCollect("标准", 1, {ntc(1), ntc(2, "Ω")}));
+    // Values answered, resistances never: three tries, then the scan fails
+    // without reporting the values it had.
+    rig.sim.clearRequests();
+    rig.sim.injectFault(SimFault::noReply(SimFault::Always).after(1));
+    QList<double> values{1.0};
+    QVERIFY(!rig.dev->ReadOneScan(values));
+    QVERIFY(values.isEmpty());
+    QCOMPARE(rig.bodies(), QStringList({"010300190008", "010300590008", "010300590008", "010300590008"}));
 }
 
 void TstArvelNtc16Ch::functionRegister_data()
