@@ -441,4 +441,190 @@
         <translation>Description</translation>
     </message>
 </context>
+<context>
+    <name>ChannelConfigAdd</name>
+    <message>
+        <source>通道信息</source>
+        <translation>Channel Information</translation>
+    </message>
+    <message>
+        <source>通道配置</source>
+        <translation>Channel Configuration</translation>
+    </message>
+    <message>
+        <source>通道个数：</source>
+        <translation>Channels: </translation>
+    </message>
+    <message>
+        <source>通道设置</source>
+        <translation>Set Channels</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Coefficients</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>批量设置</source>
+        <translation>Batch Settings</translation>
+    </message>
+    <message>
+        <source>参数记录</source>
+        <translation>Channel Data Sets</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>未检测到需要设置的通道！</source>
+        <translation>There are no channels to set!</translation>
+    </message>
+    <message>
+        <source>通道编号需要递增！</source>
+        <translation>Channel numbers must increase from row to row!</translation>
+    </message>
+    <message>
+        <source>:没有此类型！</source>
+        <translation>: this type is not available!</translation>
+    </message>
+    <message>
+        <source>:没有此功能！</source>
+        <translation>: this function is not available!</translation>
+    </message>
+    <message>
+        <source>:没有此线制！</source>
+        <translation>: this wiring is not available!</translation>
+    </message>
+    <message>
+        <source>:没有此单位！</source>
+        <translation>: this unit is not available!</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Writing settings, please wait...</translation>
+    </message>
+    <message>
+        <source>参数设置成功！</source>
+        <translation>Settings written successfully!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Connecting to the device failed!</translation>
+    </message>
+    <message>
+        <source>通道设置失败！</source>
+        <translation>Writing the channel settings failed!</translation>
+    </message>
+    <message>
+        <source>通道个数已改变，需要先设置再进行下一步！</source>
+        <translation>The number of channels has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道编号已改变，需要先设置再进行下一步！</source>
+        <translation>A channel number has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道类型已改变，需要先设置再进行下一步！</source>
+        <translation>A channel type has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道功能已改变，需要先设置再进行下一步！</source>
+        <translation>A channel function has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道线制已改变，需要先设置再进行下一步！</source>
+        <translation>A channel wiring has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道单位已改变，需要先设置再进行下一步！</source>
+        <translation>A channel unit has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>参数设置功能暂不可用！</source>
+        <translation>Coefficient settings are not available yet!</translation>
+    </message>
+    <message>
+        <source>参数记录功能暂不可用！</source>
+        <translation>Channel data sets are not available yet!</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigBatch</name>
+    <message>
+        <source>批量设置</source>
+        <translation>Batch Settings</translation>
+    </message>
+    <message>
+        <source>通道类型：</source>
+        <translation>Type: </translation>
+    </message>
+    <message>
+        <source>通道功能：</source>
+        <translation>Function: </translation>
+    </message>
+    <message>
+        <source>接线线制：</source>
+        <translation>Wiring: </translation>
+    </message>
+    <message>
+        <source>单位：</source>
+        <translation>Unit: </translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>
