@@ -14,6 +14,7 @@
 #include <QTranslator>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 // Stands in for the English translation file: every stored keyword of the
 // vocabulary (context "QObject") shows as "EN-" + keyword, so a test sees at
@@ -75,18 +76,23 @@ inline QCheckBox *rowBox(const ChannelConfigAdd &dialog, int row)
 }
 
 // Runs `act` on the next modal dialog of type T once it is up (exec of a
-// dialog from a slot under test). Polls, so it works whatever shows first.
+// dialog from a slot under test). Polls, so it works whatever shows first;
+// gives up after about five seconds so a missing dialog fails the test's
+// own checks instead of leaving a timer behind.
 template <typename T>
 void onModal(std::function<void(T *)> act)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act]() {
-        if (T *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks]() {
+        T *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (w || ++*ticks > 1000) {
             timer->stop();
             timer->deleteLater();
-            act(w);
         }
+        if (w)
+            act(w);
     });
     timer->start();
 }
