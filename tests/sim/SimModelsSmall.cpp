@@ -64,7 +64,7 @@ void initTc68(SimRegisters &regs, const SimModel &model)
     regs.setOctets(Tc68::RegSubnetMask, 255, 255, 255, 0);
     regs.setU16(Tc68::RegPort, 502);
     regs.setU16(Tc68::RegFilterIndex, 0);
-    regs.setAddressByte(RegTcType, 3);   // code byte, then 00: K
+    regs.setBytes(RegTcType, QByteArray::fromHex("0300"));   // code byte, then 00: K
     regs.setText(RegIdentityTc68, model.identity, IdentityLength / 2);
     regs.setRaw(Tc68::RegVersion, model.version);
 }

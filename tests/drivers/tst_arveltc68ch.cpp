@@ -1,0 +1,280 @@
+// The 68-channel thermocouple collector against its simulator: lists, the
+// end-to-end path over TCP and pty, block scans of floats beyond the Modbus
+// size limit, the block reader's checks (CRC, address, short reply), the
+// thermocouple type and the 80-bit enable mask.
+#include "CollectionArvel_TC_68CH.h"
+#include "SmallRig.h"
+
+Q_DECLARE_METATYPE(SimFault)
+
+namespace {
+using Q = SimBlock::Quantity;
+
+const QString kTc = QStringLiteral("热电偶");
+
+Struct_Channel tc(int n, const QString &unit = QStringLiteral("℃"), const QString &type = QStringLiteral("K"))
+{
+    return record(n, kTc, type, unit);
+}
+
+// The simulator keeps floats: what a channel reads back is the float value.
+double celsius(int n) { return double(float(SimModels::defaultReading(Q::Temperature, n))); }
+double millivolt(int n) { return double(float(SimModels::defaultReading(Q::Millivolt, n))); }
+
+int tempRegister(int n) { return Arvel::BlockTc68TempStart + 2 * (n - 1); }
+
+class TestTc68 : public CollectionArvel_TC_68CH
+{
+public:
+    using CollectionArvel_TC_68CH::getTCType;
+    using CollectionArvel_TC_68CH::setTCType;
+};
+
+using Rig = SmallRig<TestTc68>;
+} // namespace
+
+class TstArvelTc68Ch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Timing::setSpeedUp(kSmallSpeedUp); }
+
+    void lists();
+    void endToEnd_data() { SMALL_LINK_ROWS(); }
+    void endToEnd();
+    void rtuFramingOnly();
+    void scans_data();
+    void scans();
+    void blockReaderRefusesBadReplies_data();
+    void blockReaderRefusesBadReplies();
+    void thermocoupleType_data();
+    void thermocoupleType();
+    void setChannelsRefusesBeforeSending_data();
+    void setChannelsRefusesBeforeSending();
+    void noCoefficients();
+};
+
+void TstArvelTc68Ch::lists()
+{
+    TestTc68 d;
+    QCOMPARE(d.GetChannelCount(), 68);
+    QCOMPARE(d.GetChannelList().size(), 68);
+    QCOMPARE(d.GetChannelList().last(), QString("68"));
+    QCOMPARE(d.GetTypeList(68), QStringList{kTc});
+    QCOMPARE(d.GetRangeList(kTc), QStringList({"T", "K", "B", "E", "J", "N", "R", "S"}));
+    QCOMPARE(d.GetUnitList(kTc), QStringList({"℃", "mV"}));
+    QCOMPARE(d.GetWireList(kTc), QStringList{"Auto"});
+    QString baud;
+    QCOMPARE(d.GetBaudList(baud), QStringList({"1200", "2400", "4800", "9600", "19200", "38400", "57600"}));
+    QCOMPARE(baud, QString("9600"));
+    QCOMPARE(d.GetFilterList().size(), 16);
+    QCOMPARE(d.GetScanTime("标准", 1), 1.0);
+    QCOMPARE(d.GetParameterHeaders().mid(6), QStringList({"NULL", "MX+B(M)", "MX+B(B)", "Parameter1", "Parameter2"}));
+    QVERIFY(!d.GetParameterEnable("K").contains(true));
+    QCOMPARE(d.GetParameterEnable("K").size(), 11);
+    QCOMPARE(d.getOptions().tcpFraming, false);
+}
+
+void TstArvelTc68Ch::endToEnd()
+{
+    QFETCH(QString, kind);
+    Rig rig(Arvel::ModelTc68);
+    START_SMALL_RIG(rig, kind);
+    QString result;
+    QVERIFY(rig.open(&result));
+    QCOMPARE(result, QString("ARV6800001"));
+
+    const QList<Struct_Channel> active{tc(1, "℃", "J"), tc(9, "mV", "J"), tc(68, "℃", "J")};
+    rig.sim.clearRequests();
+    QString message = "kept";
+    QVERIFY(rig.dev->SetChannels(active, message));
+    QCOMPARE(message, QString("kept"));
+    // Type J (code 2) by a single-register write, then exactly channels 1, 9, 68.
+    QCOMPARE(rig.bodies(), QStringList({"0106000E0200", "0110000300050A" "01010000000000000800"}));
+
+    QList<Struct_Channel> read{tc(9, "mV")};
+    QVERIFY(rig.dev->GetChannels(read));
+    QCOMPARE(numbersOf(read), QList<int>({1, 9, 68}));
+    QCOMPARE(read[0].Range, QString("J"));
+    QCOMPARE(read[0].Type, kTc);
+    QCOMPARE(read[0].Unit, QString("℃"));
+    QCOMPARE(read[1].Unit, QString("mV"));   // the caller's unit survives
+    QCOMPARE(read[2].Unit, QString("℃"));
+
+    // Every channel: two blocks of 136 registers (272 data bytes, beyond
+    // what one Modbus read allows), answered and checked whole.
+    QList<Struct_Channel> all;
+    for (int n = 1; n <= 68; ++n)
+        all << tc(n, n % 2 ? "℃" : "mV");
+    rig.sim.registers().setFloat32(tempRegister(67), -183.5f);
+    QVERIFY(rig.dev->SetCollect("标准", 1, all));
+    rig.sim.clearRequests();
+    QList<double> values;
+    QVERIFY(rig.dev->ReadScan(values));
+    QCOMPARE(values.size(), 68);
+    for (int n = 1; n <= 68; ++n)
+        QCOMPARE(values[n - 1], n == 67 ? -183.5 : n % 2 ? celsius(n) : millivolt(n));
+    QCOMPARE(rig.bodies(), QStringList({"010300B30088", "0103002B0088"}));
+    QVERIFY(rig.dev->Close());
+}
+
+void TstArvelTc68Ch::rtuFramingOnly()
+{
+    // A module that speaks only Modbus TCP framing is not found: there is no
+    // fallback, and no request goes out with an MBAP header.
+    Rig rig(Arvel::ModelTc68);
+    QVERIFY(rig.start("mbap"));
+    QString result;
+    QVERIFY(!rig.open(&result));
+    QCOMPARE(result, QString("Address Error"));
+    for (const QByteArray &r : rig.sim.requests())
+        QVERIFY2(!r.startsWith(QByteArray(4, '\0')), r.toHex().constData());
+}
+
+void TstArvelTc68Ch::scans_data()
+{
+    QTest::addColumn<QList<Struct_Channel>>("channels");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("1, 5, 9 in ℃: 18 registers")
+        << QList<Struct_Channel>{tc(1), tc(5), tc(9)} << QStringList{"010300B30012"}
+        << QList<double>{celsius(1), celsius(5), celsius(9)};
+    QTest::newRow("mV only: voltage block only")
+        << QList<Struct_Channel>{tc(2, "mV")} << QStringList{"0103002B0004"}
+        << QList<double>{millivolt(2)};
+    QTest::newRow("any order: blocks to the highest channel")
+        << QList<Struct_Channel>{tc(9, "mV"), tc(3)} << QStringList{"010300B30012", "0103002B0012"}
+        << QList<double>{millivolt(9), celsius(3)};
+}
+
+void TstArvelTc68Ch::scans()
+{
+    QFETCH(QList<Struct_Channel>, channels);
+    QFETCH(QStringList, requests);
+    QFETCH(QList<double>, values);
+    Rig rig(Arvel::ModelTc68);
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QVERIFY(rig.dev->SetCollect("标准", 1, channels));
+    rig.sim.clearRequests();
+    QList<double> got;
+    QVERIFY(rig.dev->ReadOneScan(got));
+    QCOMPARE(got, values);
+    QCOMPARE(rig.bodies(), requests);
+    QVERIFY(!rig.dev->SetCollect("标准", 1, {tc(1), tc(69)}));
+    QVERIFY(!rig.dev->SetCollect("标准", 1, {}));
+}
+
+void TstArvelTc68Ch::blockReaderRefusesBadReplies_data()
+{
+    QTest::addColumn<SimFault>("fault");
+    QTest::newRow("wrong CRC") << SimFault::corruptCheck();
+    QTest::newRow("another module's address") << SimFault::wrongAddress(1, 0x02);
+    QTest::newRow("exception reply") << SimFault::exception(0x02);
+    QTest::newRow("short reply") << SimFault::truncated();
+    QTest::newRow("cut after the header")
+        << SimFault::rawReply(simWithCrc(QByteArray::fromHex("010348")));
+    QTest::newRow("no reply") << SimFault::noReply();
+}
+
+void TstArvelTc68Ch::blockReaderRefusesBadReplies()
+{
+    QFETCH(SimFault, fault);
+    Rig rig(Arvel::ModelTc68);
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QVERIFY(rig.dev->SetCollect("标准", 1, {tc(1), tc(18)}));
+    rig.sim.clearRequests();
+    rig.sim.injectFault(fault);
+    QList<double> values;
+    QVERIFY(!rig.dev->ReadOneScan(values));
+    QVERIFY(values.isEmpty());             // never channels decoded from a bad reply
+    QCOMPARE(rig.sim.requestCount(), 1);   // one try
+    // The next scan is not confused by what the bad reply left behind.
+    QVERIFY(rig.dev->ReadOneScan(values));
+    QCOMPARE(values, QList<double>({celsius(1), celsius(18)}));
+}
+
+void TstArvelTc68Ch::thermocoupleType_data()
+{
+    QTest::addColumn<QByteArray>("stored");   // register 0x000E as it travels
+    QTest::addColumn<QString>("type");
+    QTest::newRow("0: B") << QByteArray::fromHex("0000") << "B";
+    QTest::newRow("3: K") << QByteArray::fromHex("0300") << "K";
+    QTest::newRow("7: T") << QByteArray::fromHex("0700") << "T";
+    QTest::newRow("9: none") << QByteArray::fromHex("0900") << "";
+    QTest::newRow("high byte set: none") << QByteArray::fromHex("0301") << "";
+}
+
+void TstArvelTc68Ch::thermocoupleType()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, type);
+    Rig rig(Arvel::ModelTc68);
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.registers().setBytes(Arvel::RegTcType, stored);
+    rig.sim.registers().setBytes(Arvel::Tc68::RegEnableMask, QByteArray::fromHex("10000000000000000000"));
+    QList<Struct_Channel> channels;
+    QVERIFY(rig.dev->GetChannels(channels));
+    QCOMPARE(numbersOf(channels), QList<int>{5});
+    QCOMPARE(channels[0].Range, type);
+
+    // Every type written reads back the same; a text outside the table writes T.
+    const QString letters = QString::fromLatin1(Arvel::Tc68::TypeCodes);
+    for (int code = 0; code < letters.size(); ++code) {
+        QVERIFY(rig.dev->setTCType(letters.mid(code, 1)));
+        QString back;
+        QVERIFY(rig.dev->getTCType(back));
+        QCOMPARE(back, letters.mid(code, 1));
+    }
+    rig.sim.clearRequests();
+    QVERIFY(rig.dev->setTCType("X"));
+    QCOMPARE(rig.bodies(), QStringList{"0106000E0700"});
+}
+
+void TstArvelTc68Ch::setChannelsRefusesBeforeSending_data()
+{
+    QTest::addColumn<QList<Struct_Channel>>("channels");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QList<Struct_Channel>{} << "No Channel！";
+    QTest::newRow("K and T") << QList<Struct_Channel>{tc(1), tc(2, "℃", "T")} << "通道功能不许超过1个！";
+    QTest::newRow("channel 69") << QList<Struct_Channel>{tc(69)} << "69:Type Error！";
+    QTest::newRow("ohm") << QList<Struct_Channel>{tc(5, "Ω")} << "5:Unit Error！";
+    QTest::newRow("type L") << QList<Struct_Channel>{tc(5, "℃", "L")} << "5:Range Error！";
+}
+
+void TstArvelTc68Ch::setChannelsRefusesBeforeSending()
+{
+    QFETCH(QList<Struct_Channel>, channels);
+    QFETCH(QString, message);
+    Rig rig(Arvel::ModelTc68);
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.clearRequests();
+    QString got;
+    QVERIFY(!rig.dev->SetChannels(channels, got));
+    QCOMPARE(got, message);
+    QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+void TstArvelTc68Ch::noCoefficients()
+{
+    Rig rig(Arvel::ModelTc68);
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    rig.sim.clearRequests();
+    Struct_Channel c = tc(3);
+    c.A_C0 = "12";
+    c.MX_B_M = 2.0f;
+    QVERIFY(rig.dev->GetChannelParameter(c));
+    QCOMPARE(c.A_C0, QString("0"));
+    QCOMPARE(c.B4_C6, QString("0"));
+    QCOMPARE(c.MX_B_M, 1.0f);
+    QCOMPARE(c.Parameter2, QString("NULL"));
+    QVERIFY(rig.dev->SetChannelParameter(c));
+    QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstArvelTc68Ch)
+#include "tst_arveltc68ch.moc"
