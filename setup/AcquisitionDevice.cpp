@@ -1,0 +1,615 @@
+#include "AcquisitionDevice.h"
+#include "ui_AcquisitionDevice.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include "AcquisitionTemp.h"
+#include "ChannelConfigAdd.h"
+#include "Collection.h"
+#include "MessageSeam.h"
+#include "ModelRegistry.h"
+#include "QWaiting.h"
+#include "Struct_System.h"
+#include "ToolComm.h"
+
+namespace {
+
+AcquisitionDevice::DialogRunner &dialogRunner()
+{
+    static AcquisitionDevice::DialogRunner runner;
+    return runner;
+}
+
+const QString kRed = QStringLiteral("background-color:rgb(255, 0, 0)");
+const QString kGreen = QStringLiteral("background-color:rgb(0, 255, 0)");
+
+// The set-up a connection test proves: everything acquisition uses to reach
+// and drive the collector.
+bool sameSetup(const Tool::Struct_Collection &a, const Tool::Struct_Collection &b)
+{
+    return a.Model == b.Model && a.Serial == b.Serial && a.SignalMode == b.SignalMode
+        && a.Signal1 == b.Signal1 && a.Signal2 == b.Signal2 && a.Rate == b.Rate
+        && a.Interval == b.Interval && a.CHSerial == b.CHSerial && a.CHUnit == b.CHUnit;
+}
+
+} // namespace
+
+AcquisitionDevice::AcquisitionDevice(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::AcquisitionDevice)
+{
+    m_Tip = tr("提示");
+    m_Warning = tr("警告");
+    m_TestSuccess = tr("设备测试成功！");
+    m_StateTexts << tr("已连接") << tr("未连接");
+
+    ui->setupUi(this);
+    connect(ui->comboBox_Mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { Mode_clicked(ui->comboBox_Mode->itemText(index)); });
+    connect(ui->comboBox_Communication, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { Communication_clicked(ui->comboBox_Communication->itemText(index)); });
+    connect(ui->pushButton_Save, &QPushButton::clicked, this, &AcquisitionDevice::Save_clicked);
+    connect(ui->pushButton_Test, &QPushButton::clicked, this, &AcquisitionDevice::Test_clicked);
+    connect(ui->pushButton_Delete, &QPushButton::clicked, this, &AcquisitionDevice::Delete_clicked);
+    connect(ui->pushButton_Refresh, &QPushButton::clicked, this, &AcquisitionDevice::Refresh_clicked);
+    connect(ui->tableWidget, &QTableWidget::cellClicked, this, &AcquisitionDevice::Acquisition_Clicked);
+
+    const QStringList models = GetSupportedModelList();
+    if (!models.isEmpty())
+        m_Device = CreateCollection(models.first());
+    InitTable();
+
+    connect(this, &AcquisitionDevice::SetChsnnel_signals, this, &AcquisitionDevice::SetChsnnel_slots);
+    connect(this, &AcquisitionDevice::SetDialog_signals, this, &AcquisitionDevice::SetDialog_slots);
+}
+
+AcquisitionDevice::~AcquisitionDevice()
+{
+    // The worker uses the driver: it must be done before the driver goes.
+    if (m_Worker.joinable())
+        m_Worker.join();
+    delete m_Waiting;
+    delete m_Device;
+    delete ui;
+}
+
+void AcquisitionDevice::SetSystem(Struct_System *system)
+{
+    m_System = system;
+    RefreshTable();
+}
+
+bool AcquisitionDevice::IsValidSerial(const QString &serial)
+{
+    if (serial.isEmpty() || serial.size() > MaxSerialLength)
+        return false;
+    for (const QChar c : serial) {
+        if (!c.isPrint() || c == QLatin1Char(',') || c == QLatin1Char(';'))
+            return false;
+    }
+    return true;
+}
+
+void AcquisitionDevice::SetDialogRunner(DialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+int AcquisitionDevice::RunDialog(QDialog &dialog)
+{
+    if (dialogRunner())
+        return dialogRunner()(dialog);
+    return dialog.exec();
+}
+
+// ---------------------------------------------------------------- the table
+
+void AcquisitionDevice::InitTable()
+{
+    QTableWidget *t = ui->tableWidget;
+    const QStringList headers{tr("序号"), tr("连接状态"), tr("设备型号"), tr("序列号"), tr("扫描间隔"),
+                              tr("采集速率"), tr("通讯类型"), tr("通讯参数1"), tr("通讯参数2")};
+    t->setColumnCount(headers.size());
+    t->setHorizontalHeaderLabels(headers);
+    t->verticalHeader()->setHidden(true);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    ui->lineEdit_Interval->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]+$")), this));
+    ui->lineEdit_BaudRate->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[1-9][0-9]+$")), this));
+    ui->lineEdit_Com->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral(
+            "^((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)$")),
+        this));
+
+    // Filling the model list selects the first model and so makes its driver
+    // and fills the rate and link lists.
+    ui->comboBox_Mode->clear();
+    ui->comboBox_Mode->addItems(GetSupportedModelList());
+}
+
+void AcquisitionDevice::RefreshTable()
+{
+    QTableWidget *t = ui->tableWidget;
+    t->setRowCount(0);
+    m_Collections.clear();
+    Tool::getCollection(m_Collections);
+
+    for (int h = 0; h < m_Collections.size(); ++h) {
+        const Tool::Struct_Collection &c = m_Collections.at(h);
+        t->insertRow(h);
+        const QStringList texts{QString::number(h + 1),
+                                IsSerialSaved(c.Serial) ? m_StateTexts.at(0) : m_StateTexts.at(1),
+                                c.Model,
+                                c.Serial,
+                                QString::number(c.Interval, 'g', 6),
+                                Tool::getTrText(c.Rate),
+                                Tool::getTrText(c.SignalMode),
+                                c.Signal1,
+                                c.Signal2};
+        for (int col = 0; col < texts.size(); ++col)
+            t->setItem(h, col, new QTableWidgetItem(texts.at(col)));
+    }
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    t->resizeColumnsToContents();
+}
+
+// ----------------------------------------------------------------- the form
+
+void AcquisitionDevice::SetIndicator(bool connected)
+{
+    ui->pushButton_Connect->setText(m_StateTexts.at(connected ? 0 : 1));
+    ui->pushButton_Connect->setStyleSheet(connected ? kGreen : kRed);
+}
+
+bool AcquisitionDevice::ReadInterval(double &interval) const
+{
+    bool ok = false;
+    interval = ui->lineEdit_Interval->text().toDouble(&ok);
+    if (!ok)
+        interval = 0;
+    return ok && interval > 0;
+}
+
+void AcquisitionDevice::Mode_clicked(QString model)
+{
+    // The running worker talks to the driver; it is never replaced under it.
+    if (m_Worker.joinable())
+        return;
+    Collection *device = CreateCollection(model);
+    if (!device) {
+        MessageSeam::information(this, m_Tip, tr("当前型号不支持！"));
+        return;
+    }
+    delete m_Device;
+    m_Device = device;
+    ui->comboBox_Rate->clear();
+    ui->comboBox_Rate->addItems(Tool::trStringList(m_Device->GetSpeedList()));
+    ui->comboBox_Communication->clear();
+    ui->comboBox_Communication->addItems(Tool::trStringList(m_Device->GetCommList()));
+}
+
+void AcquisitionDevice::Communication_clicked(QString link)
+{
+    const QList<QWidget *> serial{ui->label_Com, ui->comboBox_Com, ui->pushButton_Refresh,
+                                  ui->label_BaudRate, ui->comboBox_BaudRate};
+    const QList<QWidget *> tcp{ui->label_IP, ui->lineEdit_Com, ui->label_Port, ui->lineEdit_BaudRate};
+    const QList<QWidget *> ble{ui->label_BLE, ui->comboBox_BLE};
+    auto show = [](const QList<QWidget *> &widgets, bool on) {
+        for (QWidget *w : widgets)
+            w->setVisible(on);
+    };
+
+    if (link == tr("串口")) {
+        show(ble, false);
+        show(tcp, false);
+        show(serial, true);
+        ui->comboBox_Com->clear();
+        ui->comboBox_Com->addItems(Tool::getSerialPorts());
+        ui->comboBox_BaudRate->clear();
+        if (m_Device) {
+            QString defaultBaud;
+            ui->comboBox_BaudRate->addItems(m_Device->GetBaudList(defaultBaud));
+            ui->comboBox_BaudRate->setCurrentText(defaultBaud);
+        }
+    } else if (link == tr("网络")) {
+        show(ble, false);
+        show(serial, false);
+        show(tcp, true);
+    } else if (link == tr("蓝牙")) {
+        show(serial, false);
+        show(tcp, false);
+        show(ble, true);
+        ui->comboBox_BLE->clear();
+        // A short advertisement scan on this thread (about 1.5 s).
+        ToolComm comm;
+        ui->comboBox_BLE->addItems(comm.BleSearch());
+    }
+}
+
+void AcquisitionDevice::Refresh_clicked()
+{
+    ui->comboBox_Com->clear();
+    ui->comboBox_Com->addItems(Tool::getSerialPorts());
+}
+
+void AcquisitionDevice::Acquisition_Clicked(int row, int column)
+{
+    Q_UNUSED(column)
+    if (m_Worker.joinable() || row < 0 || row >= m_Collections.size()
+        || row >= ui->tableWidget->rowCount())
+        return;
+    const Tool::Struct_Collection record = m_Collections.at(row);
+    auto cell = [this, row](int col) {
+        QTableWidgetItem *item = ui->tableWidget->item(row, col);
+        return item ? item->text() : QString();
+    };
+
+    if (cell(1) == m_StateTexts.at(0))
+        SetIndicator(true);
+    else if (cell(1) == m_StateTexts.at(1))
+        SetIndicator(false);
+
+    ui->comboBox_Mode->setCurrentText(record.Model);
+    ui->lineEdit_SerialNumber->setText(record.Serial);
+    ui->lineEdit_SerialNumber->setCursorPosition(0);
+    ui->lineEdit_Interval->setText(cell(4));
+    ui->comboBox_Rate->setCurrentText(cell(5));
+    ui->comboBox_Communication->setCurrentText(cell(6));
+    if (record.SignalMode == QStringLiteral("串口")) {
+        ui->comboBox_Com->setCurrentText(record.Signal1);
+        ui->comboBox_BaudRate->setCurrentText(record.Signal2);
+    } else if (record.SignalMode == QStringLiteral("网络")) {
+        ui->lineEdit_Com->setText(record.Signal1);
+        ui->lineEdit_BaudRate->setText(record.Signal2);
+    } else if (record.SignalMode == QStringLiteral("蓝牙")) {
+        ui->comboBox_BLE->setCurrentText(record.Signal1);
+    }
+    m_SelectedCollection = record;
+}
+
+void AcquisitionDevice::Save_clicked()
+{
+    if (m_Worker.joinable())
+        return;
+    Tool::Struct_Collection record;
+    record.Model = ui->comboBox_Mode->currentText();
+    record.Serial = ui->lineEdit_SerialNumber->text();
+    record.SignalMode = Tool::getStoreText(ui->comboBox_Communication->currentText());
+    if (record.SignalMode == QStringLiteral("网络")) {
+        record.Signal1 = ui->lineEdit_Com->text();
+        record.Signal2 = ui->lineEdit_BaudRate->text();
+    } else if (record.SignalMode == QStringLiteral("串口")) {
+        record.Signal1 = ui->comboBox_Com->currentText();
+        record.Signal2 = ui->comboBox_BaudRate->currentText();
+    } else {
+        record.Signal1 = ui->comboBox_BLE->currentText();
+        record.Signal2 = QStringLiteral("NULL");
+    }
+    record.Rate = Tool::getStoreText(ui->comboBox_Rate->currentText());
+
+    if (record.Serial.isEmpty()) {
+        MessageSeam::information(this, m_Warning, tr("请先输入序列号！"));
+        return;
+    }
+    // The serial goes into the ";"-joined serial lists of the projects.
+    if (!IsValidSerial(record.Serial)) {
+        MessageSeam::information(this, m_Warning, tr("序列号格式错误！"));
+        return;
+    }
+    if (!ReadInterval(record.Interval)) {
+        MessageSeam::information(this, m_Warning, tr("扫描间隔错误！"));
+        return;
+    }
+
+    int found = -1;
+    for (int i = 0; i < m_Collections.size(); ++i) {
+        if (m_Collections.at(i).Serial == record.Serial) {
+            found = i;
+            break;
+        }
+    }
+    if (found >= 0) {
+        record.CHSerial = m_Collections.at(found).CHSerial;
+        record.CHUnit = m_Collections.at(found).CHUnit;
+        // With the channels known, so is the collector's shortest interval.
+        if (m_Device && !record.CHSerial.isEmpty() && record.Model == m_Collections.at(found).Model) {
+            const double minimum = m_Device->GetScanTime(record.Rate, record.CHSerial.size());
+            if (minimum > record.Interval) {
+                MessageSeam::information(this, m_Warning,
+                                         tr("采集间隔最小需要设置为：") + QString::number(minimum, 'g', 6));
+                return;
+            }
+        }
+    }
+    const bool ok = found >= 0 ? ModifyCollection(record) : AddCollection(record);
+    SetIndicator(false);
+    if (ok) {
+        RefreshTable();
+        m_SelectedCollection = record;
+        MessageSeam::information(this, m_Tip, tr("数据保存成功！"));
+    } else {
+        MessageSeam::information(this, m_Warning, tr("数据保存失败！"));
+    }
+}
+
+void AcquisitionDevice::Delete_clicked()
+{
+    if (m_Worker.joinable())
+        return;
+    const QString serial = ui->lineEdit_SerialNumber->text();
+    if (serial.isEmpty()) {
+        MessageSeam::information(this, m_Warning, tr("请先选择需要删除的文件！"));
+        return;
+    }
+    if (MessageSeam::information(this, m_Tip, serial + tr("：是否删除?"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    if (Tool::deleteCollection(serial)) {
+        RemoveConnected(serial);
+        RefreshTable();
+    } else {
+        MessageSeam::information(this, m_Warning, tr("删除数据失败！"));
+    }
+}
+
+// ------------------------------------------------------ the connected list
+
+bool AcquisitionDevice::IsSerialSaved(QString serial)
+{
+    if (!m_System)
+        return false;
+    for (const Tool::Struct_Collection &c : m_System->ConnectedCollection)
+        if (c.Serial == serial)
+            return true;
+    return false;
+}
+
+void AcquisitionDevice::PutConnected(const Tool::Struct_Collection &collection)
+{
+    if (!m_System)
+        return;
+    RemoveConnected(collection.Serial);
+    m_System->ConnectedCollection.append(collection);
+}
+
+void AcquisitionDevice::RemoveConnected(const QString &serial)
+{
+    if (!m_System)
+        return;
+    QList<Tool::Struct_Collection> &list = m_System->ConnectedCollection;
+    for (int i = list.size() - 1; i >= 0; --i)
+        if (list.at(i).Serial == serial)
+            list.removeAt(i);
+}
+
+void AcquisitionDevice::DropUntested(const Tool::Struct_Collection &collection)
+{
+    if (!m_System)
+        return;
+    for (const Tool::Struct_Collection &c : m_System->ConnectedCollection) {
+        if (c.Serial == collection.Serial && !sameSetup(c, collection)) {
+            RemoveConnected(collection.Serial);
+            return;
+        }
+    }
+}
+
+bool AcquisitionDevice::AddCollection(Tool::Struct_Collection collection, bool connected)
+{
+    if (!Tool::addCollection(collection))
+        return false;
+    if (connected)
+        PutConnected(collection);
+    else
+        DropUntested(collection);
+    return true;
+}
+
+bool AcquisitionDevice::ModifyCollection(Tool::Struct_Collection collection, bool connected)
+{
+    if (!Tool::modifyCollection(collection))
+        return false;
+    if (connected)
+        PutConnected(collection);
+    else
+        DropUntested(collection);
+    return true;
+}
+
+// ------------------------------------------------------------ the test road
+
+void AcquisitionDevice::StartWorker(void (AcquisitionDevice::*body)(), const QString &text)
+{
+    m_Waiting = new QWaiting(this);
+    if (!text.isEmpty())
+        m_Waiting->SetText(text);
+    m_Waiting->show();
+    ui->pushButton_Test->setEnabled(false);
+    m_Worker = std::thread(body, this);
+}
+
+void AcquisitionDevice::EndWorker()
+{
+    // The report is the worker's last act, so this join is immediate.
+    if (m_Worker.joinable())
+        m_Worker.join();
+    ui->pushButton_Test->setEnabled(true);
+    delete m_Waiting;
+    m_Waiting = nullptr;
+}
+
+void AcquisitionDevice::Test_clicked()
+{
+    if (m_Worker.joinable())
+        return;
+    SetIndicator(false);
+    if (!m_Device) {
+        MessageSeam::information(this, m_Tip, tr("当前型号不支持！"));
+        return;
+    }
+
+    m_TestCollection.Model = ui->comboBox_Mode->currentText();
+    m_TestCollection.SignalMode = Tool::getStoreText(ui->comboBox_Communication->currentText());
+    if (m_TestCollection.SignalMode == QStringLiteral("串口")) {
+        m_TestCollection.Signal1 = ui->comboBox_Com->currentText();
+        m_TestCollection.Signal2 = ui->comboBox_BaudRate->currentText();
+    } else if (m_TestCollection.SignalMode == QStringLiteral("网络")) {
+        m_TestCollection.Signal1 = ui->lineEdit_Com->text();
+        m_TestCollection.Signal2 = ui->lineEdit_BaudRate->text();
+    } else if (m_TestCollection.SignalMode == QStringLiteral("蓝牙")) {
+        m_TestCollection.Signal1 = ui->comboBox_BLE->currentText();
+        m_TestCollection.Signal2 = QStringLiteral("NULL");
+    }
+    m_TestCollection.Rate = Tool::getStoreText(ui->comboBox_Rate->currentText());
+    const bool intervalOk = ReadInterval(m_TestCollection.Interval);
+
+    if (m_TestCollection.Signal1.isEmpty() || m_TestCollection.Signal2.isEmpty()) {
+        MessageSeam::information(this, m_Warning, tr("连接信息错误！"));
+        return;
+    }
+    // An interval of 0 would make acquisition poll without pause.
+    if (!intervalOk) {
+        MessageSeam::information(this, m_Warning, tr("扫描间隔错误！"));
+        return;
+    }
+    StartWorker(&AcquisitionDevice::therad_Test, tr("通道信息获取中，请稍等..."));
+}
+
+void AcquisitionDevice::therad_Test()
+{
+    QString text = m_TestSuccess;
+    QString identity;
+    if (!m_Device->Open(m_TestCollection.SignalMode, m_TestCollection.Signal1, m_TestCollection.Signal2,
+                        identity)) {
+        text = identity;
+    } else if (!m_Device->SetTime(QDateTime::currentDateTime())) {
+        text = tr("同步设备时间失败！");
+    } else if (!IsValidSerial(identity)) {
+        // Stored, it would split the "," / ";" lists it travels in.
+        qDebug() << "序列号格式错误：" << identity;
+        text = tr("设备序列号错误！");
+    } else {
+        m_TestCollection.Serial = identity;
+        if (identity == m_SelectedCollection.Serial) {
+            m_TestCollection.CHSerial = m_SelectedCollection.CHSerial;
+            m_TestCollection.CHUnit = m_SelectedCollection.CHUnit;
+        }
+        QList<Struct_Channel> channels;
+        for (int i = 0; i < m_TestCollection.CHSerial.size(); ++i) {
+            Struct_Channel c;
+            c.channel = int(m_TestCollection.CHSerial.at(i).toUInt());
+            c.Unit = m_TestCollection.CHUnit.value(i);
+            c.MX_B_M = 1.0f;
+            channels << c;
+        }
+        if (!m_Device->GetChannels(channels)) {
+            text = tr("获取通道信息失败！");
+        } else {
+            m_Channels = channels;
+            m_TestCollection.CHSerial.clear();
+            m_TestCollection.CHUnit.clear();
+            for (const Struct_Channel &c : channels) {
+                m_TestCollection.CHSerial << QString::number(c.channel);
+                m_TestCollection.CHUnit << c.Unit;
+            }
+        }
+    }
+    m_Device->Close();
+    emit SetChsnnel_signals(text);
+}
+
+void AcquisitionDevice::SetChsnnel_slots(QString text)
+{
+    EndWorker();
+    if (text != m_TestSuccess) {
+        MessageSeam::information(this, m_Tip, text);
+        return;
+    }
+    ui->lineEdit_SerialNumber->setText(m_TestCollection.Serial);
+    ui->lineEdit_SerialNumber->setCursorPosition(0);
+
+    {
+        ChannelConfigAdd dialog;
+        dialog.SetDevice(m_System, m_Device, m_TestCollection, m_Channels);
+        if (RunDialog(dialog) != QDialog::Accepted)
+            return;
+        m_TestCollection = dialog.m_Collection;
+        m_Channels = dialog.m_ChannelList;
+    }
+
+    const double minimum = m_Device->GetScanTime(m_TestCollection.Rate, m_Channels.size());
+    if (minimum > m_TestCollection.Interval || !(m_TestCollection.Interval > 0)) {
+        MessageSeam::information(this, m_Warning,
+                                 tr("采集间隔最小需要设置为：") + QString::number(minimum, 'g', 6));
+        return;
+    }
+    StartWorker(&AcquisitionDevice::therad_GetData, QString());
+}
+
+void AcquisitionDevice::therad_GetData()
+{
+    QString text = m_TestSuccess;
+    QStringList values;
+    QString result;
+    if (!m_Device->Open(m_TestCollection.SignalMode, m_TestCollection.Signal1, m_TestCollection.Signal2,
+                        result)) {
+        text = tr("设备连接失败！");
+    } else if (!m_Device->SetCollect(m_TestCollection.Rate, m_TestCollection.Interval, m_Channels)) {
+        text = tr("通道设置失败,请退出重试!");
+        qDebug() << text;
+    } else {
+        QList<double> scan;
+        if (!m_Device->ReadScan(scan))
+            text = tr("获取通道数据失败,请退出重试!");
+        else
+            values = Tool::doubleToStringList(10, scan);
+    }
+    m_Device->Close();
+    emit SetDialog_signals(text, values);
+}
+
+void AcquisitionDevice::SetDialog_slots(QString text, QStringList values)
+{
+    EndWorker();
+    if (text != m_TestSuccess) {
+        MessageSeam::information(this, m_Tip, text);
+        return;
+    }
+    // The indicator stays red until the collector is stored.
+    if (m_TestCollection.CHSerial.size() != values.size()) {
+        MessageSeam::information(this, m_Tip, tr("通道数不匹配！"));
+        return;
+    }
+
+    {
+        AcquisitionTemp confirm(this);
+        confirm.SetData(m_System ? m_System->DataAccuracy : 0, m_TestCollection, values);
+        RunDialog(confirm); // whichever button closes it, the road goes on
+    }
+
+    // Decide insert or update by the rows as stored now, so the collector
+    // joins the connected list only with a row behind it.
+    QList<Tool::Struct_Collection> rows;
+    bool ok = Tool::getCollection(rows);
+    if (ok) {
+        bool stored = false;
+        for (const Tool::Struct_Collection &r : rows)
+            stored = stored || r.Serial == m_TestCollection.Serial;
+        ok = stored ? ModifyCollection(m_TestCollection, true) : AddCollection(m_TestCollection, true);
+    }
+    if (!ok) {
+        MessageSeam::information(this, m_Warning, tr("数据保存失败！"));
+        return;
+    }
+    SetIndicator(true);
+    m_SelectedCollection = m_TestCollection;
+    RefreshTable();
+}
