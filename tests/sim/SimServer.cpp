@@ -29,14 +29,15 @@ SimServer::SimServer(const QString &model) : shared_(std::make_shared<SimShared>
     thread_->setObjectName(QStringLiteral("daq-sim"));
     engine_ = new SimEngine(shared_);
     engine_->moveToThread(thread_);
+    // The engine owns sockets, the serial port and socat: they are closed and
+    // deleted in its own thread, as that thread finishes.
+    QObject::connect(thread_, &QThread::finished, engine_, &QObject::deleteLater);
     thread_->start();
 }
 
 SimServer::~SimServer()
 {
-    // The engine owns sockets, the serial port and socat: they go in its thread.
-    SimEngine *engine = engine_;
-    runInEngine(thread_, engine_, [engine] { delete engine; });
+    stop();
     thread_->quit();
     thread_->wait();
     delete thread_;
