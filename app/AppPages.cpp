@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QObject>
 
+#include "AcquisitionDevice.h"
 #include "Struct_System.h"
 #include "Tavrion.h"
 #include "ViewLog.h"
@@ -78,7 +79,7 @@ Page create(int n, Struct_System *system, Tavrion *window)
     switch (n) {
     case SystemSetPage:     return placeholder(n); // settingsPage(new SystemSet, system, window)
     case DeviceSupportPage: return placeholder(n); // plainPage(new SystemSetDevice)
-    case DeviceManagePage:  return placeholder(n); // systemPage(new AcquisitionDevice, system)
+    case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
     case DeviceSetPage:     return placeholder(n); // plainPage(new AcquisitionSet)
     case CalibrationPage:   return placeholder(n); // systemPage(new Calibration, system)
     case ReportPage:        return placeholder(n); // systemPage(new VerificationReport, system)
