@@ -34,6 +34,13 @@ bool validate(Collection &collector, const QList<Struct_Channel> &channels, QStr
     return true;
 }
 
+void keepCallerUnits(const QList<Struct_Channel> &channels, QStringList &units)
+{
+    for (const Struct_Channel &c : channels)
+        if (c.channel >= 1 && c.channel <= units.size())
+            units[c.channel - 1] = c.Unit;
+}
+
 bool parseDouble(const QString &text, double *value)
 {
     const QString t = text.trimmed();

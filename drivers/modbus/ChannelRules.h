@@ -19,6 +19,12 @@ namespace ChannelRules {
 // model offers no type for it.
 bool validate(Collection &collector, const QList<Struct_Channel> &channels, QString &message);
 
+// The units of GetChannels: the module stores none, so the caller's records
+// keep theirs. `units` holds one default per channel (entry n - 1 for
+// channel n); every record whose channel lies in it replaces that entry, a
+// later record of the same channel winning. Other records are ignored.
+void keepCallerUnits(const QList<Struct_Channel> &channels, QStringList &units);
+
 // A coefficient text as a number for the module. An empty text is 0; a text
 // that is no finite number is refused (false), never written as 0.
 bool parseDouble(const QString &text, double *value);

@@ -204,13 +204,10 @@ bool CollectionArvel_NTC_32CH::GetChannels(QList<Struct_Channel> &channels)
     if (!getChannelState(enabled))
         return false;
 
-    // The module stores no unit: keep the ones the caller chose.
     QStringList units;
     for (int n = 1; n <= count; ++n)
         units << kCelsius;
-    for (const Struct_Channel &c : qAsConst(channels))
-        if (c.channel >= 1 && c.channel <= count)
-            units[c.channel - 1] = c.Unit;
+    ChannelRules::keepCallerUnits(channels, units);
 
     const QStringList numbers = GetChannelList();
     QList<Struct_Channel> result;
