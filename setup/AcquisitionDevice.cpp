@@ -207,7 +207,9 @@ void AcquisitionDevice::Communication_clicked(QString link)
             w->setVisible(on);
     };
 
-    if (link == tr("串口")) {
+    // The combo shows the display texts of the stored link words.
+    const QString stored = Tool::getStoreText(link);
+    if (stored == QStringLiteral("串口")) {
         show(ble, false);
         show(tcp, false);
         show(serial, true);
@@ -219,11 +221,11 @@ void AcquisitionDevice::Communication_clicked(QString link)
             ui->comboBox_BaudRate->addItems(m_Device->GetBaudList(defaultBaud));
             ui->comboBox_BaudRate->setCurrentText(defaultBaud);
         }
-    } else if (link == tr("网络")) {
+    } else if (stored == QStringLiteral("网络")) {
         show(ble, false);
         show(serial, false);
         show(tcp, true);
-    } else if (link == tr("蓝牙")) {
+    } else if (stored == QStringLiteral("蓝牙")) {
         show(serial, false);
         show(tcp, false);
         show(ble, true);
@@ -376,8 +378,18 @@ void AcquisitionDevice::PutConnected(const Tool::Struct_Collection &collection)
 {
     if (!m_System)
         return;
-    RemoveConnected(collection.Serial);
-    m_System->ConnectedCollection.append(collection);
+    // Keeps the collector's place in the list the dialogs offer.
+    QList<Tool::Struct_Collection> &list = m_System->ConnectedCollection;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).Serial == collection.Serial) {
+            list[i] = collection;
+            for (int j = list.size() - 1; j > i; --j)
+                if (list.at(j).Serial == collection.Serial)
+                    list.removeAt(j);
+            return;
+        }
+    }
+    list.append(collection);
 }
 
 void AcquisitionDevice::RemoveConnected(const QString &serial)

@@ -627,4 +627,207 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>AcquisitionDevice</name>
+    <message>
+        <source>设备管理</source>
+        <translation>Device Management</translation>
+    </message>
+    <message>
+        <source>设备列表</source>
+        <translation>Device List</translation>
+    </message>
+    <message>
+        <source>采集设备设置</source>
+        <translation>Acquisition Device Settings</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial No.:</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan Interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>采集速率：</source>
+        <translation>Acquisition Rate:</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Communication:</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>Device Name:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud Rate:</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP Address:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>设备测试成功！</source>
+        <translation>Device test succeeded!</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not Connected</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>扫描间隔</source>
+        <translation>Scan Interval</translation>
+    </message>
+    <message>
+        <source>采集速率</source>
+        <translation>Acquisition Rate</translation>
+    </message>
+    <message>
+        <source>通讯类型</source>
+        <translation>Communication</translation>
+    </message>
+    <message>
+        <source>通讯参数1</source>
+        <translation>Parameter 1</translation>
+    </message>
+    <message>
+        <source>通讯参数2</source>
+        <translation>Parameter 2</translation>
+    </message>
+    <message>
+        <source>当前型号不支持！</source>
+        <translation>This model is not supported!</translation>
+    </message>
+    <message>
+        <source>请先输入序列号！</source>
+        <translation>Please enter the serial number first!</translation>
+    </message>
+    <message>
+        <source>序列号格式错误！</source>
+        <translation>Invalid serial number!</translation>
+    </message>
+    <message>
+        <source>扫描间隔错误！</source>
+        <translation>Invalid scan interval!</translation>
+    </message>
+    <message>
+        <source>采集间隔最小需要设置为：</source>
+        <translation>The scan interval must be at least: </translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>Data saved successfully!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Failed to save data!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的文件！</source>
+        <translation>Please select the entry to delete first!</translation>
+    </message>
+    <message>
+        <source>：是否删除?</source>
+        <translation>: delete?</translation>
+    </message>
+    <message>
+        <source>删除数据失败！</source>
+        <translation>Failed to delete data!</translation>
+    </message>
+    <message>
+        <source>连接信息错误！</source>
+        <translation>Connection information error!</translation>
+    </message>
+    <message>
+        <source>通道信息获取中，请稍等...</source>
+        <translation>Reading channel information, please wait...</translation>
+    </message>
+    <message>
+        <source>同步设备时间失败！</source>
+        <translation>Failed to synchronise the device time!</translation>
+    </message>
+    <message>
+        <source>设备序列号错误！</source>
+        <translation>The device reports an invalid serial number!</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败！</source>
+        <translation>Failed to read channel information!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>Channel setup failed, please exit and retry!</translation>
+    </message>
+    <message>
+        <source>获取通道数据失败,请退出重试!</source>
+        <translation>Failed to read channel data, please exit and retry!</translation>
+    </message>
+    <message>
+        <source>通道数不匹配！</source>
+        <translation>Channel count mismatch!</translation>
+    </message>
+</context>
 </TS>

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -122,6 +123,7 @@ private slots:
     void quotesInSerialAndLinkFieldsRoundTrip();
     void tableShowsStoredRows();
     void unknownModelKeepsPreviousDriver();
+    void translatedLinkWordsAreStoredAsKeywords();
 
 private:
     std::unique_ptr<AcquisitionDevice> makePage();
@@ -715,6 +717,41 @@ void TstAcquisitionDevice::unknownModelKeepsPreviousDriver()
     QCOMPARE(rec.texts(), QStringList{"当前型号不支持！"});
     QCOMPARE(page->Device(), before);
     QCOMPARE(field<QComboBox>(*page, "comboBox_Rate")->itemText(0), rates.first());
+}
+
+void TstAcquisitionDevice::translatedLinkWordsAreStoredAsKeywords()
+{
+    // Link and rate words show translated; the row keeps the keywords.
+    class Prefix : public QTranslator
+    {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            return qstrcmp(context, "QObject") == 0 ? QStringLiteral("EN-") + QString::fromUtf8(source)
+                                                    : QString();
+        }
+    } prefix;
+    QCoreApplication::installTranslator(&prefix);
+    m_UseFake = true;
+    MessageSeamRecorder rec;
+    {
+        auto page = makePage();
+        auto *link = field<QComboBox>(*page, "comboBox_Communication");
+        QCOMPARE(link->itemText(0), QStringLiteral("EN-网络"));
+        QVERIFY(field<QLineEdit>(*page, "lineEdit_Com")->isVisibleTo(page.get()));
+        link->setCurrentText(QStringLiteral("EN-串口"));
+        QVERIFY(!field<QLineEdit>(*page, "lineEdit_Com")->isVisibleTo(page.get()));
+        QCOMPARE(field<QComboBox>(*page, "comboBox_BaudRate")->currentText(), QStringLiteral("9600"));
+        field<QLineEdit>(*page, "lineEdit_SerialNumber")->setText(QStringLiteral("EN1"));
+        page->Save_clicked();
+    }
+    QCoreApplication::removeTranslator(&prefix);
+    const QList<Tool::Struct_Collection> rows = storedRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().SignalMode, QStringLiteral("串口"));
+    QCOMPARE(rows.first().Signal2, QStringLiteral("9600"));
+    QCOMPARE(rows.first().Rate, QStringLiteral("标准"));
 }
 
 QTEST_MAIN(TstAcquisitionDevice)
