@@ -161,7 +161,7 @@ bool CollectionArvel_NTC_16CH::SetChannels(QList<Struct_Channel> channels, QStri
         if (!functions.contains(c.Range))
             functions << c.Range;
     if (functions.size() > 1) {
-        message = translated("通道功能不许超过1个！");
+        message = translated(QT_TRANSLATE_NOOP("CollectionArvel_NTC_16CH", "通道功能不许超过1个！"));
         return false;
     }
     if (!setModuleFunction(functions.first())) {

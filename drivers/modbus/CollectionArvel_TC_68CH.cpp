@@ -229,7 +229,7 @@ bool CollectionArvel_TC_68CH::SetChannels(QList<Struct_Channel> channels, QStrin
         if (!types.contains(c.Range))
             types << c.Range;
     if (types.size() > 1) {
-        message = translated("通道功能不许超过1个！");
+        message = translated(QT_TRANSLATE_NOOP("CollectionArvel_TC_68CH", "通道功能不许超过1个！"));
         return false;
     }
     if (!setTCType(types.first())) {
