@@ -425,19 +425,24 @@ void SimEngine::handle(Link &link, const QByteArray &frame, const QByteArray &bo
     const QByteArray reply = answer(*shared_, body);
     if (reply.isEmpty())
         return;
-    const SimDelivery d = applyFaults(quint8(body.at(1)), reply, tid, shared_->rtu.load());
+    const SimDelivery d = applyFaults(body, reply, tid, shared_->rtu.load());
     if (d.send)
         deliver(link.device, d);
 }
 
-SimDelivery SimEngine::applyFaults(int function, QByteArray body, quint16 tid, bool rtu)
+SimDelivery SimEngine::applyFaults(const QByteArray &request, QByteArray body, quint16 tid, bool rtu)
 {
+    const int function = quint8(request.at(1));
+    const bool hasRegister = (function == 0x03 || function == 0x06 || function == 0x10)
+                             && request.size() >= 4;
+    const int reg = hasRegister ? be16(request, 2) : -1;
     QList<SimFault> active;
     {
         QMutexLocker lock(&shared_->mutex);
         for (int i = 0; i < shared_->faults.size();) {
             SimFault &f = shared_->faults[i];
-            if (f.function >= 0 && f.function != function) {
+            if ((f.function >= 0 && f.function != function)
+                || (f.startRegister >= 0 && f.startRegister != reg)) {
                 ++i;
                 continue;
             }

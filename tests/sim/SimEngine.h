@@ -87,7 +87,7 @@ private:
     void parse(Link &link);
     void handle(Link &link, const QByteArray &frame, const QByteArray &body, quint16 tid);
     void logRequest(const QByteArray &frame, const QByteArray &body);
-    SimDelivery applyFaults(int function, QByteArray body, quint16 tid, bool rtu);
+    SimDelivery applyFaults(const QByteArray &request, QByteArray body, quint16 tid, bool rtu);
     void deliver(QIODevice *device, const SimDelivery &d);
     void writeNow(QIODevice *device, const QByteArray &bytes);
     void cut(QIODevice *device);

@@ -28,6 +28,7 @@ struct SimFault
     int times = 1;          // requests to act on; Always: until cleared
     int skip = 0;           // matching requests let through untouched first
     int function = -1;      // act only on requests with this function code; -1: any
+    int startRegister = -1; // act only on requests (03, 06, 10) from this register; -1: any
     int delayMs = 0;        // LateReply: delay; SplitReply: gap between chunks
     int chunkSize = 1;      // SplitReply
     quint8 exceptionCode = 0x02;
@@ -53,6 +54,7 @@ struct SimFault
 
     // Chainable narrowing: SimFault::noReply(2).onFunction(0x10).after(1)
     SimFault onFunction(int code) const { SimFault f = *this; f.function = code; return f; }
+    SimFault onRegister(int reg) const { SimFault f = *this; f.startRegister = reg; return f; }
     SimFault after(int requests) const { SimFault f = *this; f.skip = requests; return f; }
 
 private:

@@ -380,6 +380,14 @@ void TestSimServer::faultSelectionAndCounts()
     s.write(write);
     QCOMPARE(readUpTo(&s, writeReply.size(), 3000), writeReply);
 
+    // Only requests from one register.
+    sim.injectFault(SimFault::noReply().onRegister(0x59));
+    s.write(read);
+    QCOMPARE(readUpTo(&s, readReply.size(), 3000), readReply);
+    s.write(simWithCrc(hex("010300590004")));
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+    QCOMPARE(sim.pendingFaults(), 0);
+
     // Permanent until cleared; faults combine.
     sim.injectFault(SimFault::exception(0x02, SimFault::Always));
     sim.injectFault(SimFault::wrongAddress(SimFault::Always, 0x09));
@@ -391,7 +399,7 @@ void TestSimServer::faultSelectionAndCounts()
     sim.clearFaults();
     s.write(read);
     QCOMPARE(readUpTo(&s, readReply.size(), 3000), readReply);
-    QCOMPARE(sim.requestCount(), 9);
+    QCOMPARE(sim.requestCount(), 11);
 }
 
 void TestSimServer::splitAndLateTiming()
