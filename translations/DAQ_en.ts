@@ -1,6 +1,209 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
+<context>
+    <name>AcquisitionDevice</name>
+    <message>
+        <source>设备管理</source>
+        <translation>Device Management</translation>
+    </message>
+    <message>
+        <source>设备列表</source>
+        <translation>Device List</translation>
+    </message>
+    <message>
+        <source>采集设备设置</source>
+        <translation>Acquisition Device Settings</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial No.:</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan Interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>采集速率：</source>
+        <translation>Acquisition Rate:</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Communication:</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>Device Name:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud Rate:</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP Address:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>设备测试成功！</source>
+        <translation>Device test succeeded!</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not Connected</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>扫描间隔</source>
+        <translation>Scan Interval</translation>
+    </message>
+    <message>
+        <source>采集速率</source>
+        <translation>Acquisition Rate</translation>
+    </message>
+    <message>
+        <source>通讯类型</source>
+        <translation>Communication</translation>
+    </message>
+    <message>
+        <source>通讯参数1</source>
+        <translation>Parameter 1</translation>
+    </message>
+    <message>
+        <source>通讯参数2</source>
+        <translation>Parameter 2</translation>
+    </message>
+    <message>
+        <source>当前型号不支持！</source>
+        <translation>This model is not supported!</translation>
+    </message>
+    <message>
+        <source>请先输入序列号！</source>
+        <translation>Please enter the serial number first!</translation>
+    </message>
+    <message>
+        <source>序列号格式错误！</source>
+        <translation>Invalid serial number!</translation>
+    </message>
+    <message>
+        <source>扫描间隔错误！</source>
+        <translation>Invalid scan interval!</translation>
+    </message>
+    <message>
+        <source>采集间隔最小需要设置为：</source>
+        <translation>The scan interval must be at least: </translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>Data saved successfully!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Failed to save data!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的文件！</source>
+        <translation>Please select the entry to delete first!</translation>
+    </message>
+    <message>
+        <source>：是否删除?</source>
+        <translation>: delete?</translation>
+    </message>
+    <message>
+        <source>删除数据失败！</source>
+        <translation>Failed to delete data!</translation>
+    </message>
+    <message>
+        <source>连接信息错误！</source>
+        <translation>Connection information error!</translation>
+    </message>
+    <message>
+        <source>通道信息获取中，请稍等...</source>
+        <translation>Reading channel information, please wait...</translation>
+    </message>
+    <message>
+        <source>同步设备时间失败！</source>
+        <translation>Failed to synchronise the device time!</translation>
+    </message>
+    <message>
+        <source>设备序列号错误！</source>
+        <translation>The device reports an invalid serial number!</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败！</source>
+        <translation>Failed to read channel information!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>Channel setup failed, please exit and retry!</translation>
+    </message>
+    <message>
+        <source>获取通道数据失败,请退出重试!</source>
+        <translation>Failed to read channel data, please exit and retry!</translation>
+    </message>
+    <message>
+        <source>通道数不匹配！</source>
+        <translation>Channel count mismatch!</translation>
+    </message>
+</context>
 <context>
     <name>AcquisitionTemp</name>
     <message>
@@ -18,6 +221,206 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigAdd</name>
+    <message>
+        <source>通道信息</source>
+        <translation>Channel Information</translation>
+    </message>
+    <message>
+        <source>通道配置</source>
+        <translation>Channel Configuration</translation>
+    </message>
+    <message>
+        <source>通道个数：</source>
+        <translation>Channels: </translation>
+    </message>
+    <message>
+        <source>通道设置</source>
+        <translation>Set Channels</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Coefficients</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>批量设置</source>
+        <translation>Batch Settings</translation>
+    </message>
+    <message>
+        <source>参数记录</source>
+        <translation>Channel Data Sets</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>未检测到需要设置的通道！</source>
+        <translation>There are no channels to set!</translation>
+    </message>
+    <message>
+        <source>通道编号需要递增！</source>
+        <translation>Channel numbers must increase from row to row!</translation>
+    </message>
+    <message>
+        <source>:没有此类型！</source>
+        <translation>: this type is not available!</translation>
+    </message>
+    <message>
+        <source>:没有此功能！</source>
+        <translation>: this function is not available!</translation>
+    </message>
+    <message>
+        <source>:没有此线制！</source>
+        <translation>: this wiring is not available!</translation>
+    </message>
+    <message>
+        <source>:没有此单位！</source>
+        <translation>: this unit is not available!</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Writing settings, please wait...</translation>
+    </message>
+    <message>
+        <source>参数设置成功！</source>
+        <translation>Settings written successfully!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Connecting to the device failed!</translation>
+    </message>
+    <message>
+        <source>通道设置失败！</source>
+        <translation>Writing the channel settings failed!</translation>
+    </message>
+    <message>
+        <source>通道个数已改变，需要先设置再进行下一步！</source>
+        <translation>The number of channels has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道编号已改变，需要先设置再进行下一步！</source>
+        <translation>A channel number has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道类型已改变，需要先设置再进行下一步！</source>
+        <translation>A channel type has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道功能已改变，需要先设置再进行下一步！</source>
+        <translation>A channel function has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道线制已改变，需要先设置再进行下一步！</source>
+        <translation>A channel wiring has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>通道单位已改变，需要先设置再进行下一步！</source>
+        <translation>A channel unit has changed; write the channels before going on!</translation>
+    </message>
+    <message>
+        <source>参数设置功能暂不可用！</source>
+        <translation>Coefficient settings are not available yet!</translation>
+    </message>
+    <message>
+        <source>参数记录功能暂不可用！</source>
+        <translation>Channel data sets are not available yet!</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigBatch</name>
+    <message>
+        <source>批量设置</source>
+        <translation>Batch Settings</translation>
+    </message>
+    <message>
+        <source>通道类型：</source>
+        <translation>Type: </translation>
+    </message>
+    <message>
+        <source>通道功能：</source>
+        <translation>Function: </translation>
+    </message>
+    <message>
+        <source>接线线制：</source>
+        <translation>Wiring: </translation>
+    </message>
+    <message>
+        <source>单位：</source>
+        <translation>Unit: </translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionArvel_NTC_16CH</name>
+    <message>
+        <source>通道功能不许超过1个！</source>
+        <translation>No more than one channel function is allowed!</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionArvel_TC_68CH</name>
+    <message>
+        <source>通道功能不许超过1个！</source>
+        <translation>No more than one channel function is allowed!</translation>
     </message>
 </context>
 <context>
@@ -45,6 +448,477 @@
     <message>
         <source>滤波</source>
         <translation>Filter</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersChannel</name>
+    <message>
+        <source>通道配置</source>
+        <translation>Channel Configuration</translation>
+    </message>
+    <message>
+        <source>下限全选</source>
+        <translation>All Lower Limits</translation>
+    </message>
+    <message>
+        <source>上限全选</source>
+        <translation>All Upper Limits</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>设备序号</source>
+        <translation>Device No.</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>通道序号</source>
+        <translation>Channel No.</translation>
+    </message>
+    <message>
+        <source>通道单位</source>
+        <translation>Channel Unit</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>显示单位</source>
+        <translation>Display Unit</translation>
+    </message>
+    <message>
+        <source>下限通知</source>
+        <translation>Lower Limit Notice</translation>
+    </message>
+    <message>
+        <source>下限</source>
+        <translation>Lower Limit</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>Upper Limit Notice</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>Upper Limit</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Deselect All</translation>
+    </message>
+    <message>
+        <source>单位不能为空！</source>
+        <translation>The unit cannot be empty!</translation>
+    </message>
+    <message>
+        <source>显示单位不能包含“,”！</source>
+        <translation>The display unit cannot contain &quot;,&quot;!</translation>
+    </message>
+    <message>
+        <source>输入的M参数异常！</source>
+        <translation>The M parameter entered is invalid!</translation>
+    </message>
+    <message>
+        <source>输入的B参数异常！</source>
+        <translation>The B parameter entered is invalid!</translation>
+    </message>
+    <message>
+        <source>输入的下限温度异常！</source>
+        <translation>The lower limit entered is invalid!</translation>
+    </message>
+    <message>
+        <source>输入的上限温度异常！</source>
+        <translation>The upper limit entered is invalid!</translation>
+    </message>
+    <message>
+        <source>:未选择通道！</source>
+        <translation>: no channel selected!</translation>
+    </message>
+    <message>
+        <source>:通道单位最多为两类！</source>
+        <translation>: at most two kinds of channel units are allowed!</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersChart</name>
+    <message>
+        <source>ParametersChart</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>Live Data</translation>
+    </message>
+    <message>
+        <source>趋势图</source>
+        <translation>Trend Chart</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>刷新中</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation type="unfinished">Acquisition Time</translation>
+    </message>
+    <message>
+        <source>全不选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X轴刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y轴刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ParametersMode</name>
+    <message>
+        <source>采集参数</source>
+        <translation>Acquisition Parameters</translation>
+    </message>
+    <message>
+        <source>采集方式：</source>
+        <translation>Acquisition mode:</translation>
+    </message>
+    <message>
+        <source>项目个数：</source>
+        <translation>Number of projects:</translation>
+    </message>
+    <message>
+        <source>采集器个数：</source>
+        <translation>Number of collectors:</translation>
+    </message>
+    <message>
+        <source>项目名称：</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>采集器：</source>
+        <translation>Collector:</translation>
+    </message>
+    <message>
+        <source>采集开始时间：</source>
+        <translation>Start time:</translation>
+    </message>
+    <message>
+        <source>采集结束时间：</source>
+        <translation>End time:</translation>
+    </message>
+    <message>
+        <source>数据保存</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>未选择采集设备！</source>
+        <translation>No collector selected!</translation>
+    </message>
+    <message>
+        <source>采集设备不能相同！</source>
+        <translation>The collectors must be different!</translation>
+    </message>
+    <message>
+        <source>项目信息未设置！</source>
+        <translation>The project information is not set!</translation>
+    </message>
+    <message>
+        <source>项目名称相同！</source>
+        <translation>The project names are the same!</translation>
+    </message>
+    <message>
+        <source>数据库连接失败！</source>
+        <translation>Database connection failed!</translation>
+    </message>
+    <message>
+        <source>项目名称已存在！</source>
+        <translation>The project name already exists!</translation>
+    </message>
+    <message>
+        <source>采集设备参数将以第一台设备为准！</source>
+        <translation>The acquisition settings of the first collector apply to all collectors!</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersOnLine</name>
+    <message>
+        <source>数据采集</source>
+        <translation>Data Acquisition</translation>
+    </message>
+    <message>
+        <source>消息：</source>
+        <translation>Message: </translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Applying settings, please wait...</translation>
+    </message>
+    <message>
+        <source>采集参数不完整，请重新设置！</source>
+        <translation>The acquisition parameters are incomplete; please set them again!</translation>
+    </message>
+    <message>
+        <source>采样间隔无效，请重新设置！</source>
+        <translation>The sample interval is invalid; please set it again!</translation>
+    </message>
+    <message>
+        <source>不支持的设备型号：</source>
+        <translation>Unsupported device model: </translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>Connecting the device failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
+        <translation>The serial number does not match; please check that the connected device has the registered serial number!</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败,请退出重试!</source>
+        <translation>Reading the channel information failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>通道参数与设备不匹配!</source>
+        <translation>The channel parameters do not match the device!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>Setting the channels failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>采集设备信息设置中...</source>
+        <translation>Setting up the collectors...</translation>
+    </message>
+    <message>
+        <source>开始等待中...</source>
+        <translation>Waiting for the start...</translation>
+    </message>
+    <message>
+        <source>手动停止采集！</source>
+        <translation>Acquisition stopped by hand!</translation>
+    </message>
+    <message>
+        <source>设备设置成功！</source>
+        <translation>Devices set up successfully!</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>项目保存失败，采集未开始。</source>
+        <translation>Saving the project failed; the acquisition did not start.</translation>
+    </message>
+    <message>
+        <source>项目保存失败，采集未开始！</source>
+        <translation>Saving the project failed; the acquisition did not start!</translation>
+    </message>
+    <message>
+        <source>是否停止数据采集？</source>
+        <translation>Stop the data acquisition?</translation>
+    </message>
+    <message>
+        <source>提前终止采集。</source>
+        <translation>Acquisition ended early.</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>是否终止项目？</source>
+        <translation>End the project?</translation>
+    </message>
+    <message>
+        <source>正在采集中，请先结束！</source>
+        <translation>Acquisition is running; please stop it first!</translation>
+    </message>
+    <message>
+        <source>通讯异常</source>
+        <translation>Communication Error</translation>
+    </message>
+    <message>
+        <source>数据库不可用</source>
+        <translation>Database unavailable</translation>
+    </message>
+    <message>
+        <source>打开数据库失败！</source>
+        <translation>Failed to open the database!</translation>
+    </message>
+    <message>
+        <source> 采集中...</source>
+        <translation> acquiring...</translation>
+    </message>
+    <message>
+        <source>采集结束。</source>
+        <translation>Acquisition finished.</translation>
+    </message>
+    <message>
+        <source>数据获取失败。</source>
+        <translation>Reading the data failed.</translation>
+    </message>
+    <message>
+        <source>设备重新连接。</source>
+        <translation>Reconnecting the devices.</translation>
+    </message>
+    <message>
+        <source>设备连接成功。</source>
+        <translation>Devices connected.</translation>
+    </message>
+    <message>
+        <source>设备重新连接失败：</source>
+        <translation>Reconnecting the devices failed: </translation>
+    </message>
+    <message>
+        <source>进入手动重连模式！</source>
+        <translation>Entering manual reconnect mode!</translation>
+    </message>
+    <message>
+        <source>通讯异常，请设备关机重试！</source>
+        <translation>Communication error; please switch the device off and try again!</translation>
+    </message>
+    <message>
+        <source>手动重连成功！</source>
+        <translation>Manual reconnect succeeded!</translation>
+    </message>
+    <message>
+        <source>数据保存失败：</source>
+        <translation>Saving the data failed: </translation>
+    </message>
+    <message>
+        <source> 低于下限:</source>
+        <translation> below the lower limit: </translation>
+    </message>
+    <message>
+        <source>下限通知</source>
+        <translation>Lower Limit Notice</translation>
+    </message>
+    <message>
+        <source> 高于上限:</source>
+        <translation> above the upper limit: </translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>Upper Limit Notice</translation>
+    </message>
+    <message>
+        <source>CSV文件创建失败，稍后重试。</source>
+        <translation>Creating the CSV file failed; retrying later.</translation>
+    </message>
+    <message>
+        <source>CSV文件写入失败！</source>
+        <translation>Writing the CSV file failed!</translation>
+    </message>
+    <message>
+        <source>CSV文件写入失败，稍后重试。</source>
+        <translation>Writing the CSV file failed; retrying later.</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersStatistics</name>
+    <message>
+        <source>ParametersStatistics</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>最大值通道</source>
+        <translation>Maximum Channel</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最小值通道</source>
+        <translation>Minimum Channel</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max - Min</translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max - Avg</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Avg - Min</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Standard Deviation</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation>Acquisition Time</translation>
     </message>
 </context>
 <context>
@@ -268,7 +1142,7 @@
     </message>
     <message>
         <source>未找到帮助文件 help.chm，请将它放在程序的工作目录中。</source>
-        <translation>The help file help.chm was not found. Please put it in the program's working directory.</translation>
+        <translation>The help file help.chm was not found. Please put it in the program&apos;s working directory.</translation>
     </message>
     <message>
         <source>无法打开帮助文件 help.chm：系统中没有能打开该文件的程序。</source>
@@ -439,395 +1313,6 @@
     <message>
         <source>操作说明</source>
         <translation>Description</translation>
-    </message>
-</context>
-<context>
-    <name>ChannelConfigAdd</name>
-    <message>
-        <source>通道信息</source>
-        <translation>Channel Information</translation>
-    </message>
-    <message>
-        <source>通道配置</source>
-        <translation>Channel Configuration</translation>
-    </message>
-    <message>
-        <source>通道个数：</source>
-        <translation>Channels: </translation>
-    </message>
-    <message>
-        <source>通道设置</source>
-        <translation>Set Channels</translation>
-    </message>
-    <message>
-        <source>参数设置</source>
-        <translation>Coefficients</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>取消全选</source>
-        <translation>Clear All</translation>
-    </message>
-    <message>
-        <source>批量设置</source>
-        <translation>Batch Settings</translation>
-    </message>
-    <message>
-        <source>参数记录</source>
-        <translation>Channel Data Sets</translation>
-    </message>
-    <message>
-        <source>下一步</source>
-        <translation>Next</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>State</translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation>No.</translation>
-    </message>
-    <message>
-        <source>通道编号</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>通道类型</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>通道功能</source>
-        <translation>Function</translation>
-    </message>
-    <message>
-        <source>接线线制</source>
-        <translation>Wiring</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>请先选择通道！</source>
-        <translation>Please select channels first!</translation>
-    </message>
-    <message>
-        <source>未检测到需要设置的通道！</source>
-        <translation>There are no channels to set!</translation>
-    </message>
-    <message>
-        <source>通道编号需要递增！</source>
-        <translation>Channel numbers must increase from row to row!</translation>
-    </message>
-    <message>
-        <source>:没有此类型！</source>
-        <translation>: this type is not available!</translation>
-    </message>
-    <message>
-        <source>:没有此功能！</source>
-        <translation>: this function is not available!</translation>
-    </message>
-    <message>
-        <source>:没有此线制！</source>
-        <translation>: this wiring is not available!</translation>
-    </message>
-    <message>
-        <source>:没有此单位！</source>
-        <translation>: this unit is not available!</translation>
-    </message>
-    <message>
-        <source>参数设置中，请稍等...</source>
-        <translation>Writing settings, please wait...</translation>
-    </message>
-    <message>
-        <source>参数设置成功！</source>
-        <translation>Settings written successfully!</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>Connecting to the device failed!</translation>
-    </message>
-    <message>
-        <source>通道设置失败！</source>
-        <translation>Writing the channel settings failed!</translation>
-    </message>
-    <message>
-        <source>通道个数已改变，需要先设置再进行下一步！</source>
-        <translation>The number of channels has changed; write the channels before going on!</translation>
-    </message>
-    <message>
-        <source>通道编号已改变，需要先设置再进行下一步！</source>
-        <translation>A channel number has changed; write the channels before going on!</translation>
-    </message>
-    <message>
-        <source>通道类型已改变，需要先设置再进行下一步！</source>
-        <translation>A channel type has changed; write the channels before going on!</translation>
-    </message>
-    <message>
-        <source>通道功能已改变，需要先设置再进行下一步！</source>
-        <translation>A channel function has changed; write the channels before going on!</translation>
-    </message>
-    <message>
-        <source>通道线制已改变，需要先设置再进行下一步！</source>
-        <translation>A channel wiring has changed; write the channels before going on!</translation>
-    </message>
-    <message>
-        <source>通道单位已改变，需要先设置再进行下一步！</source>
-        <translation>A channel unit has changed; write the channels before going on!</translation>
-    </message>
-    <message>
-        <source>参数设置功能暂不可用！</source>
-        <translation>Coefficient settings are not available yet!</translation>
-    </message>
-    <message>
-        <source>参数记录功能暂不可用！</source>
-        <translation>Channel data sets are not available yet!</translation>
-    </message>
-</context>
-<context>
-    <name>ChannelConfigBatch</name>
-    <message>
-        <source>批量设置</source>
-        <translation>Batch Settings</translation>
-    </message>
-    <message>
-        <source>通道类型：</source>
-        <translation>Type: </translation>
-    </message>
-    <message>
-        <source>通道功能：</source>
-        <translation>Function: </translation>
-    </message>
-    <message>
-        <source>接线线制：</source>
-        <translation>Wiring: </translation>
-    </message>
-    <message>
-        <source>单位：</source>
-        <translation>Unit: </translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>AcquisitionDevice</name>
-    <message>
-        <source>设备管理</source>
-        <translation>Device Management</translation>
-    </message>
-    <message>
-        <source>设备列表</source>
-        <translation>Device List</translation>
-    </message>
-    <message>
-        <source>采集设备设置</source>
-        <translation>Acquisition Device Settings</translation>
-    </message>
-    <message>
-        <source>设备型号：</source>
-        <translation>Model:</translation>
-    </message>
-    <message>
-        <source>序列号：</source>
-        <translation>Serial No.:</translation>
-    </message>
-    <message>
-        <source>扫描间隔：</source>
-        <translation>Scan Interval:</translation>
-    </message>
-    <message>
-        <source>秒</source>
-        <translation>s</translation>
-    </message>
-    <message>
-        <source>采集速率：</source>
-        <translation>Acquisition Rate:</translation>
-    </message>
-    <message>
-        <source>通讯方式：</source>
-        <translation>Communication:</translation>
-    </message>
-    <message>
-        <source>设备名：</source>
-        <translation>Device Name:</translation>
-    </message>
-    <message>
-        <source>端口号：</source>
-        <translation>Port:</translation>
-    </message>
-    <message>
-        <source>刷新</source>
-        <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>波特率：</source>
-        <translation>Baud Rate:</translation>
-    </message>
-    <message>
-        <source>IP地址：</source>
-        <translation>IP Address:</translation>
-    </message>
-    <message>
-        <source>测试</source>
-        <translation>Test</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>保存</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Tip</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>设备测试成功！</source>
-        <translation>Device test succeeded!</translation>
-    </message>
-    <message>
-        <source>已连接</source>
-        <translation>Connected</translation>
-    </message>
-    <message>
-        <source>未连接</source>
-        <translation>Not Connected</translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation>No.</translation>
-    </message>
-    <message>
-        <source>连接状态</source>
-        <translation>Connection</translation>
-    </message>
-    <message>
-        <source>设备型号</source>
-        <translation>Model</translation>
-    </message>
-    <message>
-        <source>序列号</source>
-        <translation>Serial No.</translation>
-    </message>
-    <message>
-        <source>扫描间隔</source>
-        <translation>Scan Interval</translation>
-    </message>
-    <message>
-        <source>采集速率</source>
-        <translation>Acquisition Rate</translation>
-    </message>
-    <message>
-        <source>通讯类型</source>
-        <translation>Communication</translation>
-    </message>
-    <message>
-        <source>通讯参数1</source>
-        <translation>Parameter 1</translation>
-    </message>
-    <message>
-        <source>通讯参数2</source>
-        <translation>Parameter 2</translation>
-    </message>
-    <message>
-        <source>当前型号不支持！</source>
-        <translation>This model is not supported!</translation>
-    </message>
-    <message>
-        <source>请先输入序列号！</source>
-        <translation>Please enter the serial number first!</translation>
-    </message>
-    <message>
-        <source>序列号格式错误！</source>
-        <translation>Invalid serial number!</translation>
-    </message>
-    <message>
-        <source>扫描间隔错误！</source>
-        <translation>Invalid scan interval!</translation>
-    </message>
-    <message>
-        <source>采集间隔最小需要设置为：</source>
-        <translation>The scan interval must be at least: </translation>
-    </message>
-    <message>
-        <source>数据保存成功！</source>
-        <translation>Data saved successfully!</translation>
-    </message>
-    <message>
-        <source>数据保存失败！</source>
-        <translation>Failed to save data!</translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的文件！</source>
-        <translation>Please select the entry to delete first!</translation>
-    </message>
-    <message>
-        <source>：是否删除?</source>
-        <translation>: delete?</translation>
-    </message>
-    <message>
-        <source>删除数据失败！</source>
-        <translation>Failed to delete data!</translation>
-    </message>
-    <message>
-        <source>连接信息错误！</source>
-        <translation>Connection information error!</translation>
-    </message>
-    <message>
-        <source>通道信息获取中，请稍等...</source>
-        <translation>Reading channel information, please wait...</translation>
-    </message>
-    <message>
-        <source>同步设备时间失败！</source>
-        <translation>Failed to synchronise the device time!</translation>
-    </message>
-    <message>
-        <source>设备序列号错误！</source>
-        <translation>The device reports an invalid serial number!</translation>
-    </message>
-    <message>
-        <source>获取通道信息失败！</source>
-        <translation>Failed to read channel information!</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>Device connection failed!</translation>
-    </message>
-    <message>
-        <source>通道设置失败,请退出重试!</source>
-        <translation>Channel setup failed, please exit and retry!</translation>
-    </message>
-    <message>
-        <source>获取通道数据失败,请退出重试!</source>
-        <translation>Failed to read channel data, please exit and retry!</translation>
-    </message>
-    <message>
-        <source>通道数不匹配！</source>
-        <translation>Channel count mismatch!</translation>
     </message>
 </context>
 </TS>
