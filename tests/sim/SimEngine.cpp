@@ -236,6 +236,9 @@ bool SimEngine::startPty()
     }
     // Keep draining socat's notices so its output pipe never fills.
     connect(socat_, &QProcess::readyRead, this, [this] { socat_->readAll(); });
+    // socat gone by itself (killed from outside): the pty is no more.
+    connect(socat_, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this] { QTimer::singleShot(0, this, [this] { stopPty(); }); });
 
     serial_ = new QSerialPort(paths.at(1), this);
     if (!serial_->open(QIODevice::ReadWrite)) {

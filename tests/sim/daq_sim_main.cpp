@@ -97,10 +97,15 @@ int main(int argc, char **argv)
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    const bool onPty = p.isSet(pty);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [] {
-        if (quitRequested)
+    QObject::connect(&poll, &QTimer::timeout, &app, [&sim, onPty] {
+        if (quitRequested) {
             QCoreApplication::quit();
+        } else if (onPty && sim.ptyPath().isEmpty()) {
+            std::fprintf(stderr, "daq-sim: the pty pair has ended\n");
+            QCoreApplication::exit(1);
+        }
     });
     poll.start(100);
     return app.exec();   // ~SimServer ends socat
