@@ -1,0 +1,192 @@
+#include "OnLineCsvWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTextStream>
+#include <QtDebug>
+
+namespace {
+
+QString key(int project, const QDate &day)
+{
+    return QString::number(project) + QLatin1Char('|') + day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// First line of a file without its line end; empty for an empty file.
+bool firstLine(const QString &path, QString &line)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&f); // the local 8-bit encoding the files are written in
+    line = in.readLine();
+    return true;
+}
+
+} // namespace
+
+void OnLineCsvWriter::Setup(const QString &folder, const QStringList &projectNames,
+                            const QList<QStringList> &columns)
+{
+    m_Folder = folder;
+    if (!m_Folder.endsWith(QLatin1Char('/')))
+        m_Folder += QLatin1Char('/');
+    m_Names = projectNames;
+    m_Headers.clear();
+    for (int p = 0; p < projectNames.size(); ++p) {
+        QStringList parts{QStringLiteral("Time")};
+        parts << columns.value(p);
+        m_Headers << parts.join(QLatin1Char(','));
+    }
+    m_Paths.clear();
+    m_Retry.clear();
+    for (int p = 0; p < projectNames.size(); ++p)
+        m_Retry.append(QList<Row>());
+}
+
+QString OnLineCsvWriter::SafeFileName(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name)
+        out += (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c)) ? QLatin1Char('_') : c;
+    // A leading dot would make "..": never a way out of the folder, nor a
+    // hidden file.
+    if (out.startsWith(QLatin1Char('.')))
+        out[0] = QLatin1Char('_');
+    // Windows drops trailing dots and blanks from file names.
+    while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+    return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
+QString OnLineCsvWriter::HeaderLine(int project) const
+{
+    return m_Headers.value(project);
+}
+
+QString OnLineCsvWriter::FileOf(int project, const QDate &day) const
+{
+    return m_Paths.value(key(project, day));
+}
+
+int OnLineCsvWriter::PendingRows() const
+{
+    int n = 0;
+    for (const QList<Row> &rows : m_Retry)
+        n += rows.size();
+    return n;
+}
+
+QString OnLineCsvWriter::resolve(int project, const QDate &day, QString &error)
+{
+    const QString k = key(project, day);
+    const QString known = m_Paths.value(k);
+    if (!known.isEmpty())
+        return known;
+    if (!QDir().mkpath(m_Folder)) {
+        error = QStringLiteral("cannot create folder %1").arg(m_Folder);
+        return QString();
+    }
+    const QString stem = m_Folder + SafeFileName(m_Names.value(project)) + QLatin1Char('-')
+                         + day.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString header = m_Headers.value(project);
+    for (int n = 1; n < 1000; ++n) {
+        const QString path = n == 1 ? stem + QStringLiteral(".csv") : stem + QStringLiteral("(%1).csv").arg(n);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::NewOnly)) {
+            QTextStream out(&f);
+            out << header << '\n';
+            out.flush();
+            if (out.status() != QTextStream::Ok || f.error() != QFile::NoError) {
+                error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+                f.close();
+                f.remove();
+                return QString();
+            }
+            f.close();
+            m_Paths.insert(k, path);
+            return path;
+        }
+        if (!QFileInfo::exists(path)) {
+            error = QStringLiteral("cannot create %1: %2").arg(path, f.errorString());
+            return QString();
+        }
+        // The file exists: ours to append to only when it has our header.
+        QString line;
+        if (firstLine(path, line) && line == header) {
+            m_Paths.insert(k, path);
+            return path;
+        }
+    }
+    error = QStringLiteral("no free file name for %1").arg(stem);
+    return QString();
+}
+
+bool OnLineCsvWriter::CreateFiles(const QDate &day, QString &error)
+{
+    bool ok = true;
+    for (int p = 0; p < m_Names.size(); ++p) {
+        QString why;
+        if (resolve(p, day, why).isEmpty()) {
+            ok = false;
+            error += (error.isEmpty() ? QString() : QStringLiteral("; ")) + why;
+        }
+    }
+    return ok;
+}
+
+bool OnLineCsvWriter::appendRows(const QString &path, const QList<Row> &rows, int decimals, QString &error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    QTextStream out(&f);
+    for (const Row &row : rows) {
+        out << row.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        for (double v : row.values)
+            out << ',' << QString::number(v, 'f', decimals);
+        out << '\n';
+    }
+    out.flush();
+    if (out.status() != QTextStream::Ok || f.error() != QFile::NoError) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false; // rows kept; a partly written batch may repeat lines, never lose them
+    }
+    return true;
+}
+
+bool OnLineCsvWriter::Write(const QList<Struct_OnLineData> &samples, int decimals, QString &error)
+{
+    if (decimals < 0 || decimals > 6)
+        decimals = qBound(0, decimals, 6);
+    bool ok = true;
+    for (int p = 0; p < m_Names.size(); ++p) {
+        QList<Row> rows = m_Retry[p];
+        m_Retry[p].clear();
+        for (const Struct_OnLineData &s : samples) {
+            if (p < s.Data.size())
+                rows.append(Row{s.Time, s.Data.at(p)});
+        }
+        // Rows by day, each day in time order of arrival.
+        QMap<QDate, QList<Row>> days;
+        for (const Row &r : rows)
+            days[r.time.date()].append(r);
+        for (auto it = days.cbegin(); it != days.cend(); ++it) {
+            QString why;
+            const QString path = resolve(p, it.key(), why);
+            if (path.isEmpty() || !appendRows(path, it.value(), decimals, why)) {
+                m_Retry[p] += it.value();
+                ok = false;
+                error += (error.isEmpty() ? QString() : QStringLiteral("; ")) + why;
+                qWarning() << "CSV:" << why;
+            }
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,832 @@
+#include "ParametersOnLine.h"
+#include "ui_ParametersOnLine.h"
+
+#include "AcquisitionClock.h"
+#include "Collection.h"
+#include "MessageSeam.h"
+#include "ModelRegistry.h"
+#include "QWaiting.h"
+#include "Struct_Channel.h"
+#include "Struct_System.h"
+#include "Timing.h"
+
+#include "ParametersChart.h"
+#include "ParametersStatistics.h"
+#include "ToolEmail.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QThread>
+#include <QTimer>
+#include <QtDebug>
+
+#include <limits>
+
+namespace {
+
+const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+const char kDaqConnection[] = "DAQ";
+// Rows reach the CSV files in batches of this many seconds.
+constexpr qint64 kCsvBatchSec = 1200;
+// Automatic recovery: the links stay closed this long before the reopen.
+constexpr int kReconnectPauseSteps = 250;
+constexpr int kReconnectStepMs = 100;
+
+} // namespace
+
+ParametersOnLine::ParametersOnLine(QWidget *parent)
+    : QDialog(parent), ui(new Ui::ParametersOnLine)
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/Tavrion/Image/Parameters.png")));
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    TitleTip = tr("提示");
+    LastAlarmTime = AcquisitionClock::now().addDays(-10);
+    ui->lineEdit_Information->setReadOnly(true);
+    Stop = false;
+    WaitOperator = false;
+
+    connect(ui->pushButton_OK, &QPushButton::clicked, this, &ParametersOnLine::OK_clicked);
+    connect(this, &ParametersOnLine::SetDialog_signals, this, &ParametersOnLine::SetDialog_slots,
+            Qt::QueuedConnection);
+    connect(this, &ParametersOnLine::Information_signals, this, &ParametersOnLine::Information_slots,
+            Qt::QueuedConnection);
+    connect(this, &ParametersOnLine::SaveAuditLog_signals, this, &ParametersOnLine::SaveAuditLog_slots,
+            Qt::QueuedConnection);
+    connect(this, &ParametersOnLine::MessageBox_signals, this, &ParametersOnLine::MessageBox_slots,
+            Qt::QueuedConnection);
+}
+
+ParametersOnLine::~ParametersOnLine()
+{
+    // No worker may outlive the members it works on: stop them, then join.
+    Stop = true;
+    WaitOperator = false;
+    if (DisplayTimer)
+        DisplayTimer->stop();
+    for (QThread *t : {SetupThread, AcquisitionThread}) {
+        if (t)
+            t->wait();
+    }
+    if (CsvThread)
+        CsvThread->wait();
+    // Rows the display tick or the final batch has not written yet (the
+    // dialog went away before the end of the run was delivered).
+    if (SaveCsv && AcquisitionThread) {
+        {
+            QMutexLocker lock(&QueueMutex);
+            CsvPending += SampleQueue;
+            SampleQueue.clear();
+        }
+        if (!CsvPending.isEmpty() || Csv.PendingRows() > 0)
+            therad_SaveCsv(true);
+    }
+    delete EmailQueue; // cancels a session in progress and joins its worker
+    EmailQueue = nullptr;
+    delete SetupThread;
+    delete AcquisitionThread;
+    delete CsvThread;
+    for (Collection *device : Devices) {
+        if (device) {
+            if (device->IsOpen())
+                device->Close();
+            delete device;
+        }
+    }
+    delete Waiting;
+    delete ui;
+}
+
+// ------------------------------------------------------------------ helpers
+
+qint64 ParametersOnLine::ComputeSampleCount(const QDateTime &start, const QDateTime &end, qint64 intervalMs)
+{
+    if (intervalMs < 1)
+        return 0;
+    if (!start.isValid() || !end.isValid())
+        return kNoEnd;
+    const qint64 d = start.msecsTo(end);
+    if (d <= 0)
+        return kNoEnd;
+    return d / intervalMs + 1 + (d % intervalMs ? 1 : 0);
+}
+
+QString ParametersOnLine::ChannelLabel(const Struct_ParametersChannel &channel)
+{
+    return QString::number(channel.DeviceIndex + 1) + QLatin1Char('-') + channel.Channel;
+}
+
+void ParametersOnLine::SetButtonText(const QString &text)
+{
+    QMetaObject::invokeMethod(this, [this, text] { ui->pushButton_OK->setText(text); }, Qt::QueuedConnection);
+}
+
+// ------------------------------------------------------------------ SetSystem
+
+void ParametersOnLine::SetSystem(Struct_System *system)
+{
+    Waiting = new QWaiting(this);
+    Waiting->SetText(tr("参数设置中，请稍等..."));
+    Waiting->show();
+
+    System = system;
+    SaveCsv = system->DataSave;
+    Collectors = system->ProjectCollection;
+    ProjectNames = system->ProjectName;
+    Channels = system->ProjectChannel;
+    CollectorCount = Collectors.size();
+    ProjectCount = ProjectNames.size();
+    ChannelCount = Channels.size();
+    DataAccuracy = qBound(0, system->DataAccuracy, 6);
+    EmailAddress = system->EmailAddress;
+    EmailIntervalSec = qint64(system->EmailInterval) * 60;
+    EmailAutoTrigger = system->EmailAutoTrigger;
+    {
+        const QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+        DatabasePath = db.isValid() && !db.databaseName().isEmpty() ? db.databaseName() : QStringLiteral("DAQ.db3");
+    }
+
+    // Rounded, not truncated: 0.3 s is 300 ms although 0.3 * 1000 falls a
+    // hair below 300 in binary.
+    IntervalMs = Collectors.isEmpty() ? 0 : qRound64(Collectors.first().Interval * 1000.0);
+
+    StartTime = QDateTime::fromString(system->StartTime, QLatin1String(kTimeFormat));
+    const QDateTime end = QDateTime::fromString(system->EndTime, QLatin1String(kTimeFormat));
+    SampleCount = ComputeSampleCount(StartTime, end, IntervalMs);
+    if (!StartTime.isValid())
+        StartTime = AcquisitionClock::now();
+
+    // Checks that make a run impossible; reported as soon as the dialog runs.
+    QString refusal;
+    if (CollectorCount < 1 || CollectorCount > 3 || ProjectCount < 1 || ProjectCount > 3 || ChannelCount < 1)
+        refusal = tr("采集参数不完整，请重新设置！");
+    else if (IntervalMs < 1)
+        refusal = tr("采样间隔无效，请重新设置！");
+
+    DeviceChannels.clear();
+    for (int i = 0; i < CollectorCount; ++i)
+        DeviceChannels.append(QList<int>());
+    for (int j = 0; j < ChannelCount && refusal.isEmpty(); ++j) {
+        const Struct_ParametersChannel &c = Channels.at(j);
+        if (c.DeviceIndex < 0 || c.DeviceIndex >= CollectorCount || c.ProjectIndex < -1
+            || c.ProjectIndex >= ProjectCount)
+            refusal = tr("采集参数不完整，请重新设置！");
+        else
+            DeviceChannels[c.DeviceIndex].append(j);
+    }
+
+    for (int i = 0; i < CollectorCount; ++i) {
+        Collection *device = CreateCollection(Collectors.at(i).Model);
+        Devices.append(device);
+        if (!device && refusal.isEmpty())
+            refusal = tr("不支持的设备型号：") + Collectors.at(i).Model;
+    }
+
+    for (int i = 0; i < ProjectCount; ++i) {
+        QList<Struct_ParametersChannel> records;
+        QStringList units;
+        QStringList labels;
+        for (const Struct_ParametersChannel &c : qAsConst(Channels)) {
+            if (c.ProjectIndex != i)
+                continue;
+            records.append(c);
+            units.append(c.DisplayUnit);
+            labels.append(ChannelLabel(c));
+            if (c.LowEnable || c.HighEnable)
+                LimitsOn = true;
+        }
+        if (records.isEmpty() && refusal.isEmpty())
+            refusal = tr("采集参数不完整，请重新设置！");
+        ProjectChannels.append(records);
+        const QString number = QString::number(i + 1);
+        auto *chart = new ParametersChart(this);
+        chart->Init(system, records);
+        Charts.append(chart);
+        ui->tabWidget->insertTab(2 * i, chart, tr("项目") + number + tr("结果"));
+        auto *statistics = new ParametersStatistics(this);
+        statistics->Init(DataAccuracy, labels, units);
+        StatisticsViews.append(statistics);
+        ui->tabWidget->insertTab(2 * i + 1, statistics, tr("项目") + number + tr("统计"));
+    }
+
+    DisplayTimer = new QTimer(this);
+    DisplayTimer->setInterval(Timing::realMs(1000));
+    connect(DisplayTimer, &QTimer::timeout, this, &ParametersOnLine::Display_slots);
+    DisplayTimer->start();
+
+    if (!refusal.isEmpty()) {
+        qWarning() << "online run refused:" << refusal;
+        // Shown once the dialog runs, so the box has its window.
+        QMetaObject::invokeMethod(this, "SetDialog_slots", Qt::QueuedConnection, Q_ARG(bool, false),
+                                  Q_ARG(QString, refusal));
+        return;
+    }
+
+    SetupThread = QThread::create([this] { therad_Setup(); });
+    SetupThread->start();
+}
+
+// ------------------------------------------------------------------ set-up
+
+bool ParametersOnLine::SetupDevice(int i, bool copyConfig, QString &reason)
+{
+    Collection *device = Devices.at(i);
+    const Tool::Struct_Collection &collector = Collectors.at(i);
+    QString identity;
+    if (!device->Open(collector.SignalMode, collector.Signal1, collector.Signal2, identity)) {
+        reason = tr("设备连接失败,请退出重试！");
+        return false;
+    }
+    if (identity != collector.Serial) {
+        qWarning() << "collector" << i + 1 << "reports" << identity << "instead of" << collector.Serial;
+        reason = tr("序列号不匹配，请检查连接的设备是否为对应序列号的设备！");
+        return false;
+    }
+    QList<Struct_Channel> list;
+    for (int j : DeviceChannels.at(i)) {
+        const Struct_ParametersChannel &c = Channels.at(j);
+        Struct_Channel s;
+        s.channel = int(c.Channel.toUInt());
+        s.Type = c.Type;
+        s.Range = c.Range;
+        s.Wire = c.Wire;
+        s.Unit = c.Unit;
+        s.MX_B_M = 1.0f;
+        s.MX_B_B = 0.0f;
+        list.append(s);
+    }
+    if (!device->GetChannels(list)) {
+        reason = tr("获取通道信息失败,请退出重试!");
+        return false;
+    }
+    if (list.size() != collector.CHSerial.size() || list.size() != DeviceChannels.at(i).size()) {
+        qWarning() << "collector" << i + 1 << "has" << list.size() << "channels, the run expects"
+                   << DeviceChannels.at(i).size();
+        reason = tr("通道参数与设备不匹配!");
+        return false;
+    }
+    if (copyConfig) {
+        for (int k = 0; k < list.size(); ++k) {
+            Struct_ParametersChannel &c = Channels[DeviceChannels.at(i).at(k)];
+            c.Type = list.at(k).Type;
+            c.Range = list.at(k).Range;
+            c.Wire = list.at(k).Wire;
+        }
+    }
+    if (!device->SetCollect(collector.Rate, Collectors.first().Interval, list)) {
+        reason = tr("通道设置失败,请退出重试!");
+        return false;
+    }
+    return true;
+}
+
+void ParametersOnLine::therad_Setup()
+{
+    emit Information_signals(tr("采集设备信息设置中..."));
+    for (int i = 0; i < CollectorCount; ++i) {
+        QString reason;
+        if (!SetupDevice(i, true, reason)) {
+            // Reported at once: no reason to make the operator wait for the
+            // planned start to learn that the run cannot happen.
+            emit SetDialog_signals(false, reason);
+            return;
+        }
+    }
+    // The overlay goes before the wait for the start, so the operator can
+    // stop a run planned for later.
+    QMetaObject::invokeMethod(this, [this] {
+        delete Waiting;
+        Waiting = nullptr;
+    }, Qt::QueuedConnection);
+    emit Information_signals(tr("开始等待中..."));
+    AcquisitionClock::sleepMs(10);
+    while (AcquisitionClock::now() <= StartTime) {
+        if (Stop) {
+            emit SetDialog_signals(false, tr("手动停止采集！"));
+            return;
+        }
+        AcquisitionClock::sleepMs(10);
+    }
+    emit SetDialog_signals(true, tr("设备设置成功！"));
+}
+
+void ParametersOnLine::SetDialog_slots(bool ok, QString message)
+{
+    delete Waiting;
+    Waiting = nullptr;
+    if (!ok) {
+        SetupFailed = true;
+        ui->pushButton_OK->setText(tr("结束"));
+        MessageSeam::information(this, TitleTip, message);
+        return;
+    }
+    if (Stop) {
+        ui->pushButton_OK->setText(tr("结束"));
+        return;
+    }
+    QString error;
+    if (!SaveProjects(error)) {
+        // Samples without their project row could never be found again.
+        SetupFailed = true;
+        ui->pushButton_OK->setText(tr("结束"));
+        ui->lineEdit_Information->setText(tr("项目保存失败，采集未开始。"));
+        MessageSeam::information(this, TitleTip, tr("项目保存失败，采集未开始！") + QLatin1Char('\n') + error);
+        return;
+    }
+    CreateCsvFiles();
+    AcquisitionThread = QThread::create([this] { therad_Acquisition(); });
+    connect(AcquisitionThread, &QThread::finished, this, &ParametersOnLine::RunFinished);
+    AcquisitionThread->start();
+}
+
+// ------------------------------------------------------------------ button and window
+
+void ParametersOnLine::OK_clicked()
+{
+    const QString text = ui->pushButton_OK->text();
+    if (text == tr("结束")) {
+        accept();
+        return;
+    }
+    if (text == tr("停止")) {
+        const auto answer = MessageSeam::warning(this, TitleTip, tr("是否停止数据采集？"),
+                                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+        if (answer != QMessageBox::Ok)
+            return;
+        Stop = true;
+        ui->lineEdit_Information->setText(tr("提前终止采集。"));
+        return;
+    }
+    if (text == tr("继续")) {
+        // Abort: end the project; Retry: reconnect; Cancel: nothing.
+        const auto answer = MessageSeam::warning(this, TitleTip, tr("是否终止项目？"),
+                                                 QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Cancel,
+                                                 QMessageBox::Abort);
+        if (answer == QMessageBox::Abort) {
+            Stop = true;
+            ui->lineEdit_Information->setText(tr("提前终止采集。"));
+        } else if (answer == QMessageBox::Retry) {
+            WaitOperator = false;
+        }
+    }
+}
+
+void ParametersOnLine::closeEvent(QCloseEvent *event)
+{
+    if (ui->pushButton_OK->text() == tr("结束")) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    MessageSeam::information(this, TitleTip, tr("正在采集中，请先结束！"));
+}
+
+void ParametersOnLine::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ParametersOnLine::Information_slots(QString text)
+{
+    ui->lineEdit_Information->setText(text);
+}
+
+void ParametersOnLine::SaveAuditLog_slots(QString text)
+{
+    Tool::addAuditLog(tr("通讯异常"), text);
+}
+
+void ParametersOnLine::MessageBox_slots(QString title, QString text)
+{
+    MessageSeam::information(this, title, text);
+}
+
+// ------------------------------------------------------------------ project rows
+
+bool ParametersOnLine::SaveProjects(QString &error)
+{
+    Projects.clear();
+    QStringList model, serial, mode, signal1, signal2, rate;
+    for (const Tool::Struct_Collection &c : qAsConst(Collectors)) {
+        model << c.Model;
+        serial << c.Serial;
+        mode << c.SignalMode;
+        signal1 << c.Signal1;
+        signal2 << c.Signal2;
+        rate << c.Rate;
+    }
+    const QString created = AcquisitionClock::now().toString(QLatin1String(kTimeFormat));
+    for (int i = 0; i < ProjectCount; ++i) {
+        Tool::Struct_Parameters row;
+        row.Name = ProjectNames.at(i);
+        row.CreateTime = created;
+        row.StartTime = System->StartTime;
+        row.Model = model;
+        row.Serial = serial;
+        row.SignalMode = mode;
+        row.Signal1 = signal1;
+        row.Signal2 = signal2;
+        row.Rate = rate;
+        row.Interval = QString::number(Collectors.first().Interval, 'g', 6);
+        for (const Struct_ParametersChannel &c : qAsConst(Channels)) {
+            if (c.ProjectIndex != i)
+                continue;
+            row.Channel << ChannelLabel(c);
+            row.Type << c.Type;
+            row.Range << c.Range;
+            row.Wire << c.Wire;
+            row.Unit << c.Unit;
+            row.MX_B_M << QString::number(c.M, 'f', 5);
+            row.MX_B_B << QString::number(c.B, 'f', 5);
+            row.DisplayUnit << c.DisplayUnit;
+        }
+        Projects.append(row);
+    }
+    // All projects or none: a run whose second project row is missing would
+    // store samples nobody can find.
+    Tool::Transaction tx;
+    if (!tx.isActive()) {
+        error = tr("数据库不可用");
+        return false;
+    }
+    for (const Tool::Struct_Parameters &row : qAsConst(Projects)) {
+        if (!Tool::addParameters(row)) {
+            error = row.Name;
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        error = tr("数据库不可用");
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ acquisition worker
+
+void ParametersOnLine::therad_Acquisition()
+{
+    {
+        if (QSqlDatabase::contains(QLatin1String(kDaqConnection)))
+            QSqlDatabase::removeDatabase(QLatin1String(kDaqConnection)); // left by an earlier run
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kDaqConnection));
+        db.setDatabaseName(DatabasePath);
+        if (!db.open()) {
+            qWarning() << "online run: cannot open" << DatabasePath;
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QLatin1String(kDaqConnection));
+            emit Information_signals(tr("打开数据库失败！"));
+            CloseAll();
+            return;
+        }
+    }
+
+    StartTime = AcquisitionClock::now();
+    emit Information_signals(StartTime.toString(QLatin1String(kTimeFormat)) + tr(" 采集中..."));
+
+    // A fixed grid on the monotonic clock: deadline k = base0 + (k + 1) * interval.
+    qint64 base = AcquisitionClock::monotonicMs();
+    for (qint64 i = 0; i < SampleCount; ++i) {
+        qint64 deadline = base + IntervalMs;
+        base = deadline;
+        if (Stop)
+            break;
+        QList<double> values;
+        QDateTime scanTime;
+        bool ok = ReadAllDevices(values, scanTime);
+        if (!ok) {
+            ok = Reconnect(values, scanTime);
+            if (!ok)
+                break;
+            // The grid starts again from the end of the recovery.
+            base = AcquisitionClock::monotonicMs();
+            deadline = base;
+        }
+        SaveSample(scanTime, values);
+        for (qint64 now = AcquisitionClock::monotonicMs(); !Stop && now < deadline;
+             now = AcquisitionClock::monotonicMs())
+            AcquisitionClock::sleepMs(qMin<qint64>(deadline - now, 50));
+    }
+
+    {
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(kDaqConnection), false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(kDaqConnection));
+    CloseAll();
+    if (!Stop)
+        emit Information_signals(tr("采集结束。"));
+}
+
+void ParametersOnLine::RunFinished()
+{
+    ui->pushButton_OK->setText(tr("结束"));
+    Display_slots(); // what the last cycles queued
+    if (SaveCsv)
+        StartCsvWriter(true);
+}
+
+void ParametersOnLine::CloseAll()
+{
+    for (Collection *device : qAsConst(Devices))
+        if (device && device->IsOpen())
+            device->Close();
+}
+
+bool ParametersOnLine::ReadAllDevices(QList<double> &values, QDateTime &scanTime)
+{
+    const QDateTime t = AcquisitionClock::now();
+    for (int i = 0; i < CollectorCount; ++i) {
+        if (!Devices.at(i)->RequestData())
+            return false;
+        if (Stop)
+            return false;
+    }
+    QList<QList<double>> raw;
+    for (int i = 0; i < CollectorCount; ++i) {
+        QList<double> scan;
+        if (!Devices.at(i)->ReadOneScan(scan))
+            return false;
+        // A scan of the wrong length cannot be put on the channels without
+        // shifting values onto other channels: it is a failed read.
+        if (scan.size() != DeviceChannels.at(i).size()) {
+            qWarning() << "collector" << i + 1 << "returned" << scan.size() << "values for"
+                       << DeviceChannels.at(i).size() << "channels";
+            return false;
+        }
+        raw.append(scan);
+    }
+    QList<double> scaled;
+    scaled.reserve(ChannelCount);
+    for (int j = 0; j < ChannelCount; ++j)
+        scaled.append(0.0);
+    for (int i = 0; i < CollectorCount; ++i) {
+        const QList<int> &index = DeviceChannels.at(i);
+        for (int k = 0; k < index.size(); ++k) {
+            const Struct_ParametersChannel &c = Channels.at(index.at(k));
+            scaled[index.at(k)] = c.M * raw.at(i).at(k) + c.B;
+        }
+    }
+    values = scaled;
+    scanTime = t;
+    return true;
+}
+
+bool ParametersOnLine::ReopenAll(QString &reason)
+{
+    for (int i = 0; i < CollectorCount; ++i) {
+        if (Stop)
+            return false;
+        // The same checks as at the start: the collector on the link must be
+        // the one of the project, and it must scan the project's channels.
+        if (!SetupDevice(i, false, reason)) {
+            reason = Collectors.at(i).Serial + QStringLiteral(": ") + reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParametersOnLine::Reconnect(QList<double> &values, QDateTime &scanTime)
+{
+    values.clear();
+    if (Stop)
+        return false;
+    emit SaveAuditLog_signals(tr("数据获取失败。"));
+    if (ReadAllDevices(values, scanTime))
+        return true;
+
+    emit SaveAuditLog_signals(tr("设备重新连接。"));
+    for (Collection *device : qAsConst(Devices))
+        device->Close();
+    for (int step = 0; step < kReconnectPauseSteps; ++step) {
+        AcquisitionClock::sleepMs(kReconnectStepMs);
+        if (Stop)
+            return false;
+    }
+    QString reason;
+    if (ReopenAll(reason)) {
+        emit SaveAuditLog_signals(tr("设备连接成功。"));
+        if (ReadAllDevices(values, scanTime))
+            return true;
+    } else if (!Stop) {
+        emit SaveAuditLog_signals(tr("设备重新连接失败：") + reason);
+    }
+
+    while (!Stop) {
+        emit SaveAuditLog_signals(tr("进入手动重连模式！"));
+        for (Collection *device : qAsConst(Devices))
+            device->Close();
+        WaitOperator = true;
+        SetButtonText(tr("继续"));
+        emit MessageBox_signals(TitleTip, tr("通讯异常，请设备关机重试！"));
+        while (WaitOperator) {
+            if (Stop)
+                return false;
+            AcquisitionClock::sleepMs(kReconnectStepMs);
+        }
+        if (Stop)
+            return false;
+        values.clear();
+        if (!ReopenAll(reason)) {
+            if (!Stop)
+                emit SaveAuditLog_signals(tr("设备重新连接失败：") + reason);
+            continue;
+        }
+        SetButtonText(tr("停止"));
+        if (ReadAllDevices(values, scanTime)) {
+            emit SaveAuditLog_signals(tr("手动重连成功！"));
+            return true;
+        }
+    }
+    return false;
+}
+
+void ParametersOnLine::SaveSample(const QDateTime &time, const QList<double> &values)
+{
+    if (Stop || values.size() != ChannelCount)
+        return;
+    Struct_OnLineData sample;
+    sample.Time = time;
+    for (int p = 0; p < ProjectCount; ++p)
+        sample.Data.append(QList<double>());
+    for (int j = 0; j < ChannelCount; ++j) {
+        const int p = Channels.at(j).ProjectIndex;
+        if (p >= 0 && p < ProjectCount)
+            sample.Data[p].append(values.at(j));
+    }
+    QList<Tool::Struct_ParametersData> rows;
+    for (int p = 0; p < ProjectCount; ++p) {
+        Tool::Struct_ParametersData row;
+        row.Name = Projects.at(p).Name;
+        row.time = time;
+        row.values = Tool::doubleToStringList(10, sample.Data.at(p));
+        rows.append(row);
+    }
+    // One transaction for the cycle's rows of all projects; a write that
+    // fails (a busy or full disk, a locked file) gets one more try, then the
+    // operator finds it in the notification log. The sample still reaches
+    // the views and the CSV files.
+    if (!Tool::addParametersData(rows, QLatin1String(kDaqConnection))
+        && !Tool::addParametersData(rows, QLatin1String(kDaqConnection))) {
+        qWarning() << "online run: sample of" << time << "not stored";
+        emit SaveAuditLog_signals(tr("数据保存失败：") + time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+    }
+    QMutexLocker lock(&QueueMutex);
+    SampleQueue.append(sample);
+}
+
+// ------------------------------------------------------------------ display tick
+
+void ParametersOnLine::Display_slots()
+{
+    QList<Struct_OnLineData> taken;
+    {
+        QMutexLocker lock(&QueueMutex);
+        if (SampleQueue.isEmpty())
+            return;
+        taken.swap(SampleQueue);
+    }
+    for (const Struct_OnLineData &sample : qAsConst(taken)) {
+        if (CheckLimits(sample))
+            break;
+    }
+    const Struct_OnLineData &newest = taken.last();
+    if (newest.Data.size() == ProjectCount) {
+        for (int i = 0; i < ProjectCount; ++i) {
+            Charts.at(i)->AddSample(newest.Time, newest.Data.at(i));
+            StatisticsViews.at(i)->AddSample(newest.Time, newest.Data.at(i));
+        }
+    }
+    if (SaveCsv) {
+        {
+            QMutexLocker lock(&QueueMutex);
+            CsvPending += taken;
+        }
+        StartCsvWriter(false);
+    }
+}
+
+bool ParametersOnLine::CheckLimits(Struct_OnLineData sample)
+{
+    if (!LimitsOn)
+        return true;
+    const QDateTime now = AcquisitionClock::now();
+    if (now < LastAlarmTime.addSecs(EmailIntervalSec))
+        return true;
+    QStringList batch;
+    for (int i = 0; i < ProjectCount && i < sample.Data.size(); ++i) {
+        const QList<double> &values = sample.Data.at(i);
+        const QList<Struct_ParametersChannel> &records = ProjectChannels.at(i);
+        for (int j = 0; j < values.size() && j < records.size(); ++j) {
+            const Struct_ParametersChannel &c = records.at(j);
+            const double v = values.at(j);
+            if (c.LowEnable && c.Low > v) {
+                const QString text = ChannelLabel(c) + tr(" 低于下限:") + QString::number(v, 'f', 3);
+                Tool::addAuditLog(tr("下限通知"), text);
+                batch << text;
+            }
+            if (c.HighEnable && v > c.High) {
+                const QString text = ChannelLabel(c) + tr(" 高于上限:") + QString::number(v, 'f', 3);
+                Tool::addAuditLog(tr("上限通知"), text);
+                batch << text;
+            }
+        }
+    }
+    if (batch.isEmpty())
+        return false;
+    LastAlarmTime = now;
+    if (EmailAutoTrigger) {
+        QString body = sample.Time.toString(QLatin1String(kTimeFormat));
+        for (const QString &text : qAsConst(batch))
+            body += QStringLiteral("\r\n") + text;
+        StartEmail(body);
+    }
+    return true;
+}
+
+ToolEmailQueue::SessionFactory &ParametersOnLine::EmailFactory()
+{
+    static ToolEmailQueue::SessionFactory factory;
+    return factory;
+}
+
+void ParametersOnLine::StartEmail(const QString &body)
+{
+    // One queue per run, one mail after the other: a burst of alarms never
+    // becomes a burst of threads and sessions.
+    if (!EmailQueue)
+        EmailQueue = new ToolEmailQueue(this, EmailFactory());
+    EmailQueue->Enqueue(EmailAddress, tr("异常通知"), body);
+}
+
+// ------------------------------------------------------------------ CSV files
+
+void ParametersOnLine::CreateCsvFiles()
+{
+    if (!SaveCsv)
+        return;
+    CsvFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/");
+    const QDateTime now = AcquisitionClock::now();
+    {
+        QMutexLocker lock(&QueueMutex);
+        CsvNextWrite = now.addSecs(kCsvBatchSec);
+    }
+    QList<QStringList> columns;
+    for (int p = 0; p < ProjectCount; ++p) {
+        QStringList titles;
+        for (const Struct_ParametersChannel &c : qAsConst(ProjectChannels.at(p)))
+            titles << ChannelLabel(c) + QLatin1Char('(') + c.DisplayUnit + QLatin1Char(')');
+        columns << titles;
+    }
+    Csv.Setup(CsvFolder, ProjectNames, columns);
+    QString error;
+    if (!Csv.CreateFiles(now.date(), error)) {
+        qWarning() << "CSV:" << error;
+        ui->lineEdit_Information->setText(tr("CSV文件创建失败，稍后重试。"));
+    }
+}
+
+void ParametersOnLine::StartCsvWriter(bool final)
+{
+    if (CsvThread) {
+        if (!CsvThread->isFinished()) {
+            if (!final)
+                return; // the running writer or the next tick takes the rows
+            CsvThread->wait();
+        }
+        delete CsvThread;
+        CsvThread = nullptr;
+    }
+    CsvThread = QThread::create([this, final] { therad_SaveCsv(final); });
+    CsvThread->start();
+}
+
+void ParametersOnLine::therad_SaveCsv(bool final)
+{
+    QList<Struct_OnLineData> batch;
+    {
+        QMutexLocker lock(&QueueMutex);
+        if (!final) {
+            if (AcquisitionClock::now() < CsvNextWrite)
+                return;
+            // On the grid of the start: a late batch does not shift the next.
+            CsvNextWrite = CsvNextWrite.addSecs(kCsvBatchSec);
+        }
+        batch.swap(CsvPending);
+    }
+    QString error;
+    if (!Csv.Write(batch, DataAccuracy, error)) {
+        emit Information_signals(final ? tr("CSV文件写入失败！") : tr("CSV文件写入失败，稍后重试。"));
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "OnLineCsvWriter.h"
+#include "Struct_OnLineData.h"
+#include "Struct_ParametersChannel.h"
+#include "Tool.h"
+#include "ToolEmail.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class Collection;
+class ParametersChart;
+class ParametersStatistics;
+class QThread;
+class QTimer;
+class QWaiting;
+struct Struct_System;
+
+namespace Ui {
+class ParametersOnLine;
+}
+
+// The online acquisition run: opens the run's collectors, waits for the
+// planned start, stores the project rows, then samples every collector on a
+// fixed time grid, stores each cycle's rows of all projects in one
+// transaction, shows the newest sample in each project's tabs once a second,
+// reports limit violations and link faults, and writes the CSV files.
+//
+// Threads, all owned by the dialog and joined before it goes away: the
+// set-up worker (therad_Setup), the acquisition worker (therad_Acquisition,
+// with its own database connection "DAQ"), one CSV writer at a time
+// (therad_SaveCsv). Workers talk to the GUI through the four queued
+// "_signals"; the flags the GUI sets for them are atomic.
+class ParametersOnLine : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ParametersOnLine(QWidget *parent = nullptr);
+    ~ParametersOnLine() override;
+
+    // Prepares and starts the run; called once, before the dialog is shown.
+    void SetSystem(Struct_System *system);
+
+    // Number of cycles from start to end at intervalMs: every grid point from
+    // the start up to and including the first one at or after the end. 0 for
+    // an interval below 1 ms (refused); kNoEnd when the end is missing or not
+    // after the start.
+    static constexpr qint64 kNoEnd = 2147483647;
+    static qint64 ComputeSampleCount(const QDateTime &start, const QDateTime &end, qint64 intervalMs);
+
+    // The label of a channel: collector number (1-based), "-", channel.
+    static QString ChannelLabel(const Struct_ParametersChannel &channel);
+
+signals:
+    void SetDialog_signals(bool ok, QString message);
+    void Information_signals(QString text);
+    void SaveAuditLog_signals(QString text);
+    void MessageBox_signals(QString title, QString text);
+
+public slots:
+    void OK_clicked();
+    void Display_slots();
+    void SetDialog_slots(bool ok, QString message);
+    void Information_slots(QString text);
+    void SaveAuditLog_slots(QString text);
+    void MessageBox_slots(QString title, QString text);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    friend class TstOnLine;
+
+    // ---- set-up -------------------------------------------------------------
+    void therad_Setup();
+    // Opens collector i, checks the identity it reports, reads and checks
+    // its channel configuration and hands it the channels to scan. Used at
+    // set-up (copyConfig: the configuration goes into Channels) and after
+    // every reopen of a recovery. False with the operator's text in `reason`.
+    bool SetupDevice(int i, bool copyConfig, QString &reason);
+
+    // ---- acquisition worker ---------------------------------------------------
+    bool SaveProjects(QString &error);
+    void therad_Acquisition();
+    bool ReadAllDevices(QList<double> &values, QDateTime &scanTime);
+    bool Reconnect(QList<double> &values, QDateTime &scanTime);
+    bool ReopenAll(QString &reason);
+    void CloseAll();
+    void SaveSample(const QDateTime &time, const QList<double> &values);
+    void SetButtonText(const QString &text); // from any thread
+    void RunFinished();
+
+    // ---- display tick ---------------------------------------------------------
+    bool CheckLimits(Struct_OnLineData sample);
+    void StartEmail(const QString &body);
+    // Tests: how the mail queue makes its sessions (empty: the program's).
+    static ToolEmailQueue::SessionFactory &EmailFactory();
+
+    // ---- CSV files -------------------------------------------------------------
+    void CreateCsvFiles();
+    void StartCsvWriter(bool final);
+    void therad_SaveCsv(bool final);
+
+    Ui::ParametersOnLine *ui;
+
+    Struct_System *System = nullptr;
+    QList<Tool::Struct_Collection> Collectors;
+    QStringList ProjectNames;
+    QList<Struct_ParametersChannel> Channels;
+    QList<QList<Struct_ParametersChannel>> ProjectChannels;
+    QList<QList<int>> DeviceChannels;        // per collector: indexes into Channels, in order
+    QList<Collection *> Devices;
+    QList<ParametersChart *> Charts;
+    QList<ParametersStatistics *> StatisticsViews;
+    QList<Tool::Struct_Parameters> Projects;
+    int CollectorCount = 0;
+    int ProjectCount = 0;
+    int ChannelCount = 0;
+    int DataAccuracy = 0;
+    qint64 SampleCount = kNoEnd;
+    qint64 IntervalMs = 1000;
+    QDateTime StartTime;
+    QDateTime LastAlarmTime;
+    qint64 EmailIntervalSec = 0;
+    bool EmailAutoTrigger = false;
+    QStringList EmailAddress;
+    bool SaveCsv = false;
+    QString DatabasePath;
+
+    QString CsvFolder;
+    QDateTime CsvNextWrite;
+    QList<Struct_OnLineData> CsvPending;
+    OnLineCsvWriter Csv;                     // used by one writer thread at a time
+
+    QList<Struct_OnLineData> SampleQueue;
+    QMutex QueueMutex;                       // SampleQueue, CsvPending, CsvNextWrite
+    bool LimitsOn = false;
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> WaitOperator{false};
+    std::atomic<bool> SetupFailed{false};
+
+    QTimer *DisplayTimer = nullptr;
+    QWaiting *Waiting = nullptr;
+    QString TitleTip;
+
+    QThread *SetupThread = nullptr;
+    QThread *AcquisitionThread = nullptr;
+    QThread *CsvThread = nullptr;
+    ToolEmailQueue *EmailQueue = nullptr;    // made at the first alarm mail
+};
