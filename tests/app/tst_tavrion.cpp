@@ -13,6 +13,7 @@
 #include "MessageSeam.h"
 #include "Struct_System.h"
 #include "Tavrion.h"
+#include "Tool.h"
 #include "ViewLog.h"
 
 namespace {
@@ -116,6 +117,10 @@ private slots:
                 QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name))->isHidden(), name);
             QVERIFY(!button(w, "toolButton_SystemSet")->isHidden());
             QVERIFY(!w.findChild<QWidget *>(QStringLiteral("line_1_1"))->isHidden());
+
+            // The stored vocabulary is translated in context QObject.
+            QCOMPARE(Tool::getTrText(QStringLiteral("热电偶")), QStringLiteral("Thermocouple"));
+            QCOMPARE(Tool::getStoreText(QStringLiteral("4-Wire")), QStringLiteral("四线制"));
 
             QCOMPARE(w.System()->BackupCycle, 0);
             QCOMPARE(w.System()->EmailAddress, QStringList{QString()});
