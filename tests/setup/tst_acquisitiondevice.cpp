@@ -111,6 +111,7 @@ private slots:
     void storedRowChannelsAndUnitsCarryIntoTest();
     void roadFailsAtEachStep_data();
     void roadFailsAtEachStep();
+    void closingPageWaitsForWorker();
     void formRefusesBeforeAnyTraffic_data();
     void formRefusesBeforeAnyTraffic();
     void reportedSerialIsCheckedBeforeStoring_data();
@@ -423,6 +424,24 @@ void TstAcquisitionDevice::roadFailsAtEachStep()
         QCOMPARE(page->TestCollection().Serial, dev->identity);
     if (minimum > 1.0)
         QCOMPARE(dev->collected.size(), 0); // no scan was asked for
+}
+
+void TstAcquisitionDevice::closingPageWaitsForWorker()
+{
+    // The page goes while its worker is still opening the link: the
+    // destructor waits for the worker before the driver is deleted.
+    m_UseFake = true;
+    MessageSeamRecorder rec;
+    auto page = makePage();
+    fake(*page)->openDelayMs = 300;
+    ScriptedCollector::deletedWhileBusy() = 0;
+    page->Test_clicked();
+    QVERIFY(page->IsWorkerRunning());
+    QTRY_VERIFY(fake(*page)->busy.load());
+    page.reset();
+    QCOMPARE(ScriptedCollector::deletedWhileBusy().load(), 0);
+    QCoreApplication::processEvents(); // the late report finds no page
+    QVERIFY(rec.boxes.isEmpty());
 }
 
 void TstAcquisitionDevice::formRefusesBeforeAnyTraffic_data()

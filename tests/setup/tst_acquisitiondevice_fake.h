@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QThread>
 #include <atomic>
 
 class ScriptedCollector : public Collection
@@ -20,6 +21,21 @@ public:
     QString identity = QStringLiteral("FK00000001");
     double minimum = 0.1;
 
+    // Open takes this long (ms), like a link that is slow to come up.
+    int openDelayMs = 0;
+    // Counts drivers deleted while one of their calls was still running.
+    static std::atomic<int> &deletedWhileBusy()
+    {
+        static std::atomic<int> n{0};
+        return n;
+    }
+    ~ScriptedCollector() override
+    {
+        if (busy)
+            ++deletedWhileBusy();
+    }
+
+    std::atomic<bool> busy{false};
     std::atomic<int> opens{0};
     std::atomic<int> closes{0};
     // The list the page handed to GetChannels (read after the worker ended).
@@ -43,6 +59,10 @@ public:
 
     bool Open(QString, QString, QString, QString &result) override
     {
+        busy = true;
+        if (openDelayMs > 0)
+            QThread::msleep(openDelayMs);
+        busy = false;
         const int n = ++opens;
         if ((failAt == QLatin1String("open") && n == 1) || (failAt == QLatin1String("open2") && n == 2)) {
             result = QStringLiteral("Open Error");
