@@ -59,8 +59,10 @@ AcquisitionDevice::AcquisitionDevice(QWidget *parent)
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &AcquisitionDevice::Acquisition_Clicked);
 
     const QStringList models = GetSupportedModelList();
-    if (!models.isEmpty())
+    if (!models.isEmpty()) {
         m_Device = CreateCollection(models.first());
+        m_DeviceModel = models.first();
+    }
     InitTable();
 
     connect(this, &AcquisitionDevice::SetChsnnel_signals, this, &AcquisitionDevice::SetChsnnel_slots);
@@ -190,6 +192,7 @@ void AcquisitionDevice::Mode_clicked(QString model)
     }
     delete m_Device;
     m_Device = device;
+    m_DeviceModel = model;
     ui->comboBox_Rate->clear();
     ui->comboBox_Rate->addItems(Tool::trStringList(m_Device->GetSpeedList()));
     ui->comboBox_Communication->clear();
@@ -463,7 +466,9 @@ void AcquisitionDevice::Test_clicked()
     if (m_Worker.joinable())
         return;
     SetIndicator(false);
-    if (!m_Device) {
+    // After a refused model choice the driver in hand is another model's:
+    // it must not test, and so register, the model shown.
+    if (!m_Device || ui->comboBox_Mode->currentText() != m_DeviceModel) {
         MessageSeam::information(this, m_Tip, tr("当前型号不支持！"));
         return;
     }

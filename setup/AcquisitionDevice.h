@@ -128,6 +128,7 @@ private:
     QWaiting *m_Waiting = nullptr;
     Struct_System *m_System = nullptr;
     Collection *m_Device = nullptr;
+    QString m_DeviceModel; // the model m_Device was made for
     Tool::Struct_Collection m_TestCollection;
     Tool::Struct_Collection m_SelectedCollection;
     QList<Struct_Channel> m_Channels;

@@ -736,6 +736,15 @@ void TstAcquisitionDevice::unknownModelKeepsPreviousDriver()
     QCOMPARE(rec.texts(), QStringList{"当前型号不支持！"});
     QCOMPARE(page->Device(), before);
     QCOMPARE(field<QComboBox>(*page, "comboBox_Rate")->itemText(0), rates.first());
+
+    // The list shows the refused model; a test would run another model's
+    // driver and register it under that name, so it is refused too.
+    mode->addItem(QStringLiteral("No-Such-Model"));
+    mode->setCurrentText(QStringLiteral("No-Such-Model"));
+    QCOMPARE(page->Device(), before);
+    page->Test_clicked();
+    QVERIFY(!page->IsWorkerRunning());
+    QCOMPARE(rec.texts().last(), QStringLiteral("当前型号不支持！"));
 }
 
 void TstAcquisitionDevice::translatedLinkWordsAreStoredAsKeywords()
