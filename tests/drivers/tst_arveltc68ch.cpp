@@ -52,6 +52,7 @@ private slots:
     void setChannelsRefusesBeforeSending_data();
     void setChannelsRefusesBeforeSending();
     void noCoefficients();
+    void deviceParameters();
 };
 
 void TstArvelTc68Ch::lists()
@@ -274,6 +275,45 @@ void TstArvelTc68Ch::noCoefficients()
     QCOMPARE(c.Parameter2, QString("NULL"));
     QVERIFY(rig.dev->SetChannelParameter(c));
     QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+void TstArvelTc68Ch::deviceParameters()
+{
+    Rig rig(Arvel::ModelTc68);
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QString serial, version, address, baud, ip, mask, port, filter;
+    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
+    QCOMPARE(serial, QString("ARV6800001"));
+    QCOMPARE(version, QString("0201"));
+    QCOMPARE(address, QString("01"));
+    QCOMPARE(baud, QString("9600"));
+    QCOMPARE(ip, QString("192.168.1.100"));
+    QCOMPARE(mask, QString("255.255.255.0"));
+    QCOMPARE(port, QString("502"));
+    QCOMPARE(filter, QString("0"));
+
+    rig.sim.clearRequests();
+    QString message;
+    QVERIFY(rig.dev->SetParameters("0A", "57600", "10.0.0.9", "255.255.0.0", "503", "15", message));
+    QCOMPARE(message, QString("设置成功，重启后生效。"));
+    QCOMPARE(rig.bodies(), QStringList({"01100001000102" "0A00", "01100002000102" "0600",
+                                        "01100008000204" "0A000009", "0110000A000204" "FFFF0000",
+                                        "0110000C000102" "F701", "0110000D000102" "0F00"}));
+    // The enable mask between them is untouched.
+    QCOMPARE(rig.sim.registers().bytes(Arvel::Tc68::RegEnableMask, 5),
+             QByteArray::fromHex("FFFFFFFFFFFFFFFF0F00"));
+
+    rig.sim.clearRequests();
+    QVERIFY(!rig.dev->SetParameters("01", "115200", "10.0.0.9", "255.255.0.0", "503", "15", message));
+    QCOMPARE(rig.sim.requestCount(), 0);   // 115200 is not offered by this model
+
+    // Address and baud rate answered, the IP write never: the message names it.
+    rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(2));
+    QVERIFY(!rig.dev->SetParameters("02", "19200", "10.0.0.7", "255.255.0.0", "503", "1", message));
+    QVERIFY(message.startsWith("设置失败，请检查设备连接。"));
+    QVERIFY2(message.contains("IP地址"), qPrintable(message));
+    QCOMPARE(rig.sim.registers().addressByte(Arvel::RegAddress), quint8(0x02));
 }
 
 QTEST_GUILESS_MAIN(TstArvelTc68Ch)
