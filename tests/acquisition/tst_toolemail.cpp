@@ -1,0 +1,410 @@
+// Alarm e-mail against a real SMTP server over implicit TLS on 127.0.0.1
+// (tests/acquisition/smtp_server.py on Debian's aiosmtpd) with a throw-away
+// certificate made here and trusted through the CaFile setting only.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "EmailSecretSource.h"
+#include "Tool.h"
+#include "ToolEmail.h"
+#include "ToolSqlUp.h"
+
+namespace {
+
+const QString kAccount = QStringLiteral("alarm@daq.test");
+const QByteArray kPassword = "qwertyuiopasdfgh";
+const QString kRefused = QStringLiteral("nobody@daq.test");
+
+class FakeSecrets : public EmailSecretSource
+{
+public:
+    FakeSecrets(QByteArray secret, QString failure = QString()) : m_Secret(secret), m_Failure(failure) {}
+    bool ReadSecret(const QString &account, QByteArray &secret, QString &reason) override
+    {
+        ++Calls;
+        LastAccount = account;
+        if (!m_Failure.isEmpty()) {
+            reason = m_Failure;
+            return false;
+        }
+        secret = m_Secret;
+        return true;
+    }
+    int Calls = 0;
+    QString LastAccount;
+
+private:
+    QByteArray m_Secret;
+    QString m_Failure;
+};
+
+// Every message of the process, to prove no secret is ever logged.
+QStringList g_Log;
+QtMessageHandler g_Previous = nullptr;
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+{
+    g_Log << msg;
+    if (g_Previous)
+        g_Previous(type, context, msg);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QString python()
+{
+    // Debian's interpreter carries python3-aiosmtpd; another python3 on PATH may not.
+    return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+} // namespace
+
+class TestToolEmail : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_Dir;
+    std::unique_ptr<QProcess> m_Server;
+    quint16 m_Port = 0;
+    QString m_Cert, m_Key, m_Out;
+
+    ToolEmail::Settings settings(quint16 port = 0) const
+    {
+        ToolEmail::Settings s;
+        s.Server = QStringLiteral("localhost");
+        s.Port = port ? port : m_Port;
+        s.Account = kAccount;
+        s.CaFile = m_Cert;
+        s.ConnectTimeoutMs = 5000;
+        s.ReplyTimeoutMs = 5000;
+        return s;
+    }
+
+    QList<QJsonObject> received() const
+    {
+        QList<QJsonObject> out;
+        QFile f(m_Out);
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+
+    QStringList recipientsReceived() const
+    {
+        QStringList out;
+        for (const QJsonObject &m : received())
+            for (const QJsonValue &r : m.value("rcpt_tos").toArray())
+                out << r.toString();
+        return out;
+    }
+
+    void noSecretLogged()
+    {
+        for (const QString &line : qAsConst(g_Log)) {
+            QVERIFY2(!line.contains(QString::fromLatin1(kPassword)), qPrintable(line));
+            QVERIFY2(!line.contains(QString::fromLatin1(kPassword.toBase64())), qPrintable(line));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_Dir.isValid());
+        g_Previous = qInstallMessageHandler(capture);
+        m_Cert = m_Dir.filePath("cert.pem");
+        m_Key = m_Dir.filePath("key.pem");
+        m_Out = m_Dir.filePath("received.jsonl");
+
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                  "-nodes", "-keyout", m_Key, "-out", m_Cert, "-days", "2", "-subj",
+                                  "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+        QVERIFY(openssl.waitForFinished(20000));
+        QCOMPARE(openssl.exitCode(), 0);
+
+        // A free port may be taken between probing and binding: retry.
+        const QString script = QString::fromLocal8Bit(qgetenv("DAQ_SOURCE_DIR")) + "/tests/acquisition/smtp_server.py";
+        QVERIFY(QFile::exists(script));
+        for (int attempt = 0; attempt < 5 && !m_Server; ++attempt) {
+            m_Port = freePort();
+            QVERIFY(m_Port != 0);
+            auto server = std::make_unique<QProcess>();
+            server->setProcessChannelMode(QProcess::SeparateChannels);
+            server->start(python(), {"-W", "ignore", script, "--port", QString::number(m_Port), "--cert", m_Cert,
+                                     "--key", m_Key, "--user", kAccount, "--password",
+                                     QString::fromLatin1(kPassword), "--refuse", kRefused, "--out", m_Out});
+            QDeadlineTimer deadline(15000);
+            bool ready = false;
+            while (!deadline.hasExpired() && server->state() != QProcess::NotRunning) {
+                if (server->canReadLine() || server->waitForReadyRead(100))
+                    if (server->readLine().trimmed() == "READY")
+                        ready = true;
+                if (ready)
+                    break;
+            }
+            if (ready)
+                m_Server = std::move(server);
+            else
+                qWarning() << "SMTP server did not start:" << server->readAllStandardError();
+        } // a server that did not start is killed by its QProcess destructor
+        QVERIFY2(m_Server, "the test SMTP server did not come up");
+
+        // Notification rows of the mail queue go to a real database file.
+        QVERIFY(QDir::setCurrent(m_Dir.path()));
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+        db.setDatabaseName(m_Dir.filePath("DAQ.db3"));
+        QVERIFY(db.open());
+        QVERIFY(ToolSqlUp().createMissingTables());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_Server) {
+            m_Server->kill();
+            m_Server->waitForFinished(5000);
+            m_Server.reset();
+        }
+        qInstallMessageHandler(g_Previous);
+    }
+
+    void init()
+    {
+        QFile::remove(m_Out);
+        g_Log.clear();
+    }
+
+    void successWithHeadersAndBody()
+    {
+        FakeSecrets secrets(kPassword);
+        const QString subject = QStringLiteral("异常通知");
+        // Builder's CR LF lines, a lone LF, and lines that would end DATA or
+        // lose a point without dot-stuffing.
+        const QString body = QStringLiteral("2026-05-04 08:30:00\r\n1-3 低于下限:19.500\n.\r\n.hidden\r\n2-101 高于上限:120.000");
+        {
+            ToolEmail mail(settings(), &secrets);
+            QVERIFY2(mail.IsReady(), qPrintable(mail.LastError()));
+            QCOMPARE(secrets.LastAccount, kAccount);
+            QVERIFY(mail.SendMails({"a@daq.test", " b@daq.test "}, subject, body));
+            QCOMPARE(mail.LastError(), QString());
+        }
+        const QList<QJsonObject> got = received();
+        QCOMPARE(got.size(), 2);
+        const QStringList to{"a@daq.test", "b@daq.test"};
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject &m = got[i];
+            QCOMPARE(m.value("mail_from").toString(), kAccount);
+            QCOMPARE(m.value("rcpt_tos").toArray().first().toString(), to[i]);
+            QCOMPARE(m.value("subject").toString(), subject);
+            QCOMPARE(m.value("from").toString(), "Orvane <" + kAccount + ">");
+            QCOMPARE(m.value("to").toString(), to[i]);
+            QCOMPARE(m.value("mime_version").toString(), QStringLiteral("1.0"));
+            QCOMPARE(m.value("content_type").toString(), QStringLiteral("text/plain"));
+            QCOMPARE(m.value("charset").toString(), QStringLiteral("utf-8"));
+            QVERIFY(!m.value("date").toString().isEmpty());
+            QVERIFY(m.value("message_id").toString().endsWith("@daq.test>"));
+            QCOMPARE(m.value("body").toString(),
+                     QStringLiteral("2026-05-04 08:30:00\r\n1-3 低于下限:19.500\r\n.\r\n.hidden\r\n2-101 "
+                                    "高于上限:120.000\r\n"));
+            // The raw header carries no 8-bit byte: the subject is encoded.
+            const QString raw = m.value("raw").toString();
+            const QString header = raw.left(raw.indexOf("\r\n\r\n"));
+            QVERIFY(!header.contains(subject));
+            QVERIFY(header.contains("Subject: =?UTF-8?B?"));
+        }
+        noSecretLogged();
+    }
+
+    void emptyRecipientsInList()
+    {
+        FakeSecrets secrets(kPassword);
+        ToolEmail mail(settings(), &secrets);
+        QVERIFY(mail.IsReady());
+        QVERIFY(mail.SendMails({}, "s", "b")); // nothing to send, nothing wrong
+        QVERIFY(!mail.SendMails({"a@daq.test", "", "c@daq.test"}, "s", "b"));
+        QVERIFY(mail.LastError().contains(QStringLiteral("收件人地址为空")));
+        // The empty part of the stored list does not cost the others their mail.
+        QCOMPARE(recipientsReceived(), (QStringList{"a@daq.test", "c@daq.test"}));
+        // A malformed address never reaches the wire.
+        QVERIFY(!mail.SendMails({"x@daq.test>\r\nRCPT TO:<evil@daq.test"}, "s", "b"));
+        QCOMPARE(recipientsReceived().size(), 2);
+    }
+
+    void refusedLogin()
+    {
+        FakeSecrets secrets("wrongwrongwrongw");
+        ToolEmail mail(settings(), &secrets);
+        QVERIFY(!mail.IsReady());
+        QVERIFY2(mail.LastError().contains("AUTH password") && mail.LastError().contains("535"),
+                 qPrintable(mail.LastError()));
+        QVERIFY(!mail.SendMails({"a@daq.test"}, "s", "b"));
+        QVERIFY(received().isEmpty());
+        for (const QString &line : qAsConst(g_Log))
+            QVERIFY2(!line.contains("wrongwrongwrongw") && !line.contains(QByteArray("wrongwrongwrongw").toBase64()),
+                     qPrintable(line));
+    }
+
+    void refusedRecipient()
+    {
+        FakeSecrets secrets(kPassword);
+        ToolEmail mail(settings(), &secrets);
+        QVERIFY(mail.IsReady());
+        QVERIFY(!mail.SendMails({"a@daq.test", kRefused, "c@daq.test"}, "s", "b"));
+        QVERIFY2(mail.LastError().contains("RCPT TO") && mail.LastError().contains("550"),
+                 qPrintable(mail.LastError()));
+        // The session goes on after the refusal.
+        QCOMPARE(recipientsReceived(), (QStringList{"a@daq.test", "c@daq.test"}));
+        QVERIFY(mail.IsReady());
+    }
+
+    void unreachableServer()
+    {
+        FakeSecrets secrets(kPassword);
+        QElapsedTimer clock;
+        clock.start();
+        ToolEmail mail(settings(freePort()), &secrets);
+        QVERIFY(!mail.IsReady());
+        QVERIFY2(mail.LastError().startsWith(QStringLiteral("连接失败: ")), qPrintable(mail.LastError()));
+        QVERIFY(!mail.SendMails({"a@daq.test"}, "s", "b"));
+        QVERIFY(clock.elapsed() < 4000);
+    }
+
+    // Verification stays on: without the test CA the server is not trusted.
+    void untrustedCertificateRefused()
+    {
+        FakeSecrets secrets(kPassword);
+        ToolEmail::Settings s = settings();
+        s.CaFile.clear();
+        ToolEmail mail(s, &secrets);
+        QVERIFY(!mail.IsReady());
+        QVERIFY2(mail.LastError().startsWith(QStringLiteral("加密连接失败: ")), qPrintable(mail.LastError()));
+        QCOMPARE(secrets.Calls, 1);
+        QVERIFY(received().isEmpty());
+    }
+
+    void notConfigured()
+    {
+        FakeSecrets noKeyring(QByteArray(), QStringLiteral("no keyring"));
+        ToolEmail mail(settings(), &noKeyring);
+        QVERIFY(!mail.IsReady());
+        QCOMPARE(mail.LastError(), QStringLiteral("邮件未配置: no keyring"));
+
+        FakeSecrets secrets(kPassword);
+        ToolEmail::Settings s = settings();
+        s.Server.clear();
+        ToolEmail noServer(s, &secrets);
+        QVERIFY(!noServer.IsReady());
+        QVERIFY(noServer.LastError().startsWith(QStringLiteral("邮件未配置")));
+        QCOMPARE(secrets.Calls, 0); // nothing asked of the keyring without a server
+    }
+
+    void settingsFromConfigIni()
+    {
+        const QString ini = m_Dir.filePath("config.ini");
+        {
+            QSettings w(ini, QSettings::IniFormat);
+            w.setValue("Email/Server", "smtp.daq.test");
+            w.setValue("Email/Account", kAccount);
+            w.setValue("Email/CaFile", "/tmp/ca.pem");
+        }
+        ToolEmail::Settings s = ToolEmail::LoadSettings(ini);
+        QCOMPARE(s.Server, QStringLiteral("smtp.daq.test"));
+        QCOMPARE(s.Port, quint16(465));
+        QCOMPARE(s.Account, kAccount);
+        QCOMPARE(s.Name, QStringLiteral("Orvane"));
+        QCOMPARE(s.CaFile, QStringLiteral("/tmp/ca.pem"));
+        QVERIFY(s.IsConfigured());
+        {
+            QSettings w(ini, QSettings::IniFormat);
+            w.setValue("Email/Port", "70000");
+        }
+        QVERIFY(!ToolEmail::LoadSettings(ini).IsConfigured());
+        QVERIFY(!ToolEmail::LoadSettings(m_Dir.filePath("missing.ini")).IsConfigured());
+    }
+
+    // One queue, mails sent in order on its worker; failures become
+    // notification rows on the GUI thread.
+    void queueSendsAndReports()
+    {
+        FakeSecrets good(kPassword);
+        const ToolEmail::Settings s = settings();
+        std::atomic<bool> refuse{false};
+        ToolEmailQueue queue(nullptr, [&](const std::atomic<bool> *cancel) {
+            static FakeSecrets bad("wrongwrongwrongw");
+            return std::make_unique<ToolEmail>(s, refuse ? &bad : &good, cancel);
+        });
+        QSignalSpy spy(&queue, &ToolEmailQueue::Email_signals);
+        queue.Enqueue({"a@daq.test"}, "one", "first");
+        queue.Enqueue({"b@daq.test"}, "two", "second");
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 15000);
+        QVERIFY(spy.at(0).at(0).toBool() && spy.at(1).at(0).toBool());
+        QCOMPARE(received().size(), 2);
+        QCOMPARE(received().at(0).value("subject").toString(), QStringLiteral("one"));
+        QCOMPARE(received().at(1).value("body").toString(), QStringLiteral("second\r\n"));
+        QCOMPARE(queue.Pending(), 0);
+
+        QTRY_COMPARE(queue.Pending(), 0);
+        refuse = true;
+        queue.Enqueue({"c@daq.test"}, "three", "third");
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 15000);
+        QVERIFY(!spy.at(2).at(0).toBool());
+        QVERIFY(spy.at(2).at(1).toString().contains("535"));
+        QList<Tool::Struct_AuditLog> rows;
+        QTRY_VERIFY_WITH_TIMEOUT(Tool::getAuditLog(rows, QString(), QString(), QString()) && !rows.isEmpty(), 5000);
+        QCOMPARE(rows.last().Type, QStringLiteral("通讯异常"));
+        QVERIFY(rows.last().Content.contains("535"));
+        noSecretLogged();
+    }
+
+    // A server that accepts the connection and never answers: closing the
+    // queue cancels the session at once instead of waiting out its timeouts.
+    void queueClosesWhileServerStalls()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        FakeSecrets good(kPassword);
+        ToolEmail::Settings s = settings(silent.serverPort());
+        s.ConnectTimeoutMs = 30000;
+        s.ReplyTimeoutMs = 30000;
+        std::atomic<bool> started{false};
+        QElapsedTimer clock;
+        {
+            ToolEmailQueue queue(nullptr, [&](const std::atomic<bool> *cancel) {
+                started = true;
+                return std::make_unique<ToolEmail>(s, &good, cancel);
+            });
+            QSignalSpy spy(&queue, &ToolEmailQueue::Email_signals);
+            queue.Enqueue({"a@daq.test"}, "stalled", "x");
+            queue.Enqueue({"b@daq.test"}, "waiting", "y");
+            QTRY_VERIFY(started.load());
+            QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(50));
+            QCOMPARE(queue.Pending(), 2);
+            clock.start();
+        }
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        bool loggedUnsent = false;
+        for (const QString &line : qAsConst(g_Log))
+            loggedUnsent = loggedUnsent || (line.contains("not sent") && line.contains("waiting"));
+        QVERIFY(loggedUnsent);
+    }
+};
+
+QTEST_MAIN(TestToolEmail)
+#include "tst_toolemail.moc"
