@@ -130,16 +130,7 @@ bool CollectionArvel_NTC_32CH::ReadOneScan(QList<double> &values)
     }
     if (readResistanceBlock && !getResistance(valueCount, resistances))
         return false;
-    QList<double> scan;
-    for (const Struct_Channel &c : qAsConst(collectList)) {
-        const QList<double> &source = c.Unit == kCelsius ? temps : resistances;
-        const int index = c.channel - 1;
-        if (index < 0 || index >= source.size())
-            return false;
-        scan << source.at(index);
-    }
-    values = scan;
-    return true;
+    return composeScan(temps, resistances, values);
 }
 
 bool CollectionArvel_NTC_32CH::getResistance(int count, QList<double> &values)
