@@ -1,5 +1,6 @@
 #include "EmailSecretSource.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -13,7 +14,7 @@ bool KeychainSecretSource::ReadSecret(const QString &account, QByteArray &secret
 {
     secret.clear();
     if (account.isEmpty()) {
-        reason = QObject::tr("未设置发件账户");
+        reason = QCoreApplication::translate("EmailSecretSource", "未设置发件账户");
         return false;
     }
     QKeychain::ReadPasswordJob job(KeyringService);
@@ -34,19 +35,19 @@ bool KeychainSecretSource::ReadSecret(const QString &account, QByteArray &secret
     if (!done)
         loop.exec();
     if (!done) {
-        reason = QObject::tr("系统密钥环无响应");
+        reason = QCoreApplication::translate("EmailSecretSource", "系统密钥环无响应");
         return false;
     }
     if (job.error() != QKeychain::NoError) {
         // The job's text names the backend's problem, never the secret.
-        reason = QObject::tr("无法从系统密钥环读取邮箱密码: ") + job.errorString();
+        reason = QCoreApplication::translate("EmailSecretSource", "无法从系统密钥环读取邮箱密码: ") + job.errorString();
         return false;
     }
     secret = job.binaryData();
     if (secret.isEmpty())
         secret = job.textData().toUtf8();
     if (secret.isEmpty()) {
-        reason = QObject::tr("系统密钥环中没有邮箱密码");
+        reason = QCoreApplication::translate("EmailSecretSource", "系统密钥环中没有邮箱密码");
         return false;
     }
     return true;

@@ -315,6 +315,29 @@ private slots:
         QCOMPARE(secrets.Calls, 0); // nothing asked of the keyring without a server
     }
 
+    // The program's own form: no config.ini here, and the system keyring of
+    // a test machine holds no mail password (or there is no keyring at all):
+    // both end as "not configured", in bounded time.
+    void programFormNotConfigured()
+    {
+        QFile::remove(m_Dir.filePath("config.ini"));
+        ToolEmail mail;
+        QVERIFY(!mail.IsReady());
+        QVERIFY(mail.LastError().startsWith(QStringLiteral("邮件未配置")));
+
+        KeychainSecretSource keyring(3000);
+        QByteArray secret;
+        QString reason;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!keyring.ReadSecret(QStringLiteral("nobody-%1@daq.test").arg(QCoreApplication::applicationPid()),
+                                    secret, reason));
+        QVERIFY(!reason.isEmpty());
+        QVERIFY(secret.isEmpty());
+        QVERIFY(clock.elapsed() < 6000);
+        QVERIFY(!keyring.ReadSecret(QString(), secret, reason));
+    }
+
     void settingsFromConfigIni()
     {
         const QString ini = m_Dir.filePath("config.ini");
