@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <memory>
 
 #include "MessageSeam.h"
 #include "ParametersMode.h"
@@ -51,6 +52,15 @@ class TestParametersMode : public QObject
 {
     Q_OBJECT
 
+    // Every test runs with its boxes answered, so a refusal nobody expected
+    // fails the test instead of hanging it on a real message box.
+    std::unique_ptr<MessageSeamRecorder> m_rec;
+    MessageSeamRecorder &fresh()
+    {
+        m_rec->boxes.clear();
+        return *m_rec;
+    }
+
     static QList<Tool::Struct_Collection> connected()
     {
         return {collector(QStringLiteral("Arvel-NTC-16CH"), QStringLiteral("A1")),
@@ -59,6 +69,9 @@ class TestParametersMode : public QObject
     }
 
 private slots:
+    void init() { m_rec = std::make_unique<MessageSeamRecorder>(); }
+    void cleanup() { m_rec.reset(); }
+
     void onlineModeOffersConnectedCollectors()
     {
         ProjectDb db;
@@ -133,7 +146,7 @@ private slots:
         // Import of a chosen collector writes the import mode text.
         box(d, "comboBox_Mode")->setCurrentIndex(1);
         edit(d, "lineEdit_Name1")->setText(QStringLiteral("imported"));
-        MessageSeamRecorder rec;
+        MessageSeamRecorder &rec = fresh();
         pressNext(d);
         QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -220,7 +233,7 @@ private slots:
         for (int i = 0; i < picks.size(); ++i)
             box(d, deviceBoxes[i])->setCurrentIndex(picks.at(i));
 
-        MessageSeamRecorder rec;
+        MessageSeamRecorder &rec = fresh();
         pressNext(d);
         QCOMPARE(rec.texts(), messages);
         for (const MessageSeam::Box &b : rec.boxes) {
@@ -249,7 +262,7 @@ private slots:
         ParametersMode d;
         d.SetSystem(&sys);
         edit(d, "lineEdit_Name1")->setText(QStringLiteral("p"));
-        MessageSeamRecorder rec;
+        MessageSeamRecorder &rec = fresh();
         pressNext(d);
         QCOMPARE(rec.texts(), QStringList{kDbFailed});
         QVERIFY(d.result() != QDialog::Accepted);
@@ -276,7 +289,7 @@ private slots:
         child<QDateTimeEdit>(d, "dateTimeEdit_Start")->setDateTime(QDateTime(QDate(2025, 7, 28), QTime(14, 5, 9, 731)));
         child<QDateTimeEdit>(d, "dateTimeEdit_End")->setDateTime(QDateTime(QDate(2025, 7, 28), QTime(2, 0, 0)));
 
-        MessageSeamRecorder rec;
+        MessageSeamRecorder &rec = fresh();
         pressNext(d);
         QVERIFY(rec.boxes.isEmpty());
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -320,8 +333,9 @@ private slots:
             ParametersMode d;
             d.SetSystem(&sys);
             edit(d, "lineEdit_Name1")->setText(name);
-            MessageSeamRecorder rec;
+            MessageSeamRecorder &rec = fresh();
             pressNext(d);
+            QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join('|')));
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }
         QCOMPARE(sys.ProjectName, QStringList{name});
@@ -333,7 +347,7 @@ private slots:
         ParametersMode again;
         again.SetSystem(&sys);
         edit(again, "lineEdit_Name1")->setText(name);
-        MessageSeamRecorder rec;
+        MessageSeamRecorder &rec = fresh();
         pressNext(again);
         QCOMPARE(rec.texts(), QStringList{kExists});
         QVERIFY(again.result() != QDialog::Accepted);
