@@ -508,9 +508,11 @@ void ParametersOnLine::therad_Acquisition()
             ok = Reconnect(values, scanTime);
             if (!ok)
                 break;
-            // The grid starts again from the end of the recovery.
-            base = AcquisitionClock::monotonicMs();
-            deadline = base;
+            // The grid starts again from the end of the recovery: the next
+            // scan one interval after the one that ended it, not at once
+            // (which would store two samples a few milliseconds apart).
+            deadline = AcquisitionClock::monotonicMs() + IntervalMs;
+            base = deadline;
         }
         SaveSample(scanTime, values);
         for (qint64 now = AcquisitionClock::monotonicMs(); !Stop && now < deadline;

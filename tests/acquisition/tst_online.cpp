@@ -1,0 +1,945 @@
+// The online acquisition run end to end: the dialog with its set-up and
+// acquisition workers against collector simulators over loopback TCP and a
+// socat pty, on a real database file, with the timing hook sped up so that
+// the 25 s recovery pause and long grids take test time. A collector double
+// stands in where the simulator cannot produce the case (a short scan) or
+// where only the pacing clock is under test (a three-hour grid).
+#include "AcquisitionClock.h"
+#include "MessageSeam.h"
+#include "ModelRegistry.h"
+#include "OnLineCsvWriter.h"
+#include "ParametersOnLine.h"
+#include "SimServer.h"
+#include "Struct_Channel.h"
+#include "Struct_System.h"
+#include "Timing.h"
+#include "ToolEmail.h"
+#include "ToolSqlUp.h"
+
+#include "tst_online_fake.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kTime = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString kStop = QStringLiteral("停止");
+const QString kEnd = QStringLiteral("结束");
+const QString kGoOn = QStringLiteral("继续");
+
+QDateTime at(const QString &text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+// A simulated collector and the record the collector list page would keep
+// for it after its connection test: identity, link, channels and units as
+// the collector reports them.
+struct SimCollector
+{
+    std::unique_ptr<SimServer> sim;
+    Tool::Struct_Collection record;
+    QList<double> raw; // one scan, in channel order
+};
+
+// Sample times on the grid of the first sample. A busy machine may delay a
+// cycle now and then (the sped-up clock turns milliseconds of real time
+// into seconds), but the grid catches up: late cycles stay rare and the
+// end of the run is as punctual as its start. A pacing that drifted would
+// put every later cycle off the grid.
+void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs, qint64 toleranceMs)
+{
+    QVERIFY(!rows.isEmpty());
+    QList<qint64> offsets;
+    for (int k = 0; k < rows.size(); ++k)
+        offsets << qAbs(rows.first().time.msecsTo(rows[k].time) - qint64(k) * intervalMs);
+    int late = 0;
+    for (qint64 off : offsets)
+        late += off >= toleranceMs ? 1 : 0;
+    QVERIFY2(late <= qMax(2, int(rows.size()) / 10), qPrintable(QStringLiteral("%1 late cycles").arg(late)));
+    const QList<qint64> tail = offsets.mid(qMax(0, int(offsets.size()) - 5));
+    QVERIFY2(*std::min_element(tail.begin(), tail.end()) < toleranceMs, "the grid drifted");
+}
+
+int projectRows(const QString &name)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select count(*) from Parameters where Name = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
+QStringList units(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("℃");
+    return out;
+}
+
+} // namespace
+
+class TstOnLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sampleCount_data();
+    void sampleCount();
+    void tinyIntervalIsRefused();
+
+    void runStoresEverySampleOnTheGrid_data();
+    void runStoresEverySampleOnTheGrid();
+    void threeHourGridDoesNotDrift();
+    void threeProjectsFromTwoCollectors();
+    void setupFailuresAreReportedAtOnce_data();
+    void setupFailuresAreReportedAtOnce();
+    void runWaitingForStartCanBeStopped();
+    void runDoesNotStartWithoutProjectRows();
+    void stopAndCloseWhileRunning();
+
+    void recovery_data();
+    void recovery();
+    void shortScanIsAFailedRead();
+    void failedSampleWriteIsReportedAndKept();
+
+    void limitsNotifyAndMailOncePerInterval();
+    void csvFilesSplitAtMidnight();
+    void csvWriterKeepsRowsAndNames();
+
+private:
+    SimCollector startSim(const QString &model, const QString &kind);
+    void plan(const QList<Tool::Struct_Collection> &collectors, const QStringList &projects,
+              const QString &start, const QString &end);
+    // Every channel of every collector, project per collector by default.
+    QList<Struct_ParametersChannel> channelsOf(const QList<Tool::Struct_Collection> &collectors,
+                                               std::function<int(int device, int k)> projectOf = nullptr);
+    ParametersOnLine *startRun();
+    bool runEnded(ParametersOnLine *d) const;
+    QString button(ParametersOnLine *d) const;
+    QString information(ParametersOnLine *d) const;
+    QList<Tool::Struct_ParametersData> samples(const QString &project);
+    QStringList notifications(const QString &type = QString());
+
+    std::unique_ptr<QTemporaryDir> m_Dir;
+    QString m_OldDir;
+    std::unique_ptr<Struct_System> m_System;
+    std::unique_ptr<ParametersOnLine> m_Dialog;
+    std::unique_ptr<MessageSeamRecorder> m_Boxes;
+    QList<FakeCollector *> m_Fakes; // owned by the dialog
+    int m_FakeChannels = 4;
+    bool m_UseFake = false;
+    QAtomicInt m_Mails;
+};
+
+// ---------------------------------------------------------------- fixture
+
+void TstOnLine::initTestCase()
+{
+    m_OldDir = QDir::currentPath();
+    SetCollectionFactoryHook([this](const QString &model) -> Collection * {
+        if (!m_UseFake || model != QLatin1String("Fake"))
+            return nullptr;
+        auto *fake = new FakeCollector(m_FakeChannels);
+        m_Fakes << fake;
+        return fake;
+    });
+    // Alarm mails: count the sessions the run asks for; an unconfigured
+    // session fails at once without any network traffic.
+    ParametersOnLine::EmailFactory() = [this](const std::atomic<bool> *cancel) {
+        m_Mails.ref();
+        return std::unique_ptr<ToolEmail>(new ToolEmail(ToolEmail::Settings(), nullptr, cancel));
+    };
+}
+
+void TstOnLine::init()
+{
+    Timing::setSpeedUp(20.0);
+    AcquisitionClock::setWallOrigin(QDateTime());
+    m_Dir.reset(new QTemporaryDir);
+    QVERIFY(m_Dir->isValid());
+    QVERIFY(QDir::setCurrent(m_Dir->path()));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(m_Dir->filePath(QStringLiteral("DAQ.db3")));
+    QVERIFY(db.open());
+    QVERIFY(ToolSqlUp().createMissingTables());
+    m_System.reset(new Struct_System);
+    m_System->DataAccuracy = 2;
+    m_System->AcquisitionMode = QStringLiteral("在线");
+    m_Boxes.reset(new MessageSeamRecorder);
+    m_Fakes.clear();
+    m_FakeChannels = 4;
+    m_UseFake = false;
+    m_Mails = 0;
+}
+
+void TstOnLine::cleanup()
+{
+    if (m_Dialog) {
+        // A test that failed half-way: end the run so the dialog can go.
+        m_Dialog->Stop = true;
+        m_Dialog->WaitOperator = false;
+        m_Dialog.reset();
+    }
+    m_Boxes.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    QDir::setCurrent(m_OldDir);
+    m_Dir.reset();
+    AcquisitionClock::setWallOrigin(QDateTime());
+    Timing::setSpeedUp(1.0);
+}
+
+SimCollector TstOnLine::startSim(const QString &model, const QString &kind)
+{
+    SimCollector c;
+    c.sim.reset(new SimServer(model));
+    Tool::Struct_Collection &r = c.record;
+    r.Model = model;
+    r.Rate = QStringLiteral("标准");
+    r.Interval = 1.0;
+    if (kind == QLatin1String("pty")) {
+        if (!c.sim->startPty())
+            return SimCollector();
+        r.SignalMode = QStringLiteral("串口");
+        r.Signal1 = c.sim->ptyPath();
+        r.Signal2 = QStringLiteral("115200");
+    } else {
+        if (!c.sim->startTcp())
+            return SimCollector();
+        r.SignalMode = QStringLiteral("网络");
+        r.Signal1 = QStringLiteral("127.0.0.1");
+        r.Signal2 = QString::number(c.sim->port());
+    }
+    // What the connection test of the collector list page records.
+    std::unique_ptr<Collection> probe(CreateCollection(model));
+    QString identity;
+    if (!probe || !probe->Open(r.SignalMode, r.Signal1, r.Signal2, identity))
+        return SimCollector();
+    QList<Struct_Channel> channels;
+    probe->GetChannels(channels);
+    r.Serial = identity;
+    for (const Struct_Channel &ch : channels) {
+        r.CHSerial << QString::number(ch.channel);
+        r.CHUnit << ch.Unit;
+    }
+    probe->SetCollect(r.Rate, 1.0, channels);
+    probe->ReadScan(c.raw);
+    probe->Close();
+    return c;
+}
+
+QList<Struct_ParametersChannel> TstOnLine::channelsOf(const QList<Tool::Struct_Collection> &collectors,
+                                                      std::function<int(int, int)> projectOf)
+{
+    QList<Struct_ParametersChannel> out;
+    for (int d = 0; d < collectors.size(); ++d) {
+        for (int k = 0; k < collectors[d].CHSerial.size(); ++k) {
+            Struct_ParametersChannel c;
+            c.DeviceIndex = d;
+            c.ProjectIndex = projectOf ? projectOf(d, k) : d;
+            c.Channel = collectors[d].CHSerial[k];
+            c.Unit = collectors[d].CHUnit.value(k);
+            c.DisplayUnit = c.Unit;
+            out << c;
+        }
+    }
+    return out;
+}
+
+void TstOnLine::plan(const QList<Tool::Struct_Collection> &collectors, const QStringList &projects,
+                     const QString &start, const QString &end)
+{
+    m_System->ProjectCollection = collectors;
+    m_System->ProjectName = projects;
+    m_System->StartTime = start;
+    m_System->EndTime = end;
+    m_System->ProjectChannel = channelsOf(collectors);
+}
+
+ParametersOnLine *TstOnLine::startRun()
+{
+    m_Dialog.reset(new ParametersOnLine);
+    m_Dialog->SetSystem(m_System.get());
+    m_Dialog->show();
+    return m_Dialog.get();
+}
+
+bool TstOnLine::runEnded(ParametersOnLine *d) const
+{
+    return button(d) == kEnd && (!d->AcquisitionThread || d->AcquisitionThread->isFinished())
+           && (!d->SetupThread || d->SetupThread->isFinished());
+}
+
+QString TstOnLine::button(ParametersOnLine *d) const
+{
+    return d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->text();
+}
+
+QString TstOnLine::information(ParametersOnLine *d) const
+{
+    return d->findChild<QLineEdit *>(QStringLiteral("lineEdit_Information"))->text();
+}
+
+QList<Tool::Struct_ParametersData> TstOnLine::samples(const QString &project)
+{
+    QList<Tool::Struct_ParametersData> rows;
+    Tool::getParametersData(rows, project);
+    std::sort(rows.begin(), rows.end(), Tool::lessTime);
+    return rows;
+}
+
+QStringList TstOnLine::notifications(const QString &type)
+{
+    QList<Tool::Struct_AuditLog> rows;
+    Tool::getAuditLog(rows, QString(), QString(), QString());
+    QStringList out;
+    for (const Tool::Struct_AuditLog &r : rows)
+        if (type.isEmpty() || r.Type == type)
+            out << r.Content;
+    return out;
+}
+
+#define START_SIM(var, model, kind)                                                                \
+    SimCollector var = startSim(QStringLiteral(model), kind);                                      \
+    if (!var.sim) {                                                                                 \
+        if ((kind) == QLatin1String("pty"))                                                         \
+            QSKIP("socat pty pair not available");                                                  \
+        QFAIL("simulator did not start");                                                           \
+    }
+
+// ---------------------------------------------------------------- sample count
+
+void TstOnLine::sampleCount_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<qint64>("intervalMs");
+    QTest::addColumn<qint64>("count");
+    const qint64 none = ParametersOnLine::kNoEnd;
+    QTest::newRow("10 s at 1 s") << "2025-03-05 10:00:00" << "2025-03-05 10:00:10" << qint64(1000) << qint64(11);
+    QTest::newRow("10 s at 3 s") << "2025-03-05 10:00:00" << "2025-03-05 10:00:10" << qint64(3000) << qint64(5);
+    QTest::newRow("10 s at 1.5 s") << "2025-03-05 10:00:00" << "2025-03-05 10:00:10" << qint64(1500) << qint64(8);
+    QTest::newRow("end equals start") << "2025-03-05 10:00:00" << "2025-03-05 10:00:00" << qint64(1000) << none;
+    QTest::newRow("end before start") << "2025-03-05 10:00:00" << "2025-03-05 09:00:00" << qint64(1000) << none;
+    QTest::newRow("no end") << "2025-03-05 10:00:00" << "" << qint64(1000) << none;
+    QTest::newRow("unparsable end") << "2025-03-05 10:00:00" << "tomorrow" << qint64(1000) << none;
+    // Beyond 32 bits: 30 days at 1 ms.
+    QTest::newRow("30 days at 1 ms") << "2025-03-01 00:00:00" << "2025-03-31 00:00:00" << qint64(1)
+                                     << qint64(2592000001LL);
+    QTest::newRow("a year at 10 ms") << "2025-01-01 00:00:00" << "2026-01-01 00:00:00" << qint64(10)
+                                     << qint64(3153600001LL);
+    QTest::newRow("interval 0 refused") << "2025-03-05 10:00:00" << "2025-03-05 10:00:10" << qint64(0) << qint64(0);
+}
+
+void TstOnLine::sampleCount()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(qint64, intervalMs);
+    QFETCH(qint64, count);
+    QCOMPARE(ParametersOnLine::ComputeSampleCount(QDateTime::fromString(start, kTime),
+                                                  QDateTime::fromString(end, kTime), intervalMs),
+             count);
+}
+
+void TstOnLine::tinyIntervalIsRefused()
+{
+    // An interval that rounds to 0 ms would divide by zero in the count and
+    // spin the worker: the run is refused before any link is opened.
+    m_UseFake = true;
+    Tool::Struct_Collection c;
+    c.Model = QStringLiteral("Fake");
+    c.Serial = QStringLiteral("FK00000001");
+    c.Interval = 0.0004;
+    c.CHSerial = FakeCollector::numbers(4);
+    c.CHUnit = units(4);
+    plan({c}, {QStringLiteral("P")}, QString(), QString());
+    ParametersOnLine *d = startRun();
+    QTRY_COMPARE_WITH_TIMEOUT(button(d), kEnd, 5000);
+    QCOMPARE(m_Boxes->texts(), QStringList{QStringLiteral("采样间隔无效，请重新设置！")});
+    QVERIFY(!d->SetupThread);
+    QCOMPARE(m_Fakes.first()->opens.load(), 0);
+    QVERIFY(!d->Waiting);
+}
+
+// ---------------------------------------------------------------- runs
+
+void TstOnLine::runStoresEverySampleOnTheGrid_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("tcp") << QStringLiteral("tcp");
+    QTest::newRow("pty") << QStringLiteral("pty");
+}
+
+void TstOnLine::runStoresEverySampleOnTheGrid()
+{
+    QFETCH(QString, kind);
+    START_SIM(a, "Arvel-12-4", kind);
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:50.000"));
+    plan({a.record}, {QStringLiteral("P1")}, QStringLiteral("2025-03-05 10:00:00"),
+         QStringLiteral("2025-03-05 10:00:20"));
+    ParametersOnLine *d = startRun();
+    QVERIFY(d->Waiting);
+    QCOMPARE(d->SampleCount, qint64(21));
+    QCOMPARE(d->IntervalMs, qint64(1000));
+    auto *tabs = d->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("项目1结果"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("项目1统计"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    QVERIFY2(m_Boxes->boxes.isEmpty(), qPrintable(m_Boxes->texts().join(" | ")));
+    QCOMPARE(information(d), QStringLiteral("采集结束。"));
+
+    Tool::Struct_Parameters project;
+    QVERIFY(Tool::getParameters(project, QStringLiteral("P1")));
+    QCOMPARE(project.Serial, QStringList{a.record.Serial});
+    QCOMPARE(project.StartTime, QStringLiteral("2025-03-05 10:00:00"));
+    QCOMPARE(project.Interval, QStringLiteral("1"));
+    QCOMPARE(project.Channel.size(), 16);
+    QCOMPARE(project.Channel.first(), QStringLiteral("1-1"));
+    QCOMPARE(project.MX_B_M.first(), QStringLiteral("1.00000"));
+    QCOMPARE(project.Type.first(), QStringLiteral("热敏电阻")); // as the collector reports it
+
+    const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("P1"));
+    QCOMPARE(rows.size(), 21);
+    const QDateTime first = rows.first().time;
+    QVERIFY2(first >= at("2025-03-05 10:00:00.000") && first < at("2025-03-05 10:00:01.000"),
+             qPrintable(first.toString(Qt::ISODateWithMs)));
+    checkGrid(rows, 1000, 400);
+    for (const Tool::Struct_ParametersData &row : rows)
+        QCOMPARE(row.values.size(), 16);
+    QCOMPARE(rows.last().values.first(), QString::number(a.raw.first(), 'f', 10));
+    QVERIFY(notifications().isEmpty());
+    if (kind == QLatin1String("tcp"))
+        QTRY_COMPARE(a.sim->connectionCount(), 0); // links closed at the end
+
+    // Ended: the button closes the dialog.
+    d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+}
+
+void TstOnLine::threeHourGridDoesNotDrift()
+{
+    // Three hours at one sample a minute, in a few seconds of test time:
+    // every cycle starts on the grid of the first, the last as well as the
+    // second (a pacing that slept from "now" would drift by its overhead).
+    Timing::setSpeedUp(2000.0);
+    m_UseFake = true;
+    Tool::Struct_Collection c;
+    c.Model = QStringLiteral("Fake");
+    c.Serial = QStringLiteral("FK00000001");
+    c.Interval = 60;
+    c.CHSerial = FakeCollector::numbers(4);
+    c.CHUnit = units(4);
+    AcquisitionClock::setWallOrigin(at("2025-03-05 07:59:59.000"));
+    plan({c}, {QStringLiteral("Long")}, QStringLiteral("2025-03-05 08:00:00"),
+         QStringLiteral("2025-03-05 11:00:00"));
+    ParametersOnLine *d = startRun();
+    QCOMPARE(d->SampleCount, qint64(181));
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
+    const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("Long"));
+    QCOMPARE(rows.size(), 181);
+    for (int k = 0; k < rows.size(); ++k) {
+        // Scan s reads s * 100 + channel: no sample lost or repeated.
+        QCOMPARE(rows[k].values.first(), QString::number((k + 1) * 100.0 + 1, 'f', 10));
+    }
+    // 30 s of protocol time is 15 ms of real time at this speed.
+    checkGrid(rows, 60000, 30000);
+    QVERIFY(rows.last().time >= at("2025-03-05 11:00:00.000"));
+    QVERIFY(notifications().isEmpty());
+}
+
+void TstOnLine::threeProjectsFromTwoCollectors()
+{
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    START_SIM(b, "Arvel-6-2", QStringLiteral("pty"));
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    plan({a.record, b.record}, {"Alpha", "Beta", "Gamma"}, QStringLiteral("2025-03-05 10:00:00"),
+         QStringLiteral("2025-03-05 10:00:02"));
+    // Alpha: collector 1 channels 1-4 and collector 2 channel 1; Beta: the
+    // rest of collector 1, scaled; Gamma: collector 2 from its third channel;
+    // collector 2's second channel in no project.
+    QList<Struct_ParametersChannel> channels = channelsOf({a.record, b.record}, [](int d, int k) {
+        if (d == 0)
+            return k < 4 ? 0 : 1;
+        return k == 0 ? 0 : k == 1 ? -1 : 2;
+    });
+    for (Struct_ParametersChannel &c : channels) {
+        if (c.ProjectIndex == 1) {
+            c.M = 2.0;
+            c.B = -1.5;
+            c.DisplayUnit = QStringLiteral("°F");
+        }
+    }
+    m_System->ProjectChannel = channels;
+    ParametersOnLine *d = startRun();
+    auto *tabs = d->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->count(), 6);
+    QCOMPARE(tabs->tabText(4), QStringLiteral("项目3结果"));
+    QCOMPARE(tabs->tabText(5), QStringLiteral("项目3统计"));
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    QVERIFY2(m_Boxes->boxes.isEmpty(), qPrintable(m_Boxes->texts().join(" | ")));
+
+    Tool::Struct_Parameters alpha, beta, gamma;
+    QVERIFY(Tool::getParameters(alpha, "Alpha"));
+    QVERIFY(Tool::getParameters(beta, "Beta"));
+    QVERIFY(Tool::getParameters(gamma, "Gamma"));
+    const QString b1 = "2-" + b.record.CHSerial[0];
+    QCOMPARE(alpha.Channel, QStringList({"1-1", "1-2", "1-3", "1-4", b1}));
+    QCOMPARE(alpha.Serial, QStringList({a.record.Serial, b.record.Serial}));
+    QCOMPARE(beta.Channel.size(), 12);
+    QCOMPARE(beta.MX_B_M.first(), QStringLiteral("2.00000"));
+    QCOMPARE(beta.MX_B_B.first(), QStringLiteral("-1.50000"));
+    QCOMPARE(beta.DisplayUnit.first(), QStringLiteral("°F"));
+    QCOMPARE(gamma.Channel.size(), b.record.CHSerial.size() - 2);
+    QVERIFY(!gamma.Channel.contains("2-" + b.record.CHSerial[1]));
+
+    const auto ra = samples("Alpha"), rb = samples("Beta"), rg = samples("Gamma");
+    QCOMPARE(ra.size(), 3);
+    QCOMPARE(rb.size(), 3);
+    QCOMPARE(rg.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        // The rows of one cycle carry the one time of that cycle.
+        QCOMPARE(ra[k].time, rb[k].time);
+        QCOMPARE(ra[k].time, rg[k].time);
+    }
+    const auto value = [](double v) { return QString::number(v, 'f', 10); };
+    QCOMPARE(ra[0].values, QStringList({value(a.raw[0]), value(a.raw[1]), value(a.raw[2]), value(a.raw[3]),
+                                        value(b.raw[0])}));
+    QCOMPARE(rb[0].values.first(), value(2.0 * a.raw[4] - 1.5));
+    QCOMPARE(rb[0].values.last(), value(2.0 * a.raw[15] - 1.5));
+    QCOMPARE(rg[0].values.first(), value(b.raw[2]));
+    QCOMPARE(rg[0].values.size(), b.raw.size() - 2);
+}
+
+void TstOnLine::setupFailuresAreReportedAtOnce_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("other serial") << "serial" << QStringLiteral("序列号不匹配，请检查连接的设备是否为对应序列号的设备！");
+    QTest::newRow("other channel count") << "channels" << QStringLiteral("通道参数与设备不匹配!");
+    QTest::newRow("no link") << "link" << QStringLiteral("设备连接失败,请退出重试！");
+}
+
+void TstOnLine::setupFailuresAreReportedAtOnce()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    START_SIM(b, "Arvel-12-4", QStringLiteral("tcp"));
+    if (fault == QLatin1String("serial"))
+        b.record.Serial = QStringLiteral("ARV9999999");
+    if (fault == QLatin1String("channels")) {
+        b.record.CHSerial.removeLast();
+        b.record.CHUnit.removeLast();
+    }
+    if (fault == QLatin1String("link"))
+        b.sim->stop();
+    // Planned an hour ahead: the failure must not wait for it.
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:00:00.000"));
+    plan({a.record, b.record}, {"P"}, QStringLiteral("2025-03-05 10:00:00"), QString());
+    m_System->ProjectChannel = channelsOf({a.record, b.record}, [](int, int) { return 0; });
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    QCOMPARE(m_Boxes->texts(), QStringList{message});
+    QVERIFY(AcquisitionClock::now() < at("2025-03-05 09:10:00.000"));
+    QVERIFY(!d->Waiting);
+    QVERIFY(!d->AcquisitionThread);
+    QCOMPARE(projectRows("P"), 0);
+    QVERIFY(samples("P").isEmpty());
+    // The dialog can be closed now, and closes the link it opened.
+    QVERIFY(d->close());
+    m_Dialog.reset();
+    QTRY_COMPARE(a.sim->connectionCount(), 0);
+}
+
+void TstOnLine::runWaitingForStartCanBeStopped()
+{
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:00:00.000"));
+    plan({a.record}, {"Later"}, QStringLiteral("2025-03-05 10:00:00"), QString());
+    ParametersOnLine *d = startRun();
+    QTRY_COMPARE_WITH_TIMEOUT(information(d), QStringLiteral("开始等待中..."), 10000);
+    // The wait overlay is gone so the operator can reach the button.
+    QTRY_VERIFY(!d->Waiting);
+    QCOMPARE(button(d), kStop);
+    m_Boxes->queueAnswer(QMessageBox::Ok);
+    d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+    QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 5000);
+    QCOMPARE(m_Boxes->texts(), QStringList({QStringLiteral("是否停止数据采集？"), QStringLiteral("手动停止采集！")}));
+    QCOMPARE(projectRows("Later"), 0);
+}
+
+void TstOnLine::runDoesNotStartWithoutProjectRows()
+{
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    plan({a.record}, {"NoRows"}, QStringLiteral("2000-01-01 00:00:00"), QString());
+    {
+        QSqlQuery q;
+        QVERIFY(q.exec(QStringLiteral("drop table Parameters")));
+    }
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    QCOMPARE(m_Boxes->boxes.size(), 1);
+    QVERIFY(m_Boxes->texts().first().startsWith(QStringLiteral("项目保存失败，采集未开始！")));
+    QVERIFY(!d->AcquisitionThread);
+    QVERIFY(samples("NoRows").isEmpty());
+}
+
+void TstOnLine::stopAndCloseWhileRunning()
+{
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    plan({a.record}, {"Stopped"}, QStringLiteral("2000-01-01 00:00:00"), QString());
+    ParametersOnLine *d = startRun();
+    QCOMPARE(d->SampleCount, ParametersOnLine::kNoEnd);
+    QTRY_VERIFY_WITH_TIMEOUT(samples("Stopped").size() >= 2, 20000);
+
+    // Neither the close button nor Esc ends a run.
+    QVERIFY(!d->close());
+    QCOMPARE(m_Boxes->texts(), QStringList{QStringLiteral("正在采集中，请先结束！")});
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(d->isVisible());
+
+    auto *ok = d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"));
+    m_Boxes->queueAnswer(QMessageBox::Cancel);
+    ok->click();
+    QCOMPARE(button(d), kStop);
+    QVERIFY(!d->Stop);
+    m_Boxes->queueAnswer(QMessageBox::Ok);
+    ok->click();
+    QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 5000);
+    QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
+    const int stored = samples("Stopped").size();
+    QTest::qWait(100);
+    QCOMPARE(samples("Stopped").size(), stored);
+    QVERIFY(d->close());
+}
+
+// ---------------------------------------------------------------- recovery
+
+void TstOnLine::recovery_data()
+{
+    // How the link fails after the second sample, and what the run writes.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("paused");
+    const QString failed = QStringLiteral("数据获取失败。");
+    const QString reconnect = QStringLiteral("设备重新连接。");
+    const QString connected = QStringLiteral("设备连接成功。");
+    // The driver tries a read three times itself: three lost replies make
+    // one failed read, six a failed read and a failed retry.
+    QTest::newRow("retry succeeds") << "noReply3" << QStringList{failed} << false;
+    QTest::newRow("reopen after the pause") << "noReply6" << QStringList{failed, reconnect, connected} << true;
+    QTest::newRow("link cut") << "cut" << QStringList{failed, reconnect, connected} << true;
+    QTest::newRow("other collector after reopen")
+        << "serial"
+        << QStringList{failed, reconnect, QStringLiteral("设备重新连接失败：ARV1240001: 序列号不匹配，请检查连接的设备是否为对应序列号的设备！"),
+                       QStringLiteral("进入手动重连模式！"), QStringLiteral("手动重连成功！")}
+        << true;
+}
+
+void TstOnLine::recovery()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, paused);
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    QCOMPARE(a.record.Serial, QStringLiteral("ARV1240001"));
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    plan({a.record}, {"R"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:01:00"));
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(samples("R").size() >= 2, 20000);
+
+    const QDateTime failedAt = AcquisitionClock::now();
+    if (fault == QLatin1String("noReply3"))
+        a.sim->injectFault(SimFault::noReply(3).onFunction(0x03));
+    else if (fault == QLatin1String("noReply6"))
+        a.sim->injectFault(SimFault::noReply(6).onFunction(0x03));
+    else if (fault == QLatin1String("cut"))
+        a.sim->injectFault(SimFault::closeMidReply(1).onFunction(0x03));
+    else if (fault == QLatin1String("serial")) {
+        // Another collector answers on the link after the reopen.
+        a.sim->injectFault(SimFault::noReply(6).onFunction(0x03));
+        a.sim->registers().setText(0x0011, "ARV9999999", 5);
+    }
+    if (fault == QLatin1String("serial")) {
+        QTRY_COMPARE_WITH_TIMEOUT(button(d), kGoOn, 20000);
+        QTRY_VERIFY(m_Boxes->texts().contains(QStringLiteral("通讯异常，请设备关机重试！")));
+        a.sim->registers().setText(0x0011, "ARV1240001", 5);
+        m_Boxes->queueAnswer(QMessageBox::Retry); // 继续: reconnect
+        d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(button(d), kStop, 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);
+    QTRY_COMPARE(notifications(QStringLiteral("通讯异常")), expected);
+
+    const QList<Tool::Struct_ParametersData> rows = samples("R");
+    // Every stored sample is complete and stamped by its own scan: times
+    // strictly rising, none twice, none before the failure that is later
+    // than the scan after it.
+    QVERIFY(rows.size() >= 3);
+    for (int k = 1; k < rows.size(); ++k) {
+        QVERIFY(rows[k - 1].time < rows[k].time);
+        QCOMPARE(rows[k].values.size(), 16);
+    }
+    // The recovered sample ends the longest gap: after the failure, and after
+    // the 25 s pause when the links were reopened.
+    int recovered = 1;
+    for (int k = 2; k < rows.size(); ++k)
+        if (rows[k - 1].time.msecsTo(rows[k].time) > rows[recovered - 1].time.msecsTo(rows[recovered].time))
+            recovered = k;
+    QVERIFY(rows[recovered].time > failedAt);
+    const qint64 gap = rows[recovered - 1].time.msecsTo(rows[recovered].time);
+    if (paused)
+        QVERIFY2(gap >= 25000, qPrintable(QString::number(gap)));
+    else
+        QVERIFY2(gap > 3000 && gap < 25000, qPrintable(QString::number(gap)));
+    // After recovery the run goes on at 1 s, counted from the recovered scan.
+    for (int k = recovered + 1; k < qMin(recovered + 3, rows.size()); ++k) {
+        const qint64 next = rows[k - 1].time.msecsTo(rows[k].time);
+        QVERIFY2(qAbs(next - 1000) < 400, qPrintable(QString::number(next)));
+    }
+    QVERIFY(rows.last().time >= at("2025-03-05 10:01:00.000"));
+}
+
+void TstOnLine::shortScanIsAFailedRead()
+{
+    // A scan with one value too few would put every later value on the wrong
+    // channel: it is a failed read, recovered like any other.
+    m_UseFake = true;
+    Tool::Struct_Collection c;
+    c.Model = QStringLiteral("Fake");
+    c.Serial = QStringLiteral("FK00000001");
+    c.CHSerial = FakeCollector::numbers(4);
+    c.CHUnit = units(4);
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    plan({c}, {"Short"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:05"));
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(samples("Short").size() >= 1, 20000);
+    m_Fakes.first()->shortScans = 2; // the read and its retry
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    QCOMPARE(notifications(QStringLiteral("通讯异常")),
+             QStringList({"数据获取失败。", "设备重新连接。", "设备连接成功。"}));
+    const auto rows = samples("Short");
+    QCOMPARE(rows.size(), 6);
+    for (const auto &row : rows) {
+        QCOMPARE(row.values.size(), 4);
+        // Channel n of a scan reads <scan> * 100 + n: nothing shifted.
+        for (int n = 1; n <= 4; ++n)
+            QCOMPARE(qRound(row.values[n - 1].toDouble()) % 100, n);
+    }
+    QCOMPARE(m_Fakes.first()->opens.load(), 2);
+}
+
+void TstOnLine::failedSampleWriteIsReportedAndKept()
+{
+    m_UseFake = true;
+    Tool::Struct_Collection c;
+    c.Model = QStringLiteral("Fake");
+    c.Serial = QStringLiteral("FK00000001");
+    c.CHSerial = FakeCollector::numbers(2);
+    c.CHUnit = units(2);
+    m_FakeChannels = 2;
+    m_System->DataSave = true;
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    const QString name = QStringLiteral("NoStore-") + QString::number(QCoreApplication::applicationPid());
+    plan({c}, {name}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:02"));
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(d->AcquisitionThread, 20000);
+    {
+        QSqlQuery q;
+        QVERIFY(q.exec(QStringLiteral("drop table ParametersData")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    m_Dialog.reset(); // joins the last CSV batch
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/") + name
+                         + QStringLiteral("-2025-03-05.csv");
+    const QStringList lost = notifications(QStringLiteral("通讯异常"));
+    QVERIFY(!lost.isEmpty());
+    for (const QString &t : lost)
+        QVERIFY2(t.startsWith(QStringLiteral("数据保存失败：2025-03-05 10:00:0")), qPrintable(t));
+    // Every sample still reached the CSV file.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    f.remove();
+    QCOMPARE(lines.size(), 1 + 3);
+    QCOMPARE(lines.first(), QStringLiteral("Time,1-1(℃),1-2(℃)"));
+}
+
+// ---------------------------------------------------------------- limits
+
+void TstOnLine::limitsNotifyAndMailOncePerInterval()
+{
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    // Channel 1 reads 19.5, channel 2 exactly its upper limit 30, channel 3
+    // 30.25: lower on 1, upper on 2 (equal: no alarm) and 3.
+    a.sim->registers().setFloat64(0x0019, 19.5);
+    a.sim->registers().setFloat64(0x0019 + 4, 30.0);
+    a.sim->registers().setFloat64(0x0019 + 8, 30.25);
+    m_System->EmailInterval = 1; // minutes
+    m_System->EmailAutoTrigger = true;
+    m_System->EmailAddress = QStringList{QStringLiteral("ops@example.com")};
+    Timing::setSpeedUp(60.0);
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    a.record.Interval = 10;
+    plan({a.record}, {"L"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:02:30"));
+    QList<Struct_ParametersChannel> &channels = m_System->ProjectChannel;
+    channels[0].LowEnable = true;
+    channels[0].Low = 20.0;
+    channels[1].HighEnable = true;
+    channels[1].High = 30.0;
+    channels[2].HighEnable = true;
+    channels[2].High = 30.0;
+    channels[3].LowEnable = true; // 0 < reading: never
+    channels[3].Low = 0.0;
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
+    // Each mail session fails at once (no mail server configured), which the
+    // queue reports as a notification.
+    QTRY_VERIFY_WITH_TIMEOUT(d->EmailQueue && d->EmailQueue->Pending() == 0
+                                 && notifications(QStringLiteral("通讯异常")).size()
+                                        == notifications(QStringLiteral("下限通知")).size(),
+                             10000);
+    m_Dialog.reset();
+
+    const QStringList low = notifications(QStringLiteral("下限通知"));
+    const QStringList high = notifications(QStringLiteral("上限通知"));
+    // 16 samples over 2.5 minutes, one batch a minute: at 0, 1 and 2 min.
+    QVERIFY2(low.size() >= 2 && low.size() <= 3, qPrintable(low.join(" | ")));
+    QCOMPARE(high.size(), low.size());
+    QCOMPARE(low.first(), QStringLiteral("1-1 低于下限:19.500"));
+    QCOMPARE(high.first(), QStringLiteral("1-3 高于上限:30.250"));
+    // One mail per batch, through the one queue of the run.
+    QCOMPARE(int(m_Mails.loadAcquire()), low.size());
+    QCOMPARE(notifications(QStringLiteral("通讯异常")).size(), low.size()); // unconfigured mail reported
+}
+
+// ---------------------------------------------------------------- CSV
+
+void TstOnLine::csvFilesSplitAtMidnight()
+{
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    a.sim->registers().setFloat64(0x0019, 23.514);
+    m_System->DataSave = true;
+    AcquisitionClock::setWallOrigin(at("2025-03-05 23:59:37.000"));
+    // A name with path separators stays inside "Data".
+    const QString name = QStringLiteral("../Night/") + QString::number(QCoreApplication::applicationPid());
+    const QString safe = OnLineCsvWriter::SafeFileName(name);
+    QVERIFY(!safe.contains('/') && !safe.startsWith('.'));
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/");
+    QDir().mkpath(folder);
+    // An older file of the first day with other columns is not appended to.
+    const QString older = folder + safe + QStringLiteral("-2025-03-05.csv");
+    {
+        QFile f(older);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+        f.write("Time,1-1(℃)\n2025-03-05 08:00:00.000,1.00\n");
+    }
+    plan({a.record}, {name}, QStringLiteral("2025-03-05 23:59:40"), QStringLiteral("2025-03-06 00:00:20"));
+    m_System->ProjectChannel = channelsOf({a.record}, [](int, int k) { return k < 2 ? 0 : -1; });
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
+    m_Dialog.reset(); // the last batch is written when the run ends
+
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QStringList();
+        QTextStream in(&f);
+        QStringList lines;
+        while (!in.atEnd())
+            lines << in.readLine();
+        return lines;
+    };
+    const QString first = folder + safe + QStringLiteral("-2025-03-05(2).csv");
+    const QString second = folder + safe + QStringLiteral("-2025-03-06.csv");
+    const QStringList kept = read(older), day1 = read(first), day2 = read(second);
+    QFile::remove(older);
+    QFile::remove(first);
+    QFile::remove(second);
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(day1.value(0), QStringLiteral("Time,1-1(℃),1-2(℃)"));
+    QCOMPARE(day2.value(0), day1.value(0));
+    QCOMPARE(day1.size() - 1, 20); // 23:59:40 .. 23:59:59
+    QCOMPARE(day2.size() - 1, 21); // 00:00:00 .. 00:00:20
+    QVERIFY(day1.last().startsWith(QStringLiteral("2025-03-05 23:59:59.")));
+    QVERIFY(day2.at(1).startsWith(QStringLiteral("2025-03-06 00:00:00.")));
+    QCOMPARE(day1.at(1).section(',', 1, 1), QStringLiteral("23.51"));
+    QCOMPARE(day1.at(1).count(','), 2);
+    QCOMPARE(samples(name).size(), 41);
+}
+
+void TstOnLine::csvWriterKeepsRowsAndNames()
+{
+    QCOMPARE(OnLineCsvWriter::SafeFileName("A:B"), QStringLiteral("A_B"));
+    QCOMPARE(OnLineCsvWriter::SafeFileName(".."), QStringLiteral("_"));
+    QCOMPARE(OnLineCsvWriter::SafeFileName("a\\b/c*?\"<>|"), QStringLiteral("a_b_c______"));
+    QCOMPARE(OnLineCsvWriter::SafeFileName("x\ny. "), QStringLiteral("x_y"));
+    QCOMPARE(OnLineCsvWriter::SafeFileName(""), QStringLiteral("_"));
+
+    // The folder cannot be made (a file has its name): the rows are kept.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("out");
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    OnLineCsvWriter w;
+    w.Setup(folder, {"A:B", ".."}, {{"1-1(℃)"}, {"1-2(℃)"}});
+    Struct_OnLineData s;
+    s.Time = at("2025-03-05 12:00:00.250");
+    s.Data = {{1.234}, {5.678}};
+    QString error;
+    QVERIFY(!w.Write({s}, 1, error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(w.PendingRows(), 2);
+
+    // Once the folder can be made, the kept rows go first.
+    QVERIFY(QFile::remove(folder));
+    s.Time = at("2025-03-05 12:00:01.250");
+    error.clear();
+    QVERIFY2(w.Write({s}, 1, error), qPrintable(error));
+    QCOMPARE(w.PendingRows(), 0);
+    const auto content = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QCOMPARE(content(folder + "/A_B-2025-03-05.csv"),
+             QStringLiteral("Time,1-1(℃)\n2025-03-05 12:00:00.250,1.2\n2025-03-05 12:00:01.250,1.2\n"));
+    QCOMPARE(content(folder + "/_-2025-03-05.csv"),
+             QStringLiteral("Time,1-2(℃)\n2025-03-05 12:00:00.250,5.7\n2025-03-05 12:00:01.250,5.7\n"));
+
+    // A later writer of the same project and columns appends to that file.
+    OnLineCsvWriter again;
+    again.Setup(folder, {"A:B"}, {{"1-1(℃)"}});
+    QVERIFY(again.CreateFiles(QDate(2025, 3, 5), error));
+    QCOMPARE(again.FileOf(0, QDate(2025, 3, 5)), folder + "/A_B-2025-03-05.csv");
+}
+
+QTEST_MAIN(TstOnLine)
+#include "tst_online.moc"
