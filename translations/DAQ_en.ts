@@ -682,6 +682,10 @@
         <translation>Data Acquisition</translation>
     </message>
     <message>
+        <source>异常通知</source>
+        <translation>Alarm Notification</translation>
+    </message>
+    <message>
         <source>消息：</source>
         <translation>Message: </translation>
     </message>
