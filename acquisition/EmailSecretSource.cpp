@@ -19,6 +19,7 @@ bool KeychainSecretSource::ReadSecret(const QString &account, QByteArray &secret
     }
     QKeychain::ReadPasswordJob job(KeyringService);
     job.setAutoDelete(false);
+    job.setInsecureFallback(false);
     job.setKey(account);
     // Runs on the e-mail worker: the job reports through the D-Bus of this
     // thread's own event loop, bounded so a hung keyring daemon cannot stall

@@ -18,7 +18,10 @@ public:
 
 // The system keyring (Secret Service / KWallet through QtKeychain), entry
 // `account` of service KeyringService. Works from a thread without a running
-// event loop: it spins a local one until the job ends or times out.
+// event loop: it spins a local one until the job ends or times out. No
+// fallback to a plain-text file. On a Secret Service desktop the password is
+// put in place once with:
+//   secret-tool store --label="DAQ mail" user <account> server DAQ-Email type plaintext
 class KeychainSecretSource : public EmailSecretSource
 {
 public:
