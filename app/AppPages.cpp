@@ -5,6 +5,10 @@
 #include <QObject>
 
 #include "AcquisitionDevice.h"
+#include "MessageSeam.h"
+#include "ParametersChannel.h"
+#include "ParametersMode.h"
+#include "ParametersOnLine.h"
 #include "Struct_System.h"
 #include "Tavrion.h"
 #include "ViewLog.h"
@@ -95,26 +99,28 @@ bool isPlaceholder(const QWidget *page)
 
 bool runProjectDialog(Struct_System *system)
 {
-    Q_UNUSED(system)
-    return placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "数据采集")); // runWithSystem(new ParametersMode, system)
+    return runWithSystem(new ParametersMode, system);
 }
 
 bool runImportDialog(Struct_System *system)
 {
     Q_UNUSED(system)
-    return placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "数据采集")); // runWithSystem(new ParametersImport, system)
+    // runWithSystem(new ParametersImport, system) once the import dialog is
+    // part of the program; until then the operator is told plainly.
+    MessageSeam::information(nullptr, QCoreApplication::translate("ParametersMode", "提示"),
+                             QCoreApplication::translate("ParametersMode",
+                                                         "导入采集器记录数据的功能尚未提供，目前只能进行在线采集。"));
+    return false;
 }
 
 bool runChannelDialog(Struct_System *system)
 {
-    Q_UNUSED(system)
-    return placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "数据采集")); // runWithSystem(new ParametersChannel, system)
+    return runWithSystem(new ParametersChannel, system);
 }
 
 bool runOnlineDialog(Struct_System *system)
 {
-    Q_UNUSED(system)
-    return placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "数据采集")); // runWithSystem(new ParametersOnLine, system)
+    return runWithSystem(new ParametersOnLine, system);
 }
 
 void runAboutDialog(const QString &version)
