@@ -674,6 +674,14 @@
         <source>采集设备参数将以第一台设备为准！</source>
         <translation>The acquisition settings of the first collector apply to all collectors!</translation>
     </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</source>
+        <translation>Importing data recorded in a collector is not available yet; for now only online acquisition can be run.</translation>
+    </message>
 </context>
 <context>
     <name>ParametersOnLine</name>

@@ -67,15 +67,24 @@ private slots:
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<int>("records"); // project channel list afterwards
+        QTest::addColumn<bool>("english");
 
         const QStringList mode{QStringLiteral("ParametersMode")};
         const QStringList channel = mode + QStringList{QStringLiteral("ParametersChannel")};
         const QStringList online = channel + QStringList{QStringLiteral("ParametersOnLine")};
         const QString importNotice = QStringLiteral("导入采集器记录数据的功能尚未提供，目前只能进行在线采集。");
-        QTest::newRow("project dialog closed") << "reject" << "" << mode << QStringList{} << 1;
-        QTest::newRow("channel dialog closed") << "online" << "reject" << channel << QStringList{} << 1;
-        QTest::newRow("online run follows") << "online" << "accept" << online << QStringList{} << 3;
-        QTest::newRow("import announced") << "import" << "" << mode << QStringList{importNotice} << 1;
+        QTest::newRow("project dialog closed") << "reject" << "" << mode << QStringList{} << 1 << false;
+        QTest::newRow("channel dialog closed") << "online" << "reject" << channel << QStringList{} << 1 << false;
+        QTest::newRow("online run follows") << "online" << "accept" << online << QStringList{} << 3 << false;
+        QTest::newRow("import announced") << "import" << "" << mode << QStringList{importNotice} << 1 << false;
+        // The window tells the modes apart by the translated mode text, so
+        // the road must hold in English too.
+        QTest::newRow("online run follows, English") << "online" << "accept" << online << QStringList{} << 3 << true;
+        QTest::newRow("import announced, English")
+            << "import" << "" << mode
+            << QStringList{QStringLiteral("Importing data recorded in a collector is not available yet; "
+                                          "for now only online acquisition can be run.")}
+            << 1 << true;
     }
 
     void road()
@@ -85,10 +94,15 @@ private slots:
         QFETCH(QStringList, dialogs);
         QFETCH(QStringList, boxes);
         QFETCH(int, records);
+        QFETCH(bool, english);
 
         QTemporaryDir dir;
         const QString old = QDir::currentPath();
         QDir::setCurrent(dir.path());
+        // With no language stored the window loads DAQ_en.qm when it finds it.
+        if (english)
+            QVERIFY(QFile::copy(qEnvironmentVariable("DAQ_BINARY_DIR") + QStringLiteral("/app/DAQ_en.qm"),
+                                QStringLiteral("DAQ_en.qm")));
         MessageSeamRecorder rec;
         {
             Tavrion w;
@@ -114,6 +128,9 @@ private slots:
                 QVERIFY(w.System()->ProjectName.isEmpty());
             } else {
                 QCOMPARE(w.System()->ProjectName, QStringList{QStringLiteral("road")});
+                QCOMPARE(w.System()->AcquisitionMode, modeAction == QLatin1String("import")
+                                                          ? (english ? QStringLiteral("Import") : QStringLiteral("导入"))
+                                                          : (english ? QStringLiteral("Online") : QStringLiteral("在线")));
                 QCOMPARE(w.System()->ProjectCollection.at(0).Serial,
                          modeAction == QLatin1String("import") ? QStringLiteral("K5") : QStringLiteral("R1"));
             }
