@@ -3,12 +3,14 @@
 #include "ui_ParametersStatistics.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTableModel>
 #include <QDebug>
 #include <QHeaderView>
 #include <QRegExp>
-#include <QTableWidgetItem>
+#include <QTableView>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 // Fixed notation without a sign on a value that rounds to zero: a mean that
@@ -22,15 +24,118 @@ QString FormatFixed(double v, int decimals)
 }
 } // namespace
 
+// Rows of figures, formatted when a cell is drawn.
+class StatisticsTableModel : public QAbstractTableModel
+{
+public:
+    struct Group
+    {
+        bool Present = false;
+        double Max = 0, Min = 0, Mean = 0, Deviation = 0;
+        int MaxLabel = 0, MinLabel = 0; // indexes into the labels
+    };
+    struct Row
+    {
+        QDateTime Time;
+        Group Groups[2];
+    };
+
+    explicit StatisticsTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+    void Setup(const QStringList &headers, const QStringList &labels, int decimals)
+    {
+        beginResetModel();
+        m_Headers = headers;
+        m_Labels = labels;
+        m_Decimals = decimals;
+        m_Rows.clear();
+        endResetModel();
+    }
+    void Append(const Row &row, int cap)
+    {
+        while (!m_Rows.empty() && int(m_Rows.size()) >= cap) {
+            beginRemoveRows(QModelIndex(), 0, 0);
+            m_Rows.pop_front();
+            endRemoveRows();
+        }
+        const int at = int(m_Rows.size());
+        beginInsertRows(QModelIndex(), at, at);
+        m_Rows.push_back(row);
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_Rows.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_Headers.size();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (orientation == Qt::Horizontal)
+            return m_Headers.value(section);
+        return section + 1;
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_Rows.size()))
+            return QVariant();
+        const Row &row = m_Rows[size_t(index.row())];
+        const int column = index.column();
+        if (column == 0)
+            return role == Qt::DisplayRole ? row.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QVariant();
+        const int g = (column - 1) / 9;
+        if (g > 1 || !row.Groups[g].Present)
+            return QVariant();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        const Group &x = row.Groups[g];
+        switch ((column - 1) % 9) {
+        case 0: return FormatFixed(x.Max, m_Decimals);
+        case 1: return m_Labels.value(x.MaxLabel);
+        case 2: return FormatFixed(x.Min, m_Decimals);
+        case 3: return m_Labels.value(x.MinLabel);
+        case 4: return FormatFixed(x.Mean, m_Decimals);
+        case 5: return FormatFixed(x.Max - x.Min, m_Decimals);
+        case 6: return FormatFixed(x.Max - x.Mean, m_Decimals);
+        case 7: return FormatFixed(x.Mean - x.Min, m_Decimals);
+        default: return FormatFixed(x.Deviation, m_Decimals);
+        }
+    }
+
+private:
+    QStringList m_Headers;
+    QStringList m_Labels;
+    int m_Decimals = 0;
+    std::deque<Row> m_Rows;
+};
+
 ParametersStatistics::ParametersStatistics(QWidget *parent)
     : QWidget(parent), ui(new Ui::ParametersStatistics)
 {
     ui->setupUi(this);
+    m_Model = new StatisticsTableModel(this);
+    ui->tableWidget_Statistics->setModel(m_Model);
 }
 
 ParametersStatistics::~ParametersStatistics()
 {
     delete ui;
+}
+
+QTableView *ParametersStatistics::Table() const
+{
+    return ui->tableWidget_Statistics;
 }
 
 void ParametersStatistics::Init(int decimals, QStringList labels, QStringList units)
@@ -67,9 +172,8 @@ void ParametersStatistics::SetHeaders(const QStringList &units)
         for (const QString &word : words)
             headers.append(word + "(" + unit + ")");
 
-    QTableWidget *table = ui->tableWidget_Statistics;
-    table->setColumnCount(headers.size());
-    table->setHorizontalHeaderLabels(headers);
+    m_Model->Setup(headers, m_Labels, m_Decimals);
+    QTableView *table = ui->tableWidget_Statistics;
     table->verticalHeader()->setHidden(true);
     table->resizeColumnsToContents();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,65 +187,52 @@ void ParametersStatistics::AddSample(const QDateTime &time, QList<double> values
                    << "channels ignored";
         return;
     }
-    QTableWidget *table = ui->tableWidget_Statistics;
-    const bool first = table->rowCount() == 0;
-    while (table->rowCount() >= RowCap)
-        table->removeRow(0);
-    AddRow(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), values);
+    const bool first = m_Model->rowCount() == 0;
+    AddRow(time, values);
     if (first)
-        table->resizeColumnsToContents();
+        ui->tableWidget_Statistics->resizeColumnsToContents();
 }
 
-void ParametersStatistics::AddRow(const QString &time, const QList<double> &values)
+void ParametersStatistics::AddRow(const QDateTime &time, const QList<double> &values)
 {
     QList<double> groupValues[2];
-    QStringList groupLabels[2];
+    QList<int> groupLabels[2];
     for (int i = 0; i < values.size(); ++i) {
         const int g = m_FirstGroup.value(i) ? 0 : 1;
         groupValues[g].append(values.at(i));
-        groupLabels[g].append(m_Labels.value(i));
+        groupLabels[g].append(i);
     }
 
-    QTableWidget *table = ui->tableWidget_Statistics;
-    const int row = table->rowCount();
-    table->insertRow(row);
-    table->setItem(row, 0, new QTableWidgetItem(time));
-
-    auto number = [this](double v) { return FormatFixed(v, m_Decimals); };
+    StatisticsTableModel::Row row;
+    row.Time = time;
     for (int g = 0; g < m_Units.size() && g < 2; ++g) {
         const QList<double> &x = groupValues[g];
         if (x.isEmpty())
             continue;
+        StatisticsTableModel::Group &out = row.Groups[g];
         const int n = x.size();
-        double max = x.first(), min = x.first(), sum = 0;
-        QString maxLabel = groupLabels[g].first(), minLabel = maxLabel;
+        out.Present = true;
+        out.Max = out.Min = x.first();
+        out.MaxLabel = out.MinLabel = groupLabels[g].first();
+        double sum = 0;
         for (double v : x)
             sum += v;
-        const double mean = sum / n;
+        out.Mean = sum / n;
         double squares = 0;
         for (int k = 0; k < n; ++k) {
             // Strict comparisons: among equal extremes the first channel is named.
-            if (x.at(k) > max) {
-                max = x.at(k);
-                maxLabel = groupLabels[g].at(k);
+            if (x.at(k) > out.Max) {
+                out.Max = x.at(k);
+                out.MaxLabel = groupLabels[g].at(k);
             }
-            if (x.at(k) < min) {
-                min = x.at(k);
-                minLabel = groupLabels[g].at(k);
+            if (x.at(k) < out.Min) {
+                out.Min = x.at(k);
+                out.MinLabel = groupLabels[g].at(k);
             }
-            squares += (x.at(k) - mean) * (x.at(k) - mean);
+            squares += (x.at(k) - out.Mean) * (x.at(k) - out.Mean);
         }
-        const double deviation = std::sqrt(squares / n); // population form
-
-        const QStringList cells = {number(max),        maxLabel,           number(min),
-                                   minLabel,           number(mean),       number(max - min),
-                                   number(max - mean), number(mean - min), number(deviation)};
-        const int base = 1 + 9 * g;
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells.at(c));
-            item->setTextAlignment(Qt::AlignCenter);
-            table->setItem(row, base + c, item);
-        }
+        out.Deviation = std::sqrt(squares / n); // population form
     }
-    table->scrollToBottom();
+    m_Model->Append(row, RowCap);
+    ui->tableWidget_Statistics->scrollToBottom();
 }

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+class QTableView;
+class StatisticsTableModel;
+
 namespace Ui {
 class ParametersStatistics;
 }
@@ -15,6 +18,11 @@ class ParametersStatistics;
 // smallest value and their channels, the mean, the three spreads and the
 // population standard deviation. At most RowCap rows; the oldest leaves first.
 // GUI thread only.
+//
+// The table (tableWidget_Statistics) is a view on a compact model that keeps
+// each row's figures as numbers and formats only the cells on screen: a full
+// table of a two-unit project costs a few megabytes, not the hundreds that
+// one item object per cell would.
 class ParametersStatistics : public QWidget
 {
     Q_OBJECT
@@ -35,14 +43,16 @@ public:
 
     // The ordered unit groups (for the tab's owner and tests).
     const QStringList &Units() const { return m_Units; }
+    QTableView *Table() const;
 
 private:
     void SetHeaders(const QStringList &units);
-    void AddRow(const QString &time, const QList<double> &values);
+    void AddRow(const QDateTime &time, const QList<double> &values);
 
     Ui::ParametersStatistics *ui;
     int m_Decimals = 0;
     QStringList m_Labels;
     QStringList m_Units;
     QList<bool> m_FirstGroup;
+    StatisticsTableModel *m_Model = nullptr;
 };

@@ -2,7 +2,8 @@
 // different route (sorting, long double sums) rather than the view's own pass.
 #include <QHeaderView>
 #include <QRandomGenerator>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QtTest>
 
 #include <algorithm>
@@ -14,15 +15,37 @@ namespace {
 
 const QDateTime T0 = QDateTime(QDate(2026, 5, 4), QTime(8, 30, 0, 125), Qt::LocalTime);
 
-QTableWidget *tableOf(ParametersStatistics &view)
+QTableView *tableOf(ParametersStatistics &view)
 {
-    return view.findChild<QTableWidget *>(QStringLiteral("tableWidget_Statistics"));
+    QTableView *t = view.findChild<QTableView *>(QStringLiteral("tableWidget_Statistics"));
+    Q_ASSERT(t && t == view.Table());
+    return t;
 }
 
-QString cell(QTableWidget *t, int row, int column)
+QVariant data(QTableView *t, int row, int column, int role = Qt::DisplayRole)
 {
-    QTableWidgetItem *item = t->item(row, column);
-    return item ? item->text() : QStringLiteral("<none>");
+    return t->model()->data(t->model()->index(row, column), role);
+}
+
+QString cell(QTableView *t, int row, int column)
+{
+    const QVariant v = data(t, row, column);
+    return v.isValid() ? v.toString() : QStringLiteral("<none>");
+}
+
+int rowTotal(QTableView *t)
+{
+    return t->model()->rowCount();
+}
+
+int columns(QTableView *t)
+{
+    return t->model()->columnCount();
+}
+
+QString header(QTableView *t, int column)
+{
+    return t->model()->headerData(column, Qt::Horizontal).toString();
 }
 
 QString fixed(long double v, int decimals)
@@ -60,7 +83,7 @@ QStringList expected(const QList<double> &x, const QStringList &labels, int deci
             fixed(sd, decimals)};
 }
 
-QStringList rowCells(QTableWidget *t, int row, int group)
+QStringList rowCells(QTableView *t, int row, int group)
 {
     QStringList out;
     for (int c = 0; c < 9; ++c)
@@ -97,14 +120,14 @@ private slots:
         for (int i = 0; i < units.size(); ++i)
             labels << QStringLiteral("1-%1").arg(i + 1);
         view.Init(2, labels, units);
-        QTableWidget *t = tableOf(view);
-        QCOMPARE(t->columnCount(), columns);
-        QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("采集时间"));
-        QCOMPARE(t->horizontalHeaderItem(1)->text(), "最大值(" + firstUnit + ")");
-        QCOMPARE(t->horizontalHeaderItem(9)->text(), "标准差(" + firstUnit + ")");
+        QTableView *t = tableOf(view);
+        QCOMPARE(::columns(t), columns);
+        QCOMPARE(header(t, 0), QStringLiteral("采集时间"));
+        QCOMPARE(header(t, 1), "最大值(" + firstUnit + ")");
+        QCOMPARE(header(t, 9), "标准差(" + firstUnit + ")");
         if (columns == 19) {
-            QCOMPARE(t->horizontalHeaderItem(10)->text(), "最大值(" + secondUnit + ")");
-            QCOMPARE(t->horizontalHeaderItem(13)->text(), "最小值通道(" + secondUnit + ")");
+            QCOMPARE(header(t, 10), "最大值(" + secondUnit + ")");
+            QCOMPARE(header(t, 13), "最小值通道(" + secondUnit + ")");
         }
         QVERIFY(t->verticalHeader()->isHidden());
         QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -156,14 +179,16 @@ private slots:
             labels << QStringLiteral("1-%1").arg(i + 1);
         view.Init(decimals, labels, units);
         view.AddSample(T0, values);
-        QTableWidget *t = tableOf(view);
-        QCOMPARE(t->rowCount(), 1);
+        QTableView *t = tableOf(view);
+        QCOMPARE(rowTotal(t), 1);
         QCOMPARE(cell(t, 0, 0), QStringLiteral("2026-05-04 08:30:00.125"));
         QCOMPARE(rowCells(t, 0, 0), group0);
         if (!group1.isEmpty())
             QCOMPARE(rowCells(t, 0, 1), group1);
-        QCOMPARE(int(t->item(0, 1)->textAlignment()), int(Qt::AlignCenter));
-        QCOMPARE(t->item(0, 0)->textAlignment(), 0);
+        QCOMPARE(data(t, 0, 1, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QVERIFY(!data(t, 0, 0, Qt::TextAlignmentRole).isValid());
+        if (group1.isEmpty())
+            QCOMPARE(::columns(t), 10);
     }
 
     // Random two-unit projects against the independent computation.
@@ -180,7 +205,7 @@ private slots:
             }
             ParametersStatistics view;
             view.Init(decimals, labels, units);
-            QTableWidget *t = tableOf(view);
+            QTableView *t = tableOf(view);
             for (int s = 0; s < 3; ++s) {
                 QList<double> values;
                 for (int i = 0; i < n; ++i)
@@ -195,7 +220,7 @@ private slots:
                             l << labels[i];
                         }
                     if (x.isEmpty()) {
-                        QCOMPARE(t->columnCount(), 10);
+                        QCOMPARE(::columns(t), 10);
                         continue;
                     }
                     QCOMPARE(rowCells(t, s, g), expected(x, l, decimals));
@@ -208,10 +233,10 @@ private slots:
     {
         ParametersStatistics view;
         view.Init(1, {"1-1", "1-2"}, {"℃", "℃"});
-        QTableWidget *t = tableOf(view);
+        QTableView *t = tableOf(view);
         for (int i = 0; i < ParametersStatistics::RowCap + 1; ++i)
             view.AddSample(T0.addSecs(i), {double(i), 1.0});
-        QCOMPARE(t->rowCount(), 36000);
+        QCOMPARE(rowTotal(t), 36000);
         QCOMPARE(cell(t, 0, 0), T0.addSecs(1).toString("yyyy-MM-dd HH:mm:ss.zzz"));
         QCOMPARE(cell(t, 35999, 0), T0.addSecs(36000).toString("yyyy-MM-dd HH:mm:ss.zzz"));
         QCOMPARE(cell(t, 35999, 1), QStringLiteral("36000.0"));
@@ -223,9 +248,9 @@ private slots:
         view.Init(2, {"1-1", "1-2"}, {"℃", "℃"});
         view.AddSample(T0, {1.0});
         view.AddSample(T0, {1.0, 2.0, 3.0});
-        QCOMPARE(tableOf(view)->rowCount(), 0);
+        QCOMPARE(rowTotal(tableOf(view)), 0);
         view.AddSample(T0, {1.0, 2.0});
-        QCOMPARE(tableOf(view)->rowCount(), 1);
+        QCOMPARE(rowTotal(tableOf(view)), 1);
     }
 };
 
