@@ -144,6 +144,7 @@ private:
     std::unique_ptr<ParametersOnLine> m_Dialog;
     std::unique_ptr<MessageSeamRecorder> m_Boxes;
     QList<FakeCollector *> m_Fakes; // owned by the dialog
+    QStringList m_Files;            // CSV files a test made beside the program
     int m_FakeChannels = 4;
     bool m_UseFake = false;
     QAtomicInt m_Mails;
@@ -199,6 +200,9 @@ void TstOnLine::cleanup()
         m_Dialog.reset();
     }
     m_Boxes.reset();
+    for (const QString &f : qAsConst(m_Files))
+        QFile::remove(f);
+    m_Files.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
         db.close();
@@ -454,13 +458,32 @@ void TstOnLine::threeHourGridDoesNotDrift()
     c.CHSerial = FakeCollector::numbers(4);
     c.CHUnit = units(4);
     AcquisitionClock::setWallOrigin(at("2025-03-05 07:59:59.000"));
-    plan({c}, {QStringLiteral("Long")}, QStringLiteral("2025-03-05 08:00:00"),
-         QStringLiteral("2025-03-05 11:00:00"));
+    m_System->DataSave = true;
+    const QString name = QStringLiteral("Long-") + QString::number(QCoreApplication::applicationPid());
+    plan({c}, {name}, QStringLiteral("2025-03-05 08:00:00"), QStringLiteral("2025-03-05 11:00:00"));
     ParametersOnLine *d = startRun();
     QCOMPARE(d->SampleCount, qint64(181));
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
-    const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("Long"));
+    // CSV batches every 20 minutes on the grid of the start: the 08:20 ...
+    // 10:40 batches were due during the run (the 11:00 one perhaps too). At
+    // this speed the test's event loop may start the files a minute or two
+    // of protocol time after the planned start.
+    m_Files << QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv";
+    {
+        QMutexLocker lock(&d->QueueMutex);
+        QVERIFY2(d->CsvNextWrite >= at("2025-03-05 11:00:00.000") && d->CsvNextWrite < at("2025-03-05 11:25:00.000"),
+                 qPrintable(d->CsvNextWrite.toString(Qt::ISODateWithMs)));
+    }
+    m_Dialog.reset();
+    const QList<Tool::Struct_ParametersData> rows = samples(name);
     QCOMPARE(rows.size(), 181);
+    QFile csv(QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv");
+    QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    csv.remove();
+    QCOMPARE(lines.size(), 1 + 181);
+    for (int k = 0; k < rows.size(); ++k)
+        QCOMPARE(lines[k + 1].section(',', 0, 0), rows[k].time.toString("yyyy-MM-dd hh:mm:ss.zzz"));
     for (int k = 0; k < rows.size(); ++k) {
         // Scan s reads s * 100 + channel: no sample lost or repeated.
         QCOMPARE(rows[k].values.first(), QString::number((k + 1) * 100.0 + 1, 'f', 10));
@@ -778,6 +801,7 @@ void TstOnLine::failedSampleWriteIsReportedAndKept()
     m_Dialog.reset(); // joins the last CSV batch
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/") + name
                          + QStringLiteral("-2025-03-05.csv");
+    m_Files << file;
     const QStringList lost = notifications(QStringLiteral("通讯异常"));
     QVERIFY(!lost.isEmpty());
     for (const QString &t : lost)
@@ -878,6 +902,7 @@ void TstOnLine::csvFilesSplitAtMidnight()
     };
     const QString first = folder + safe + QStringLiteral("-2025-03-05(2).csv");
     const QString second = folder + safe + QStringLiteral("-2025-03-06.csv");
+    m_Files << older << first << second;
     const QStringList kept = read(older), day1 = read(first), day2 = read(second);
     QFile::remove(older);
     QFile::remove(first);
