@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QtDebug>
 
-#include <limits>
 
 namespace {
 
@@ -321,7 +320,6 @@ void ParametersOnLine::SetDialog_slots(bool ok, QString message)
     delete Waiting;
     Waiting = nullptr;
     if (!ok) {
-        SetupFailed = true;
         ui->pushButton_OK->setText(tr("结束"));
         MessageSeam::information(this, TitleTip, message);
         return;
@@ -333,7 +331,6 @@ void ParametersOnLine::SetDialog_slots(bool ok, QString message)
     QString error;
     if (!SaveProjects(error)) {
         // Samples without their project row could never be found again.
-        SetupFailed = true;
         ui->pushButton_OK->setText(tr("结束"));
         ui->lineEdit_Information->setText(tr("项目保存失败，采集未开始。"));
         MessageSeam::information(this, TitleTip, tr("项目保存失败，采集未开始！") + QLatin1Char('\n') + error);

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <limits>
 #include <functional>
 
 class Collection;
@@ -53,8 +54,9 @@ public:
     // Number of cycles from start to end at intervalMs: every grid point from
     // the start up to and including the first one at or after the end. 0 for
     // an interval below 1 ms (refused); kNoEnd when the end is missing or not
-    // after the start.
-    static constexpr qint64 kNoEnd = 2147483647;
+    // after the start. 64-bit: a month at 1 ms is more than 2^31 cycles, and
+    // a run without end must not stop after 2^31 of them.
+    static constexpr qint64 kNoEnd = std::numeric_limits<qint64>::max();
     static qint64 ComputeSampleCount(const QDateTime &start, const QDateTime &end, qint64 intervalMs);
 
     // The label of a channel: collector number (1-based), "-", channel.
@@ -147,7 +149,6 @@ private:
     bool LimitsOn = false;
     std::atomic<bool> Stop{false};
     std::atomic<bool> WaitOperator{false};
-    std::atomic<bool> SetupFailed{false};
 
     QTimer *DisplayTimer = nullptr;
     QWaiting *Waiting = nullptr;

@@ -9,6 +9,7 @@
 #include "ModelRegistry.h"
 #include "OnLineCsvWriter.h"
 #include "ParametersOnLine.h"
+#include "ParametersStatistics.h"
 #include "SimServer.h"
 #include "Struct_Channel.h"
 #include "Struct_System.h"
@@ -26,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -555,6 +557,10 @@ void TstOnLine::threeProjectsFromTwoCollectors()
     QCOMPARE(rb[0].values.last(), value(2.0 * a.raw[15] - 1.5));
     QCOMPARE(rg[0].values.first(), value(b.raw[2]));
     QCOMPARE(rg[0].values.size(), b.raw.size() - 2);
+    // Each project's tabs were fed with its own values.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(d->StatisticsViews[i]->Table()->model()->rowCount() >= 1);
+    QCOMPARE(d->StatisticsViews[1]->Units(), QStringList{QStringLiteral("°F")});
 }
 
 void TstOnLine::setupFailuresAreReportedAtOnce_data()
