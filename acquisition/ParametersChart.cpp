@@ -5,6 +5,7 @@
 #include "ui_ParametersChart.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTableModel>
 #include <QBrush>
 #include <QColor>
 #include <QDebug>
@@ -13,7 +14,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QRegExp>
+#include <QTableView>
 #include <QTableWidgetItem>
+
+#include <deque>
 
 namespace {
 const QString kChecked = QStringLiteral(":/Tavrion/Image/Checkbox_checked.png");
@@ -34,10 +38,100 @@ QTableWidgetItem *CheckItem(bool shown)
 }
 } // namespace
 
+// Sample rows as numbers with their marks, formatted when a cell is drawn.
+class ChartTableModel : public QAbstractTableModel
+{
+public:
+    enum Mark : char { None = 0, Largest = 1, Smallest = 2 };
+    struct Row
+    {
+        QDateTime Time;
+        QVector<double> Values;
+        QByteArray Marks; // one Mark per value
+    };
+
+    explicit ChartTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+    void Setup(const QStringList &headers, int decimals)
+    {
+        beginResetModel();
+        m_Headers = headers;
+        m_Decimals = decimals;
+        m_Rows.clear();
+        endResetModel();
+    }
+    void Append(Row row, int cap)
+    {
+        while (!m_Rows.empty() && int(m_Rows.size()) >= cap) {
+            beginRemoveRows(QModelIndex(), 0, 0);
+            m_Rows.pop_front();
+            endRemoveRows();
+        }
+        const int at = int(m_Rows.size());
+        beginInsertRows(QModelIndex(), at, at);
+        m_Rows.push_back(std::move(row));
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_Rows.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_Headers.size();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (orientation == Qt::Horizontal)
+            return m_Headers.value(section);
+        return section + 1;
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_Rows.size()))
+            return QVariant();
+        const Row &row = m_Rows[size_t(index.row())];
+        const int column = index.column();
+        if (column == 0)
+            return role == Qt::DisplayRole ? row.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QVariant();
+        const int i = column - 1;
+        if (i >= row.Values.size())
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+            return FormatFixed(row.Values.at(i), m_Decimals);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        case Qt::ForegroundRole:
+            if (row.Marks.at(i) == Largest)
+                return QBrush(QColor(255, 0, 0));
+            if (row.Marks.at(i) == Smallest)
+                return QBrush(QColor(0, 255, 0));
+            return QVariant();
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    QStringList m_Headers;
+    int m_Decimals = 0;
+    std::deque<Row> m_Rows;
+};
+
 ParametersChart::ParametersChart(QWidget *parent) : QWidget(parent), ui(new Ui::ParametersChart)
 {
     Q_INIT_RESOURCE(ParametersChart);
     ui->setupUi(this);
+    m_Model = new ChartTableModel(this);
+    ui->tableWidget_Data->setModel(m_Model);
     connect(ui->tableWidget_Chart, &QTableWidget::cellClicked, this, &ParametersChart::Chart_clicked);
     connect(ui->pushButton_Renovate, &QPushButton::clicked, this, &ParametersChart::Renovate_clicked);
     connect(ui->pushButton_All, &QPushButton::clicked, this, &ParametersChart::All_clicked);
@@ -59,6 +153,11 @@ ParametersChart::ParametersChart(QWidget *parent) : QWidget(parent), ui(new Ui::
 ParametersChart::~ParametersChart()
 {
     delete ui;
+}
+
+QTableView *ParametersChart::DataTable() const
+{
+    return ui->tableWidget_Data;
 }
 
 void ParametersChart::Init(Struct_System *system, QList<Struct_ParametersChannel> channels)
@@ -99,10 +198,8 @@ void ParametersChart::Init(Struct_System *system, QList<Struct_ParametersChannel
 
     BuildChannelTable();
 
-    QTableWidget *table = ui->tableWidget_Data;
-    table->setRowCount(0);
-    table->setColumnCount(m_Count + 1);
-    table->setHorizontalHeaderLabels(headers);
+    m_Model->Setup(headers, m_Decimals);
+    QTableView *table = ui->tableWidget_Data;
     table->verticalHeader()->setHidden(true);
     table->resizeColumnsToContents();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -147,9 +244,6 @@ void ParametersChart::AddSample(const QDateTime &time, QList<double> values)
         qWarning() << "ParametersChart: sample before Init ignored";
         return;
     }
-    QTableWidget *table = ui->tableWidget_Data;
-    while (table->rowCount() >= RowCap)
-        table->removeRow(0);
     AddRow(time, values);
     if (!m_Chart->AddData(time, values))
         qWarning() << "ParametersChart: sample of" << values.size() << "values for" << m_Count
@@ -158,20 +252,17 @@ void ParametersChart::AddSample(const QDateTime &time, QList<double> values)
 
 void ParametersChart::AddRow(const QDateTime &time, const QList<double> &values)
 {
+    ChartTableModel::Row row;
+    row.Time = time;
+    const int n = qMin(values.size(), m_Count);
+    row.Values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        row.Values.append(values.at(i));
+    row.Marks = QByteArray(n, ChartTableModel::None);
+
     QList<int> groups[2];
-    for (int i = 0; i < values.size() && i < m_Count; ++i)
+    for (int i = 0; i < n; ++i)
         groups[m_Axis.at(i) ? 0 : 1].append(i);
-
-    QTableWidget *table = ui->tableWidget_Data;
-    const int row = table->rowCount();
-    table->insertRow(row);
-    table->setItem(row, 0, new QTableWidgetItem(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
-    for (int i = 0; i < values.size() && i < m_Count; ++i) {
-        auto *item = new QTableWidgetItem(FormatFixed(values.at(i), m_Decimals));
-        item->setTextAlignment(Qt::AlignCenter);
-        table->setItem(row, i + 1, item);
-    }
-
     for (const QList<int> &group : groups) {
         if (group.isEmpty())
             continue;
@@ -183,12 +274,16 @@ void ParametersChart::AddRow(const QDateTime &time, const QList<double> &values)
             if (values.at(i) < values.at(min))
                 min = i;
         }
-        table->item(row, max + 1)->setForeground(QBrush(QColor(255, 0, 0)));
-        table->item(row, min + 1)->setForeground(QBrush(QColor(0, 255, 0)));
+        // Largest first, then smallest: a group of equal values ends green.
+        row.Marks[max] = ChartTableModel::Largest;
+        row.Marks[min] = ChartTableModel::Smallest;
     }
 
+    const bool first = m_Model->rowCount() == 0;
+    m_Model->Append(std::move(row), RowCap);
+    QTableView *table = ui->tableWidget_Data;
     table->scrollToBottom();
-    if (row == 0)
+    if (first)
         table->resizeColumnsToContents();
 }
 

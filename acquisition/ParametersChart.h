@@ -8,7 +8,9 @@
 
 #include "Struct_ParametersChannel.h"
 
+class ChartTableModel;
 class QCustomPlotL;
+class QTableView;
 struct Struct_System;
 
 namespace Ui {
@@ -21,6 +23,11 @@ class ParametersChart;
 // channel, first display unit on the left axis, the other on the right. A
 // channel table beside the chart shows each graph's colour and hides or
 // shows graphs; a button cycles the automatic rescaling. GUI thread only.
+//
+// The sample table (tableWidget_Data) is a view on a compact model that keeps
+// each row as numbers plus its red/green marks and formats only the cells on
+// screen: a full table of 69 channels takes tens of megabytes, not the close
+// to a gigabyte that one item object per cell would.
 class ParametersChart : public QWidget
 {
     Q_OBJECT
@@ -40,6 +47,7 @@ public:
 
     // For the tab's owner and tests.
     QCustomPlotL *Chart() const { return m_Chart; }
+    QTableView *DataTable() const;
     const QList<bool> &ShownFlags() const { return m_Shown; }
     const QList<bool> &AxisFlags() const { return m_Axis; }
     const QStringList &Units() const { return m_Units; }
@@ -63,4 +71,5 @@ private:
     QStringList m_Units;
     int m_Decimals = 0;
     QCustomPlotL *m_Chart = nullptr;
+    ChartTableModel *m_Model = nullptr;
 };

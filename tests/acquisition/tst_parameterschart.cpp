@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -45,7 +46,7 @@ struct View
 {
     Struct_System system;
     ParametersChart view;
-    QTableWidget *data = nullptr;
+    QTableView *data = nullptr;
     QTableWidget *list = nullptr;
     QPushButton *all = nullptr;
     QPushButton *renovate = nullptr;
@@ -54,14 +55,23 @@ struct View
     {
         system.DataAccuracy = decimals;
         view.Init(&system, chs);
-        data = view.findChild<QTableWidget *>("tableWidget_Data");
+        data = view.findChild<QTableView *>("tableWidget_Data");
+        Q_ASSERT(data && data == view.DataTable());
         list = view.findChild<QTableWidget *>("tableWidget_Chart");
         all = view.findChild<QPushButton *>("pushButton_All");
         renovate = view.findChild<QPushButton *>("pushButton_Renovate");
     }
     QCPGraph *graph(int i) const { return view.Chart()->graph(i); }
-    QColor fg(int row, int col) const { return data->item(row, col)->foreground().color(); }
-    bool plain(int row, int col) const { return data->item(row, col)->foreground().style() == Qt::NoBrush; }
+    QVariant at(int row, int col, int role = Qt::DisplayRole) const
+    {
+        return data->model()->data(data->model()->index(row, col), role);
+    }
+    QString text(int row, int col) const { return at(row, col).toString(); }
+    QColor fg(int row, int col) const { return at(row, col, Qt::ForegroundRole).value<QBrush>().color(); }
+    bool plain(int row, int col) const { return !at(row, col, Qt::ForegroundRole).isValid(); }
+    int rows() const { return data->model()->rowCount(); }
+    int columns() const { return data->model()->columnCount(); }
+    QString header(int col) const { return data->model()->headerData(col, Qt::Horizontal).toString(); }
 };
 
 } // namespace
@@ -106,10 +116,10 @@ private slots:
             QCOMPARE(v.graph(i)->valueAxis(), left[i] ? v.view.Chart()->yAxis : v.view.Chart()->yAxis2);
         }
 
-        QCOMPARE(v.data->columnCount(), n + 1);
-        QCOMPARE(v.data->horizontalHeaderItem(0)->text(), QStringLiteral("采集时间"));
-        QCOMPARE(v.data->horizontalHeaderItem(1)->text(), "2-1(" + units[0] + ")");
-        QCOMPARE(v.data->horizontalHeaderItem(n)->text(), QStringLiteral("2-%1(%2)").arg(n).arg(units[n - 1]));
+        QCOMPARE(v.columns(), n + 1);
+        QCOMPARE(v.header(0), QStringLiteral("采集时间"));
+        QCOMPARE(v.header(1), "2-1(" + units[0] + ")");
+        QCOMPARE(v.header(n), QStringLiteral("2-%1(%2)").arg(n).arg(units[n - 1]));
         QVERIFY(v.data->verticalHeader()->isHidden());
         QCOMPARE(v.data->editTriggers(), QAbstractItemView::NoEditTriggers);
 
@@ -160,11 +170,11 @@ private slots:
         QFETCH(QString, marks);
         View v(channels(units), decimals);
         v.view.AddSample(T0, values);
-        QCOMPARE(v.data->rowCount(), 1);
-        QCOMPARE(v.data->item(0, 0)->text(), QStringLiteral("2026-05-04 08:30:00.250"));
+        QCOMPARE(v.rows(), 1);
+        QCOMPARE(v.text(0, 0), QStringLiteral("2026-05-04 08:30:00.250"));
         for (int i = 0; i < units.size(); ++i) {
-            QCOMPARE(v.data->item(0, i + 1)->text(), texts[i]);
-            QCOMPARE(int(v.data->item(0, i + 1)->textAlignment()), int(Qt::AlignCenter));
+            QCOMPARE(v.text(0, i + 1), texts[i]);
+            QCOMPARE(v.at(0, i + 1, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
             if (marks[i] == 'r')
                 QCOMPARE(v.fg(0, i + 1), Red);
             else if (marks[i] == 'g')
@@ -185,8 +195,8 @@ private slots:
         View v(channels({"℃", "℃"}));
         for (int i = 0; i < 5; ++i)
             v.view.AddSample(T0.addSecs(i), {double(i), double(10 - i)});
-        QCOMPARE(v.data->rowCount(), 5);
-        QCOMPARE(v.data->item(4, 1)->text(), QStringLiteral("4.00"));
+        QCOMPARE(v.rows(), 5);
+        QCOMPARE(v.text(4, 1), QStringLiteral("4.00"));
         QCOMPARE(v.graph(0)->dataCount(), 5);
         QCOMPARE(v.graph(1)->data()->at(4)->value, 6.0);
         // Automatic rescale follows the new data on both axes.
@@ -195,8 +205,8 @@ private slots:
 
         // A sample of the wrong size still gets its table row, not a chart point.
         v.view.AddSample(T0.addSecs(5), {1.0});
-        QCOMPARE(v.data->rowCount(), 6);
-        QCOMPARE(v.data->item(5, 1)->text(), QStringLiteral("1.00"));
+        QCOMPARE(v.rows(), 6);
+        QCOMPARE(v.text(5, 1), QStringLiteral("1.00"));
         QCOMPARE(v.graph(0)->dataCount(), 5);
     }
 
@@ -205,10 +215,10 @@ private slots:
         View v(channels({"℃"}), 1);
         for (int i = 0; i < ParametersChart::RowCap + 1; ++i)
             v.view.AddSample(T0.addSecs(i), {double(i)});
-        QCOMPARE(v.data->rowCount(), 36000);
-        QCOMPARE(v.data->item(0, 1)->text(), QStringLiteral("1.0"));
-        QCOMPARE(v.data->item(35999, 1)->text(), QStringLiteral("36000.0"));
-        QCOMPARE(v.data->item(35999, 0)->text(), T0.addSecs(36000).toString("yyyy-MM-dd HH:mm:ss.zzz"));
+        QCOMPARE(v.rows(), 36000);
+        QCOMPARE(v.text(0, 1), QStringLiteral("1.0"));
+        QCOMPARE(v.text(35999, 1), QStringLiteral("36000.0"));
+        QCOMPARE(v.text(35999, 0), T0.addSecs(36000).toString("yyyy-MM-dd HH:mm:ss.zzz"));
         QCOMPARE(v.graph(0)->dataCount(), QCustomPlotL::PointCap + 1);
     }
 
@@ -225,8 +235,8 @@ private slots:
         QVERIFY(showsIcon(v.list->item(1, 0), Unchecked));
         QCOMPARE(v.all->text(), QStringLiteral("全选"));
         v.view.AddSample(T0, {1, 2, 3});
-        QCOMPARE(v.data->columnCount(), 4); // the table keeps every column
-        QCOMPARE(v.data->item(0, 2)->text(), QStringLiteral("2.00"));
+        QCOMPARE(v.columns(), 4); // the table keeps every column
+        QCOMPARE(v.text(0, 2), QStringLiteral("2.00"));
 
         emit v.list->cellClicked(1, 0); // the signal is wired
         QVERIFY(v.graph(1)->visible());
@@ -276,7 +286,7 @@ private slots:
     {
         ParametersChart view;
         view.AddSample(T0, {1.0});
-        QCOMPARE(view.findChild<QTableWidget *>("tableWidget_Data")->rowCount(), 0);
+        QCOMPARE(view.DataTable()->model()->rowCount(), 0);
     }
 };
 
