@@ -286,6 +286,23 @@ private slots:
         QVERIFY(clock.elapsed() < 4000);
     }
 
+    // A server that accepts the connection and then says nothing: the
+    // handshake wait ends at its deadline with a failure, not a hang.
+    void silentServerTimesOut()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        FakeSecrets secrets(kPassword);
+        ToolEmail::Settings s = settings(silent.serverPort());
+        s.ConnectTimeoutMs = 300;
+        QElapsedTimer clock;
+        clock.start();
+        ToolEmail mail(s, &secrets);
+        QVERIFY(!mail.IsReady());
+        QVERIFY2(mail.LastError().startsWith(QStringLiteral("加密连接失败: ")), qPrintable(mail.LastError()));
+        QVERIFY(clock.elapsed() < 3000);
+    }
+
     // Verification stays on: without the test CA the server is not trusted.
     void untrustedCertificateRefused()
     {
