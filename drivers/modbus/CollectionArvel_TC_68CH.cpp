@@ -21,6 +21,12 @@ CollectionArvel_TC_68CH::CollectionArvel_TC_68CH()
 {
     options.tcpFraming = false;
     options.identityRegister = Arvel::RegIdentityTc68;
+    // Its 80-bit enable mask shifts the device-setting registers.
+    options.ipRegister = Arvel::Tc68::RegIp;
+    options.subnetMaskRegister = Arvel::Tc68::RegSubnetMask;
+    options.portRegister = Arvel::Tc68::RegPort;
+    options.filterRegister = Arvel::Tc68::RegFilterIndex;
+    options.versionRegister = Arvel::Tc68::RegVersion;
     options.replyPolls = Arvel::Tc68::ReplyPolls;
     options.replyPollMs = Arvel::Tc68::ReplyPollMs;
 
@@ -241,117 +247,5 @@ bool CollectionArvel_TC_68CH::SetChannels(QList<Struct_Channel> channels, QStrin
         return false;
     }
     Timing::sleepMs(kApplyChannelsMs);
-    return true;
-}
-
-// ---- Device settings ----------------------------------------------------------
-// The family's operations read and write the common map (IP at 0x0005 and
-// so on); this instrument's longer enable mask shifts those registers, so it
-// reads and writes them here.
-
-namespace {
-QString octetsText(const QString &data)
-{
-    QStringList parts;
-    for (int i = 0; i < 4; ++i)
-        parts << QString::number(data.mid(2 * i, 2).toInt(nullptr, 16));
-    return parts.join(QLatin1Char('.'));
-}
-
-QString octetsHex(const quint8 o[4])
-{
-    QString out;
-    for (int i = 0; i < 4; ++i)
-        out += QStringLiteral("%1").arg(o[i], 2, 16, QLatin1Char('0')).toUpper();
-    return out;
-}
-} // namespace
-
-bool CollectionArvel_TC_68CH::GetParameters(QString &serial, QString &version, QString &address,
-                                            QString &baud, QString &ip, QString &mask,
-                                            QString &port, QString &filter)
-{
-    address = moduleAddress;
-    if (moduleAddress.isEmpty() || !checkSerial(serial))
-        return false;
-    QString data;
-    if (!readRegisters(Arvel::Tc68::RegVersion, 1, data, once()))
-        return false;
-    version = data;
-    if (!getBaudRate(baud))
-        return false;
-    if (!readRegisters(Arvel::Tc68::RegIp, 2, data, once()))
-        return false;
-    ip = octetsText(data);
-    if (!readRegisters(Arvel::Tc68::RegSubnetMask, 2, data, once()))
-        return false;
-    mask = octetsText(data);
-    if (!readRegisters(Arvel::Tc68::RegPort, 1, data, once()))
-        return false;
-    port = QString::number(hexLEToUInt(data, 2));
-    if (!readRegisters(Arvel::Tc68::RegFilterIndex, 1, data, once()))
-        return false;
-    const int index = data.mid(0, 2).toInt(nullptr, 16);
-    if (index >= filterList.size())
-        return false;
-    filter = filterList.at(index);
-    return true;
-}
-
-bool CollectionArvel_TC_68CH::SetParameters(QString address, QString baud, QString ip,
-                                            QString mask, QString port, QString filter,
-                                            QString &message)
-{
-    // Every value is checked before anything is sent.
-    quint8 addressByte = 0;
-    quint8 ipOctets[4] = {0, 0, 0, 0};
-    quint8 maskOctets[4] = {0, 0, 0, 0};
-    quint16 portValue = 0;
-    const int baudIndex = baudList.indexOf(baud);
-    const int filterIndex = filterList.indexOf(filter);
-    struct Setting
-    {
-        const char *name;
-        QString value;
-        bool valid;
-        int reg;
-        QString data;
-    };
-    const bool addressOk = parseModuleAddress(address, &addressByte);
-    const bool ipOk = parseOctets(ip, ipOctets);
-    const bool maskOk = parseOctets(mask, maskOctets);
-    const bool portOk = parsePort(port, &portValue);
-    const Setting settings[] = {
-        {QT_TRANSLATE_NOOP("CollectionArvel_TC_68CH", "模块地址"), address, addressOk, Arvel::RegAddress,
-         hex2(addressByte) + QStringLiteral("00")},
-        {QT_TRANSLATE_NOOP("CollectionArvel_TC_68CH", "波特率"), baud, baudIndex >= 0, Arvel::RegBaudIndex,
-         u16LE(quint16(qMax(baudIndex, 0)))},
-        {QT_TRANSLATE_NOOP("CollectionArvel_TC_68CH", "IP地址"), ip, ipOk, Arvel::Tc68::RegIp, octetsHex(ipOctets)},
-        {QT_TRANSLATE_NOOP("CollectionArvel_TC_68CH", "子网掩码"), mask, maskOk, Arvel::Tc68::RegSubnetMask,
-         octetsHex(maskOctets)},
-        {QT_TRANSLATE_NOOP("CollectionArvel_TC_68CH", "端口"), port, portOk, Arvel::Tc68::RegPort, u16LE(portValue)},
-        {QT_TRANSLATE_NOOP("CollectionArvel_TC_68CH", "滤波"), filter, filterIndex >= 0,
-         Arvel::Tc68::RegFilterIndex, u16LE(quint16(qMax(filterIndex, 0)))},
-    };
-    for (const Setting &s : settings) {
-        if (!s.valid) {
-            message = translated("参数无效：") + translated(s.name) + QStringLiteral(" \"")
-                + s.value + QStringLiteral("\"");
-            return false;
-        }
-    }
-    const int count = int(sizeof settings / sizeof settings[0]);
-    for (int i = 0; i < count; ++i) {
-        const Setting &s = settings[i];
-        if (moduleAddress.isEmpty() || !writeRegisters(s.reg, s.data)) {
-            message = translated("设置失败，请检查设备连接。") + QStringLiteral(" (")
-                + translated(s.name) + QStringLiteral(")");
-            return false;
-        }
-        // The instrument needs a pause between setting writes.
-        if (i + 1 < count)
-            Timing::sleepMs(options.settingPauseMs);
-    }
-    message = translated("设置成功，重启后生效。");
     return true;
 }

@@ -31,13 +31,6 @@ public:
     bool GetChannelParameter(Struct_Channel &channel) override;
     bool GetChannels(QList<Struct_Channel> &channels) override;
     bool SetChannels(QList<Struct_Channel> channels, QString &message) override;
-    // Device settings at this instrument's registers (IP 0x0008, mask 0x000A,
-    // port 0x000C, filter 0x000D, version 0x0019; address and baud rate as
-    // the family). Same checks, order, pauses and messages as the family's.
-    bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,
-                       QString &ip, QString &mask, QString &port, QString &filter) override;
-    bool SetParameters(QString address, QString baud, QString ip, QString mask, QString port,
-                       QString filter, QString &message) override;
 
 protected:
     // Thermocouple type of the instrument (register 0x000E, low byte).

@@ -485,7 +485,7 @@ bool ModbusHexCollection::checkSerial(QString &identity)
 bool ModbusHexCollection::getVersion(QString &version)
 {
     QString data;
-    if (!readRegisters(Arvel::RegVersion, 1, data, once()))
+    if (!readRegisters(options.versionRegister, 1, data, once()))
         return false;
     version = data;
     return true;
@@ -506,7 +506,7 @@ bool ModbusHexCollection::getBaudRate(QString &baud)
 bool ModbusHexCollection::getFiltering(QString &filter)
 {
     QString data;
-    if (!readRegisters(Arvel::RegFilterIndex, 1, data, once()))
+    if (!readRegisters(options.filterRegister, 1, data, once()))
         return false;
     const int index = data.mid(0, 2).toInt(nullptr, 16);
     if (index >= filterList.size())
@@ -526,7 +526,7 @@ static QString octetsText(const QString &data)
 bool ModbusHexCollection::getIP(QString &ip)
 {
     QString data;
-    if (!readRegisters(Arvel::RegIp, 2, data, once()))
+    if (!readRegisters(options.ipRegister, 2, data, once()))
         return false;
     ip = octetsText(data);
     return true;
@@ -535,7 +535,7 @@ bool ModbusHexCollection::getIP(QString &ip)
 bool ModbusHexCollection::getMask(QString &mask)
 {
     QString data;
-    if (!readRegisters(Arvel::RegSubnetMask, 2, data, once()))
+    if (!readRegisters(options.subnetMaskRegister, 2, data, once()))
         return false;
     mask = octetsText(data);
     return true;
@@ -544,7 +544,7 @@ bool ModbusHexCollection::getMask(QString &mask)
 bool ModbusHexCollection::getPort(QString &port)
 {
     QString data;
-    if (!readRegisters(Arvel::RegPort, 1, data, once()))
+    if (!readRegisters(options.portRegister, 1, data, once()))
         return false;
     port = QString::number(hexLEToUInt(data, 2));
     return true;
@@ -613,7 +613,7 @@ bool ModbusHexCollection::setFiltering(QString filter)
     const int index = filterList.indexOf(filter);
     if (moduleAddress.isEmpty() || index < 0)
         return false;
-    return writeRegisters(Arvel::RegFilterIndex, u16LE(quint16(index)));
+    return writeRegisters(options.filterRegister, u16LE(quint16(index)));
 }
 
 bool ModbusHexCollection::setIP(QString ip)
@@ -621,7 +621,7 @@ bool ModbusHexCollection::setIP(QString ip)
     quint8 o[4];
     if (moduleAddress.isEmpty() || !parseOctets(ip, o))
         return false;
-    return writeRegisters(Arvel::RegIp, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
+    return writeRegisters(options.ipRegister, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
 }
 
 bool ModbusHexCollection::setMask(QString mask)
@@ -629,7 +629,7 @@ bool ModbusHexCollection::setMask(QString mask)
     quint8 o[4];
     if (moduleAddress.isEmpty() || !parseOctets(mask, o))
         return false;
-    return writeRegisters(Arvel::RegSubnetMask, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
+    return writeRegisters(options.subnetMaskRegister, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
 }
 
 bool ModbusHexCollection::setPort(QString port)
@@ -637,7 +637,7 @@ bool ModbusHexCollection::setPort(QString port)
     quint16 value;
     if (moduleAddress.isEmpty() || !parsePort(port, &value))
         return false;
-    return writeRegisters(Arvel::RegPort, u16LE(value));
+    return writeRegisters(options.portRegister, u16LE(value));
 }
 
 bool ModbusHexCollection::GetParameters(QString &serial, QString &version, QString &address,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArvelConstants.h"
 #include "Collection.h"
 
 #include <QByteArray>
@@ -85,6 +86,13 @@ public:
         // register, beginning with identityPrefix (exact, case-sensitive).
         int identityRegister = 0x0011;
         QString identityPrefix;
+        // Device-setting registers of GetParameters/SetParameters (a model
+        // with a longer enable mask keeps them shifted).
+        int ipRegister = Arvel::RegIp;
+        int subnetMaskRegister = Arvel::RegSubnetMask;
+        int portRegister = Arvel::RegPort;
+        int filterRegister = Arvel::RegFilterIndex;
+        int versionRegister = Arvel::RegVersion;
         // Reply reader: polls x step (ms); the documented 300 x 10 ms.
         int replyPolls = 300;
         int replyPollMs = 10;
