@@ -1,6 +1,7 @@
 #include "CollectionArvel_12NTC_4RH.h"
 
 #include "ArvelConstants.h"
+#include "ChannelRules.h"
 #include "Timing.h"
 
 namespace {
@@ -13,20 +14,6 @@ const QString kAuto = QStringLiteral("Auto");
 const QString kRT = QStringLiteral("R(T)");
 const QString kTR = QStringLiteral("T(R)");
 const QString kOther = QStringLiteral("Other");
-
-// Coefficient text as written to the module. An empty text is 0; a text
-// that is no number is refused rather than written as a silent 0.
-bool coefficient(const QString &text, double *value)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        *value = 0.0;
-        return true;
-    }
-    bool ok = false;
-    *value = t.toDouble(&ok);
-    return ok;
-}
 } // namespace
 
 CollectionArvel_12NTC_4RH::CollectionArvel_12NTC_4RH()
@@ -124,9 +111,7 @@ bool CollectionArvel_12NTC_4RH::GetChannels(QList<Struct_Channel> &channels)
     for (int n = 1; n <= count; ++n)
         units << (n <= Arvel::Ntc12Rh4::ThermistorChannels ? kCelsius : kRH);
     // The module does not store units: keep the ones the caller chose.
-    for (const Struct_Channel &c : qAsConst(channels))
-        if (c.channel >= 1 && c.channel <= count)
-            units[c.channel - 1] = c.Unit;
+    ChannelRules::keepCallerUnits(channels, units);
 
     const QStringList numbers = GetChannelList();
     QList<Struct_Channel> result;
@@ -148,29 +133,10 @@ bool CollectionArvel_12NTC_4RH::GetChannels(QList<Struct_Channel> &channels)
 
 bool CollectionArvel_12NTC_4RH::SetChannels(QList<Struct_Channel> channels, QString &message)
 {
-    if (channels.isEmpty()) {
-        message = QStringLiteral("No Channel！");
+    // Every record is checked, its channel number included, before anything
+    // is written.
+    if (!ChannelRules::validate(*this, channels, message))
         return false;
-    }
-    for (const Struct_Channel &c : qAsConst(channels)) {
-        const QString n = QString::number(c.channel);
-        if (!GetTypeList(c.channel).contains(c.Type)) {
-            message = n + QStringLiteral(":Type Error！");
-            return false;
-        }
-        if (!GetRangeList(c.Type).contains(c.Range)) {
-            message = n + QStringLiteral(":Range Error！");
-            return false;
-        }
-        if (!GetWireList(c.Type).contains(c.Wire)) {
-            message = n + QStringLiteral(":Wire Error！");
-            return false;
-        }
-        if (!GetUnitList(c.Type).contains(c.Unit)) {
-            message = n + QStringLiteral(":Unit Error！");
-            return false;
-        }
-    }
     if (!setChannelFunction(channels, kOther, kTR)) {
         message = QStringLiteral("Set Range Error！");
         return false;
@@ -188,10 +154,13 @@ bool CollectionArvel_12NTC_4RH::SetCollect(QString, double, QList<Struct_Channel
         return false;
     collectList = channels;
     firstIndex = 0;
-    valueCount = channels.last().channel;
+    // A scan reads every value up to the highest channel listed, whatever
+    // the order of the list.
+    valueCount = 0;
     readTempBlock = false;
     readResistanceBlock = false;
     for (const Struct_Channel &c : qAsConst(collectList)) {
+        valueCount = qMax(valueCount, c.channel);
         if (c.Unit == kCelsius || c.Unit == kRH)
             readTempBlock = true;
         if (c.Unit == kOhm)
@@ -245,10 +214,10 @@ bool CollectionArvel_12NTC_4RH::GetChannelParameter(Struct_Channel &channel)
         double d[4];
         if (!getCoefficient(index, d[0], d[1], d[2], d[3]))
             return false;
-        channel.A_C0 = QString::number(d[0], 'E', 12);
-        channel.B_C1 = QString::number(d[1], 'E', 12);
-        channel.C_C2 = QString::number(d[2], 'E', 12);
-        channel.D_C3 = QString::number(d[3], 'E', 12);
+        channel.A_C0 = ChannelRules::coefficientText(d[0]);
+        channel.B_C1 = ChannelRules::coefficientText(d[1]);
+        channel.C_C2 = ChannelRules::coefficientText(d[2]);
+        channel.D_C3 = ChannelRules::coefficientText(d[3]);
         channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = zero;
         channel.MX_B_M = 1.0f;
         channel.MX_B_B = 0.0f;
@@ -272,8 +241,8 @@ bool CollectionArvel_12NTC_4RH::SetChannelParameter(Struct_Channel channel)
         return false;
     if (channel.Range == kRT || channel.Range == kTR) {
         double d[4];
-        if (!coefficient(channel.A_C0, &d[0]) || !coefficient(channel.B_C1, &d[1])
-            || !coefficient(channel.C_C2, &d[2]) || !coefficient(channel.D_C3, &d[3]))
+        if (!ChannelRules::parseDouble(channel.A_C0, &d[0]) || !ChannelRules::parseDouble(channel.B_C1, &d[1])
+            || !ChannelRules::parseDouble(channel.C_C2, &d[2]) || !ChannelRules::parseDouble(channel.D_C3, &d[3]))
             return false;
         return setCoefficient(index, d[0], d[1], d[2], d[3]);
     }

@@ -43,7 +43,10 @@ private slots:
     void setChannelsReportsFailedStep();
     void coefficients_data() { LINK_ROWS(); }
     void coefficients();
+    void coefficientTextThatIsNoNumberIsRefused_data();
     void coefficientTextThatIsNoNumberIsRefused();
+    void editableColumnsMatchStoredCoefficients_data();
+    void editableColumnsMatchStoredCoefficients();
     void getParameters_data() { LINK_ROWS(); }
     void getParameters();
     void getParametersFailures();
@@ -121,9 +124,23 @@ void TstArvel12Ntc4Rh::scanRequests_data()
         << QList<Struct_Channel>{ch(1, "Ω"), ch(3, "Ω")} << QStringList{"01030059000C"}
         << QList<double>{defaultResistance(1), defaultResistance(3)}
         << true;
-    QTest::newRow("descending list reads to the last channel and fails")
-        << QList<Struct_Channel>{ch(9, "℃"), ch(3, "℃")} << QStringList{"01030019000C"}
-        << QList<double>{} << false;
+    // The values read reach the highest channel listed, whatever the order.
+    QTest::newRow("descending list")
+        << QList<Struct_Channel>{ch(9, "℃"), ch(3, "℃")} << QStringList{"010300190024"}
+        << QList<double>{defaultValue(9), defaultValue(3)} << true;
+    QTest::newRow("highest channel in the middle")
+        << QList<Struct_Channel>{ch(2, "℃"), ch(15, "%RH"), ch(7, "Ω"), ch(4, "Ω")}
+        << QStringList{"01030019003C", "01030059003C"}
+        << QList<double>{defaultValue(2), defaultValue(15), defaultResistance(7),
+                         defaultResistance(4)}
+        << true;
+    QTest::newRow("repeated channel, highest first")
+        << QList<Struct_Channel>{ch(12, "Ω"), ch(1, "Ω"), ch(12, "Ω")}
+        << QStringList{"010300590030"}
+        << QList<double>{defaultResistance(12), defaultResistance(1), defaultResistance(12)}
+        << true;
+    QTest::newRow("no channel number in range: nothing sent")
+        << QList<Struct_Channel>{ch(0, "℃")} << QStringList{} << QList<double>{} << false;
 }
 
 void TstArvel12Ntc4Rh::scanRequests()
@@ -205,6 +222,17 @@ void TstArvel12Ntc4Rh::setChannelsRefusesBeforeSending_data()
                                         << "2:Unit Error！";
     QTest::newRow("bad range") << QList<Struct_Channel>{ch(4, "℃", "", "ITS90")} << "4:Range Error！";
     QTest::newRow("bad wire") << QList<Struct_Channel>{ch(4, "℃", "", "", "四线制")} << "4:Wire Error！";
+    // Channel numbers outside the model's list, even with texts the
+    // humidity channels accept.
+    QTest::newRow("channel 17") << QList<Struct_Channel>{ch(1, "℃"), ch(17, "%RH")}
+                                << "17:Type Error！";
+    QTest::newRow("channel 0") << QList<Struct_Channel>{ch(0, "℃", "热敏电阻", "R(T)")}
+                               << "0:Type Error！";
+    QTest::newRow("channel -3") << QList<Struct_Channel>{ch(-3, "℃", "热敏电阻", "R(T)")}
+                                << "-3:Type Error！";
+    QTest::newRow("channel 33 after good ones")
+        << QList<Struct_Channel>{ch(1, "℃"), ch(14, "%RH"), ch(33, "%RH", "湿度", "Auto")}
+        << "33:Type Error！";
 }
 
 void TstArvel12Ntc4Rh::setChannelsRefusesBeforeSending()
@@ -279,16 +307,89 @@ void TstArvel12Ntc4Rh::coefficients()
     QCOMPARE(rig.bodies().at(rig.bodies().size() - 2).left(14), QString("011000990010").replace("0099", "0179") + "20");
 }
 
+void TstArvel12Ntc4Rh::coefficientTextThatIsNoNumberIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("comma") << "1,5e-3";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("trailing text") << "2.5x";
+    QTest::newRow("infinity") << "inf";
+    QTest::newRow("not a number") << "nan";
+    QTest::newRow("overflow") << "1e999";
+}
+
 void TstArvel12Ntc4Rh::coefficientTextThatIsNoNumberIsRefused()
 {
+    QFETCH(QString, text);
     ArvelRig rig;
     QVERIFY(rig.start("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
-    Struct_Channel c = ch(2, "℃");
-    c.A_C0 = "1,5e-3";
-    QVERIFY(!rig.dev->SetChannelParameter(c));
+    for (const QString &range : {QStringLiteral("R(T)"), QStringLiteral("T(R)")}) {
+        for (int column = 0; column < 4; ++column) {
+            Struct_Channel c = ch(2, "℃", "", range);
+            QString *texts[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3};
+            *texts[column] = text;
+            QVERIFY2(!rig.dev->SetChannelParameter(c), qPrintable(range));
+        }
+    }
     QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+// The columns GetParameterEnable offers for a function are exactly the
+// coefficients the module stores for it: what the operator types in an
+// editable column reads back, a column that is not editable is never
+// written and reads back as "0" (texts) or 1/0 (gain/offset).
+void TstArvel12Ntc4Rh::editableColumnsMatchStoredCoefficients_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QList<bool>>("editable");   // the 11 columns
+    QTest::addColumn<QList<double>>("block");    // the four doubles stored
+    const QList<bool> four{true, true, true, true, false, false, false, false, false, false, false};
+    const QList<bool> scale{false, false, false, false, false, false, false, true, true, false, false};
+    QTest::newRow("R(T)") << 3 << "R(T)" << four << QList<double>{1.25, -2.5, 3e-7, 4.0};
+    QTest::newRow("T(R)") << 3 << "T(R)" << four << QList<double>{1.25, -2.5, 3e-7, 4.0};
+    QTest::newRow("Other") << 3 << "Other" << scale << QList<double>{0.0, 0.0, 1.5, -0.75};
+    QTest::newRow("humidity Auto") << 14 << "Auto" << scale << QList<double>{0.0, 0.0, 1.5, -0.75};
+}
+
+void TstArvel12Ntc4Rh::editableColumnsMatchStoredCoefficients()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, range);
+    QFETCH(QList<bool>, editable);
+    QFETCH(QList<double>, block);
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QCOMPARE(rig.dev->GetParameterEnable(range), editable);
+
+    // The operator's record: every column filled, editable or not.
+    Struct_Channel c = ch(channel, channel <= 12 ? "℃" : "%RH", "", range);
+    c.A_C0 = "1.25";
+    c.B_C1 = "-2.5";
+    c.C_C2 = "3e-7";
+    c.D_C3 = "4";
+    c.MX_B_M = 1.5f;
+    c.MX_B_B = -0.75f;
+    QVERIFY(rig.dev->SetChannelParameter(c));
+    const int reg = Arvel::RegCoefficientBase + Arvel::CoefficientStride * (channel - 1);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(rig.sim.registers().float64(reg + 4 * i), block[i]);
+
+    Struct_Channel back = ch(channel, c.Unit, "", range);
+    QVERIFY(rig.dev->GetChannelParameter(back));
+    const QStringList texts{back.A_C0, back.B_C1, back.C_C2, back.D_C3};
+    const QStringList typed{c.A_C0, c.B_C1, c.C_C2, c.D_C3};
+    for (int i = 0; i < 4; ++i) {
+        if (editable[i])
+            QCOMPARE(texts[i].toDouble(), typed[i].toDouble());
+        else
+            QCOMPARE(texts[i], QString("0"));
+    }
+    QCOMPARE(back.MX_B_M, editable[7] ? c.MX_B_M : 1.0f);
+    QCOMPARE(back.MX_B_B, editable[8] ? c.MX_B_B : 0.0f);
 }
 
 void TstArvel12Ntc4Rh::getParameters()
