@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMutexLocker>
@@ -119,6 +120,12 @@ qint64 ParametersOnLine::ComputeSampleCount(const QDateTime &start, const QDateT
 QString ParametersOnLine::ChannelLabel(const Struct_ParametersChannel &channel)
 {
     return QString::number(channel.DeviceIndex + 1) + QLatin1Char('-') + channel.Channel;
+}
+
+ParametersOnLine::Struct_CycleCost ParametersOnLine::CycleCost() const
+{
+    QMutexLocker lock(&CostMutex);
+    return Cost;
 }
 
 void ParametersOnLine::SetButtonText(const QString &text)
@@ -500,7 +507,11 @@ void ParametersOnLine::therad_Acquisition()
             break;
         QList<double> values;
         QDateTime scanTime;
+        QElapsedTimer cost;
+        cost.start();
         bool ok = ReadAllDevices(values, scanTime);
+        const qint64 scanNs = cost.nsecsElapsed();
+        const bool recovered = !ok;
         if (!ok) {
             ok = Reconnect(values, scanTime);
             if (!ok)
@@ -512,6 +523,14 @@ void ParametersOnLine::therad_Acquisition()
             base = deadline;
         }
         SaveSample(scanTime, values);
+        if (!recovered) {
+            const qint64 own = cost.nsecsElapsed() - scanNs + ScaleNs;
+            QMutexLocker lock(&CostMutex);
+            ++Cost.Cycles;
+            Cost.ScanNs += scanNs - ScaleNs;
+            Cost.OwnNs += own;
+            Cost.OwnMaxNs = qMax(Cost.OwnMaxNs, own);
+        }
         for (qint64 now = AcquisitionClock::monotonicMs(); !Stop && now < deadline;
              now = AcquisitionClock::monotonicMs())
             AcquisitionClock::sleepMs(qMin<qint64>(deadline - now, 50));
@@ -565,6 +584,8 @@ bool ParametersOnLine::ReadAllDevices(QList<double> &values, QDateTime &scanTime
         }
         raw.append(scan);
     }
+    QElapsedTimer scaling;
+    scaling.start();
     QList<double> scaled;
     scaled.reserve(ChannelCount);
     for (int j = 0; j < ChannelCount; ++j)
@@ -578,6 +599,7 @@ bool ParametersOnLine::ReadAllDevices(QList<double> &values, QDateTime &scanTime
     }
     values = scaled;
     scanTime = t;
+    ScaleNs = scaling.nsecsElapsed();
     return true;
 }
 

@@ -62,6 +62,19 @@ public:
     // The label of a channel: collector number (1-based), "-", channel.
     static QString ChannelLabel(const Struct_ParametersChannel &channel);
 
+    // What the cycles of the run cost so far, in real time whatever the
+    // timing hook says (for the acquisition benchmark): the collectors'
+    // scans, and what our own code adds per cycle (scaling, storing,
+    // queueing). Cycles that went through a recovery are not counted.
+    struct Struct_CycleCost
+    {
+        qint64 Cycles = 0;
+        qint64 ScanNs = 0;
+        qint64 OwnNs = 0;
+        qint64 OwnMaxNs = 0;
+    };
+    Struct_CycleCost CycleCost() const;
+
 signals:
     void SetDialog_signals(bool ok, QString message);
     void Information_signals(QString text);
@@ -153,6 +166,10 @@ private:
     QTimer *DisplayTimer = nullptr;
     QWaiting *Waiting = nullptr;
     QString TitleTip;
+
+    mutable QMutex CostMutex;
+    Struct_CycleCost Cost;
+    qint64 ScaleNs = 0;                      // worker only: scaling of the last scan
 
     QThread *SetupThread = nullptr;
     QThread *AcquisitionThread = nullptr;
