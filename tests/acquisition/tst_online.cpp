@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +121,8 @@ private slots:
     void recovery_data();
     void recovery();
     void shortScanIsAFailedRead();
+    void stopDuringRecovery_data();
+    void stopDuringRecovery();
     void failedSampleWriteIsReportedAndKept();
 
     void limitsNotifyAndMailOncePerInterval();
@@ -782,6 +785,58 @@ void TstOnLine::shortScanIsAFailedRead()
             QCOMPARE(qRound(row.values[n - 1].toDouble()) % 100, n);
     }
     QCOMPARE(m_Fakes.first()->opens.load(), 2);
+}
+
+void TstOnLine::stopDuringRecovery_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("during the 25 s pause") << false
+                                           << QStringList({"数据获取失败。", "设备重新连接。"});
+    QTest::newRow("in manual reconnect mode")
+        << true
+        << QStringList({"数据获取失败。", "设备重新连接。", "设备重新连接失败：FK00000001: 设备连接失败,请退出重试！",
+                        "进入手动重连模式！"});
+}
+
+void TstOnLine::stopDuringRecovery()
+{
+    QFETCH(bool, manual);
+    QFETCH(QStringList, expected);
+    m_UseFake = true;
+    Tool::Struct_Collection c;
+    c.Model = QStringLiteral("Fake");
+    c.Serial = QStringLiteral("FK00000001");
+    c.CHSerial = FakeCollector::numbers(4);
+    c.CHUnit = units(4);
+    plan({c}, {"Halt"}, QStringLiteral("2000-01-01 00:00:00"), QString());
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(samples("Halt").size() >= 1, 20000);
+    FakeCollector *fake = m_Fakes.first();
+    if (manual)
+        fake->failedOpens = 1;
+    fake->failedScans = 2;
+    auto *ok = d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"));
+    if (manual) {
+        QTRY_COMPARE_WITH_TIMEOUT(button(d), kGoOn, 20000);
+        QTRY_VERIFY(m_Boxes->texts().contains(QStringLiteral("通讯异常，请设备关机重试！")));
+        m_Boxes->queueAnswer(QMessageBox::Abort); // 终止
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(notifications().contains(QStringLiteral("设备重新连接。")), 20000);
+        m_Boxes->queueAnswer(QMessageBox::Ok);
+    }
+    const int stored = samples("Halt").size();
+    QElapsedTimer clock;
+    clock.start();
+    ok->click();
+    QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 5000);
+    // Within a step of the pause (100 ms of protocol time), not after it.
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
+    QCOMPARE(notifications(QStringLiteral("通讯异常")), expected);
+    QCOMPARE(samples("Halt").size(), stored);
+    QVERIFY(!fake->open);
 }
 
 void TstOnLine::failedSampleWriteIsReportedAndKept()

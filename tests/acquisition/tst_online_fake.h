@@ -22,6 +22,7 @@ public:
     // Scans still to come that return one value too few / fail outright.
     std::atomic<int> shortScans{0};
     std::atomic<int> failedScans{0};
+    std::atomic<int> failedOpens{0};
     std::atomic<int> opens{0};
     std::atomic<int> scans{0};
     std::atomic<bool> open{false};
@@ -37,6 +38,11 @@ public:
     bool Open(QString, QString, QString, QString &result) override
     {
         ++opens;
+        if (failedOpens > 0) {
+            --failedOpens;
+            result = QStringLiteral("Open Error");
+            return false;
+        }
         open = true;
         result = m_Identity;
         return true;
