@@ -449,6 +449,18 @@
         <source>滤波</source>
         <translation>Filter</translation>
     </message>
+    <message>
+        <source>参数无效：</source>
+        <translation>Invalid value: </translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>Setting failed, please check the device connection.</translation>
+    </message>
+    <message>
+        <source>设置成功，重启后生效。</source>
+        <translation>Settings saved; they take effect after a restart.</translation>
+    </message>
 </context>
 <context>
     <name>ParametersChannel</name>

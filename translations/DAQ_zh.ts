@@ -449,6 +449,18 @@
         <source>滤波</source>
         <translation>滤波</translation>
     </message>
+    <message>
+        <source>参数无效：</source>
+        <translation>参数无效：</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>设置失败，请检查设备连接。</translation>
+    </message>
+    <message>
+        <source>设置成功，重启后生效。</source>
+        <translation>设置成功，重启后生效。</translation>
+    </message>
 </context>
 <context>
     <name>ParametersChannel</name>

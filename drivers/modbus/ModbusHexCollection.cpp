@@ -49,7 +49,16 @@ void ModbusHexCollection::setBaudList(int count)
 
 QString ModbusHexCollection::translated(const char *text) const
 {
-    return QCoreApplication::translate(metaObject()->className(), text);
+    // The concrete class's own context first, then its bases': the texts
+    // every model shares are translated once, in this class's context, and a
+    // model may still word one of them its own way.
+    const QString source = QString::fromUtf8(text);
+    for (const QMetaObject *m = metaObject(); m; m = m->superClass()) {
+        const QString t = QCoreApplication::translate(m->className(), text);
+        if (t != source)
+            return t;
+    }
+    return source;
 }
 
 // ---- Lists -------------------------------------------------------------------
@@ -676,7 +685,7 @@ bool ModbusHexCollection::SetParameters(QString address, QString baud, QString i
     };
     for (const Setting &s : settings) {
         if (!s.valid) {
-            message = translated("参数无效：") + translated(s.name) + QStringLiteral(" \"")
+            message = translated(QT_TR_NOOP("参数无效：")) + translated(s.name) + QStringLiteral(" \"")
                 + s.value + QStringLiteral("\"");
             return false;
         }
@@ -685,14 +694,14 @@ bool ModbusHexCollection::SetParameters(QString address, QString baud, QString i
     for (int i = 0; i < count; ++i) {
         const Setting &s = settings[i];
         if (!(this->*s.write)(s.value)) {
-            message = translated("设置失败，请检查设备连接。") + QStringLiteral(" (")
+            message = translated(QT_TR_NOOP("设置失败，请检查设备连接。")) + QStringLiteral(" (")
                 + translated(s.name) + QStringLiteral(")");
             return false;
         }
         if (i + 1 < count)
             Timing::sleepMs(options.settingPauseMs);
     }
-    message = translated("设置成功，重启后生效。");
+    message = translated(QT_TR_NOOP("设置成功，重启后生效。"));
     return true;
 }
 

@@ -168,7 +168,8 @@ protected:
     // ---- Hooks ------------------------------------------------------------
     // Identity check that ends Open (default: checkSerial).
     virtual bool identify(QString &result);
-    // Translation context of the operator messages: the concrete class name.
+    // Operator messages, translated in the concrete class's context, else in
+    // the nearest base class's context that has the text.
     QString translated(const char *text) const;
 
     // ---- Request building --------------------------------------------------

@@ -54,6 +54,7 @@ private slots:
     void setParametersRefusesBadValues_data();
     void setParametersRefusesBadValues();
     void setParametersNamesFailedWrite();
+    void setParametersMessagesTranslated();
 };
 
 void TstArvel12Ntc4Rh::lists()
@@ -494,6 +495,47 @@ void TstArvel12Ntc4Rh::setParametersNamesFailedWrite()
     QVERIFY2(message.contains("IP地址"), qPrintable(message));
     QCOMPARE(rig.sim.registers().addressByte(Arvel::RegAddress), quint8(0x02));
     QCOMPARE(rig.sim.registers().u16(Arvel::RegBaudIndex), quint16(4));
+}
+
+namespace {
+// English for a few texts: the shared ones in the base's context, one
+// worded differently in the model's own context.
+class EnglishTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        const QString c = QString::fromLatin1(context);
+        const QString s = QString::fromUtf8(source);
+        if (c == QLatin1String("CollectionArvel_12NTC_4RH") && s == QStringLiteral("端口"))
+            return QStringLiteral("TCP port");
+        if (c != QLatin1String("ModbusHexCollection"))
+            return QString();
+        if (s == QStringLiteral("参数无效："))
+            return QStringLiteral("Invalid value: ");
+        if (s == QStringLiteral("端口"))
+            return QStringLiteral("Port");
+        if (s == QStringLiteral("设置成功，重启后生效。"))
+            return QStringLiteral("Saved.");
+        return QString();
+    }
+};
+} // namespace
+
+void TstArvel12Ntc4Rh::setParametersMessagesTranslated()
+{
+    EnglishTexts english;
+    QCoreApplication::installTranslator(&english);
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QString message;
+    QVERIFY(!rig.dev->SetParameters("01", "9600", "10.0.0.9", "255.255.0.0", "80a", "0", message));
+    QCOMPARE(message, QString("Invalid value: TCP port \"80a\""));
+    QVERIFY(rig.dev->SetParameters("01", "9600", "10.0.0.9", "255.255.0.0", "502", "0", message));
+    QCOMPARE(message, QString("Saved."));
+    QCoreApplication::removeTranslator(&english);
 }
 
 QTEST_GUILESS_MAIN(TstArvel12Ntc4Rh)
