@@ -371,7 +371,7 @@ ToolEmailQueue::ToolEmailQueue(QObject *parent, SessionFactory factory)
 {
     if (!m_Factory)
         m_Factory = [](const std::atomic<bool> *cancel) {
-            KeychainSecretSource keyring;
+            KeychainSecretSource keyring(10000, cancel);
             return std::make_unique<ToolEmail>(ToolEmail::LoadSettings(), &keyring, cancel);
         };
     connect(this, &ToolEmailQueue::Email_signals, this, &ToolEmailQueue::Email_slots, Qt::QueuedConnection);

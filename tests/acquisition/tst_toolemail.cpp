@@ -17,6 +17,7 @@
 #include "Tool.h"
 #include "ToolEmail.h"
 #include "ToolSqlUp.h"
+#include "tst_toolemail_server.h"
 
 namespace {
 
@@ -57,20 +58,6 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
         g_Previous(type, context, msg);
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-QString python()
-{
-    // Debian's interpreter carries python3-aiosmtpd; another python3 on PATH may not.
-    return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-}
-
 } // namespace
 
 class TestToolEmail : public QObject
@@ -79,9 +66,9 @@ class TestToolEmail : public QObject
 
 private:
     QTemporaryDir m_Dir;
-    std::unique_ptr<QProcess> m_Server;
+    TestSmtpServer m_Server;
     quint16 m_Port = 0;
-    QString m_Cert, m_Key, m_Out;
+    QString m_Cert, m_Out;
 
     ToolEmail::Settings settings(quint16 port = 0) const
     {
@@ -95,17 +82,7 @@ private:
         return s;
     }
 
-    QList<QJsonObject> received() const
-    {
-        QList<QJsonObject> out;
-        QFile f(m_Out);
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                out << QJsonDocument::fromJson(line).object();
-        return out;
-    }
+    QList<QJsonObject> received() const { return m_Server.Received(); }
 
     QStringList recipientsReceived() const
     {
@@ -129,43 +106,11 @@ private slots:
     {
         QVERIFY(m_Dir.isValid());
         g_Previous = qInstallMessageHandler(capture);
-        m_Cert = m_Dir.filePath("cert.pem");
-        m_Key = m_Dir.filePath("key.pem");
-        m_Out = m_Dir.filePath("received.jsonl");
-
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                  "-nodes", "-keyout", m_Key, "-out", m_Cert, "-days", "2", "-subj",
-                                  "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
-        QVERIFY(openssl.waitForFinished(20000));
-        QCOMPARE(openssl.exitCode(), 0);
-
-        // A free port may be taken between probing and binding: retry.
-        const QString script = QString::fromLocal8Bit(qgetenv("DAQ_SOURCE_DIR")) + "/tests/acquisition/smtp_server.py";
-        QVERIFY(QFile::exists(script));
-        for (int attempt = 0; attempt < 5 && !m_Server; ++attempt) {
-            m_Port = freePort();
-            QVERIFY(m_Port != 0);
-            auto server = std::make_unique<QProcess>();
-            server->setProcessChannelMode(QProcess::SeparateChannels);
-            server->start(python(), {"-W", "ignore", script, "--port", QString::number(m_Port), "--cert", m_Cert,
-                                     "--key", m_Key, "--user", kAccount, "--password",
-                                     QString::fromLatin1(kPassword), "--refuse", kRefused, "--out", m_Out});
-            QDeadlineTimer deadline(15000);
-            bool ready = false;
-            while (!deadline.hasExpired() && server->state() != QProcess::NotRunning) {
-                if (server->canReadLine() || server->waitForReadyRead(100))
-                    if (server->readLine().trimmed() == "READY")
-                        ready = true;
-                if (ready)
-                    break;
-            }
-            if (ready)
-                m_Server = std::move(server);
-            else
-                qWarning() << "SMTP server did not start:" << server->readAllStandardError();
-        } // a server that did not start is killed by its QProcess destructor
-        QVERIFY2(m_Server, "the test SMTP server did not come up");
+        QVERIFY2(m_Server.Start(m_Dir.path(), kAccount, kPassword, {kRefused}),
+                 "the test SMTP server did not come up");
+        m_Port = m_Server.Port;
+        m_Cert = m_Server.Cert;
+        m_Out = m_Server.Out;
 
         // Notification rows of the mail queue go to a real database file.
         QVERIFY(QDir::setCurrent(m_Dir.path()));
@@ -177,11 +122,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (m_Server) {
-            m_Server->kill();
-            m_Server->waitForFinished(5000);
-            m_Server.reset();
-        }
+        m_Server.Stop();
         qInstallMessageHandler(g_Previous);
     }
 
@@ -279,7 +220,7 @@ private slots:
         FakeSecrets secrets(kPassword);
         QElapsedTimer clock;
         clock.start();
-        ToolEmail mail(settings(freePort()), &secrets);
+        ToolEmail mail(settings(FreeLocalPort()), &secrets);
         QVERIFY(!mail.IsReady());
         QVERIFY2(mail.LastError().startsWith(QStringLiteral("连接失败: ")), qPrintable(mail.LastError()));
         QVERIFY(!mail.SendMails({"a@daq.test"}, "s", "b"));
