@@ -2,7 +2,6 @@
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
-#include "Timing.h"
 
 namespace {
 const QString kThermistor = QStringLiteral("热敏电阻");
@@ -23,9 +22,14 @@ CollectionArvel_12NTC_4RH::CollectionArvel_12NTC_4RH()
     setBaudList(Arvel::BaudRates8Count);
 }
 
-double CollectionArvel_12NTC_4RH::GetScanTime(QString, int)
+bool CollectionArvel_12NTC_4RH::isValueUnit(const QString &unit) const
 {
-    return 0.1;
+    return unit == kCelsius || unit == kRH;
+}
+
+bool CollectionArvel_12NTC_4RH::needsResistance(const QString &unit) const
+{
+    return unit == kOhm;
 }
 
 QStringList CollectionArvel_12NTC_4RH::GetParameterHeaders()
@@ -148,67 +152,11 @@ bool CollectionArvel_12NTC_4RH::SetChannels(QList<Struct_Channel> channels, QStr
     return true;
 }
 
-bool CollectionArvel_12NTC_4RH::SetCollect(QString, double, QList<Struct_Channel> channels)
-{
-    if (channels.isEmpty())
-        return false;
-    collectList = channels;
-    firstIndex = 0;
-    // A scan reads every value up to the highest channel listed, whatever
-    // the order of the list.
-    valueCount = 0;
-    readTempBlock = false;
-    readResistanceBlock = false;
-    for (const Struct_Channel &c : qAsConst(collectList)) {
-        valueCount = qMax(valueCount, c.channel);
-        if (c.Unit == kCelsius || c.Unit == kRH)
-            readTempBlock = true;
-        if (c.Unit == kOhm)
-            readResistanceBlock = true;
-    }
-    return true;
-}
-
-bool CollectionArvel_12NTC_4RH::ReadScan(QList<double> &values)
-{
-    return ReadOneScan(values);
-}
-
-bool CollectionArvel_12NTC_4RH::ReadOneScan(QList<double> &values)
-{
-    if (moduleAddress.isEmpty())
-        return false;
-    values.clear();
-    QList<double> temps;
-    QList<double> resistances;
-    if (readTempBlock) {
-        if (valueCount < 1 || !getTemp(firstIndex, valueCount, temps))
-            return false;
-        if (readResistanceBlock)
-            Timing::sleepMs(30);
-    }
-    if (readResistanceBlock) {
-        if (valueCount < 1 || !getResistance(firstIndex, valueCount, resistances))
-            return false;
-    }
-    for (const Struct_Channel &c : qAsConst(collectList)) {
-        const bool value = c.Unit == kCelsius || c.Unit == kRH;
-        const QList<double> &source = value ? temps : resistances;
-        const int index = c.channel - 1;
-        if (index < 0 || index >= source.size()) {
-            values.clear();
-            return false;
-        }
-        values << source[index];
-    }
-    return true;
-}
-
 bool CollectionArvel_12NTC_4RH::GetChannelParameter(Struct_Channel &channel)
 {
-    const int index = channel.channel - 1;
-    if (index < 0 || index >= Arvel::Ntc12Rh4::ChannelCount)
+    if (!isChannel(channel.channel))
         return false;
+    const int index = channel.channel - 1;
     const QString zero = QStringLiteral("0");
     if (channel.Range == kRT || channel.Range == kTR) {
         double d[4];
@@ -236,9 +184,9 @@ bool CollectionArvel_12NTC_4RH::GetChannelParameter(Struct_Channel &channel)
 
 bool CollectionArvel_12NTC_4RH::SetChannelParameter(Struct_Channel channel)
 {
-    const int index = channel.channel - 1;
-    if (index < 0 || index >= Arvel::Ntc12Rh4::ChannelCount)
+    if (!isChannel(channel.channel))
         return false;
+    const int index = channel.channel - 1;
     if (channel.Range == kRT || channel.Range == kTR) {
         double d[4];
         if (!ChannelRules::parseDouble(channel.A_C0, &d[0]) || !ChannelRules::parseDouble(channel.B_C1, &d[1])

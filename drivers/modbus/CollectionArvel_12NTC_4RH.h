@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModbusHexCollection.h"
+#include "ArvelRegisterScanCollection.h"
 
 // Arvel 16-channel module: channels 1-12 thermistors, 13-16 relative
 // humidity (model "Arvel-12-4"). Serial or TCP link, RTU or Modbus TCP
@@ -9,13 +9,12 @@
 // a humidity channel keeps a gain and an offset. The unit is not stored in
 // the module: "℃"/"%RH" channels deliver the value, "Ω" channels the
 // resistance.
-class CollectionArvel_12NTC_4RH : public ModbusHexCollection
+class CollectionArvel_12NTC_4RH : public ArvelRegisterScanCollection
 {
     Q_OBJECT
 public:
     CollectionArvel_12NTC_4RH();
 
-    double GetScanTime(QString speed, int channelCount) override;
     QStringList GetParameterHeaders() override;
     QList<bool> GetParameterEnable(QString range) override;
     int GetChannelCount() override;
@@ -23,9 +22,6 @@ public:
     QStringList GetUnitList(QString type) override;
     QStringList GetWireList(QString type) override;
     QStringList GetRangeList(QString type) override;
-    bool ReadScan(QList<double> &values) override;
-    bool ReadOneScan(QList<double> &values) override;
-    bool SetCollect(QString speed, double interval, QList<Struct_Channel> channels) override;
     bool SetChannelParameter(Struct_Channel channel) override;
     bool GetChannelParameter(Struct_Channel &channel) override;
     bool GetChannels(QList<Struct_Channel> &channels) override;
@@ -36,10 +32,7 @@ public:
     // Channels 1-12 from the 32-bit mask, 13-16 always enabled.
     bool getChannelState12(QList<bool> &flags);
 
-private:
-    QList<Struct_Channel> collectList;
-    bool readTempBlock = false;
-    bool readResistanceBlock = false;
-    int firstIndex = 0;
-    int valueCount = 0;
+protected:
+    bool isValueUnit(const QString &unit) const override;       // "℃", "%RH"
+    bool needsResistance(const QString &unit) const override;   // "Ω"
 };

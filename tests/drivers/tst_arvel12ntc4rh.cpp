@@ -35,6 +35,8 @@ private slots:
     void scanEqualsRegisters();
     void scanRequests_data();
     void scanRequests();
+    void setCollectRefusesUnknownChannels_data();
+    void setCollectRefusesUnknownChannels();
     void channelConfigurationRoundTrip_data() { LINK_ROWS(); }
     void channelConfigurationRoundTrip();
     void getChannelsKeepsCallerUnits();
@@ -140,8 +142,32 @@ void TstArvel12Ntc4Rh::scanRequests_data()
         << QStringList{"010300590030"}
         << QList<double>{defaultResistance(12), defaultResistance(1), defaultResistance(12)}
         << true;
-    QTest::newRow("no channel number in range: nothing sent")
-        << QList<Struct_Channel>{ch(0, "℃")} << QStringList{} << QList<double>{} << false;
+}
+
+void TstArvel12Ntc4Rh::setCollectRefusesUnknownChannels_data()
+{
+    QTest::addColumn<QList<Struct_Channel>>("channels");
+    QTest::newRow("empty") << QList<Struct_Channel>{};
+    QTest::newRow("channel 0") << QList<Struct_Channel>{ch(0, "℃")};
+    QTest::newRow("channel -1") << QList<Struct_Channel>{ch(1, "℃"), ch(-1, "Ω")};
+    // Value 17 would be read from the first resistance register.
+    QTest::newRow("channel 17") << QList<Struct_Channel>{ch(2, "℃"), ch(17, "%RH")};
+}
+
+void TstArvel12Ntc4Rh::setCollectRefusesUnknownChannels()
+{
+    QFETCH(QList<Struct_Channel>, channels);
+    ArvelRig rig;
+    QVERIFY(rig.start("tcp"));
+    QVERIFY(rig.open());
+    QVERIFY(rig.dev->SetCollect("标准", 1, {ch(3, "Ω")}));
+    rig.sim.clearRequests();
+    QVERIFY(!rig.dev->SetCollect("标准", 1, channels));
+    QCOMPARE(rig.sim.requestCount(), 0);
+    // The scan prepared before stays as it was.
+    QList<double> got;
+    QVERIFY(rig.dev->ReadOneScan(got));
+    QCOMPARE(got, QList<double>{defaultResistance(3)});
 }
 
 void TstArvel12Ntc4Rh::scanRequests()
