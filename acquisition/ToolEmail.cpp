@@ -187,9 +187,11 @@ void ToolEmail::Connect(EmailSecretSource *secrets)
     QString host = QHostInfo::localHostName();
     if (host.isEmpty() || host.contains(QRegExp(QStringLiteral("[^A-Za-z0-9.-]"))))
         host = QStringLiteral("localhost");
+    QByteArray encoded = secret.toBase64();
     const bool ok = Command("EHLO " + host.toLatin1(), 250, "EHLO") && Command("AUTH LOGIN", 334, "AUTH LOGIN")
                     && Command(m_Account.toBase64(), 334, "AUTH user")
-                    && Command(secret.toBase64(), 235, "AUTH password", true);
+                    && Command(encoded, 235, "AUTH password", true);
+    encoded.fill('\0');
     m_Ready = finish(ok);
     if (m_Ready)
         qInfo().noquote() << "ToolEmail: logged in to" << m_Settings.Server << "as" << m_Settings.Account;
