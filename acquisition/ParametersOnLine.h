@@ -38,8 +38,17 @@ class ParametersOnLine;
 // Threads, all owned by the dialog and joined before it goes away: the
 // set-up worker (therad_Setup), the acquisition worker (therad_Acquisition,
 // with its own database connection "DAQ"), one CSV writer at a time
-// (therad_SaveCsv). Workers talk to the GUI through the four queued
+// (therad_SaveCsv) and the run's alarm-mail queue (ToolEmailQueue, one mail
+// after the other). Workers talk to the GUI through the four queued
 // "_signals"; the flags the GUI sets for them are atomic.
+//
+// Faults are survived without losing or mis-stamping data: a failed scan is
+// retried, then the links are reopened after 25 s (checking each collector's
+// identity and repeating its channel set-up), then the operator is asked; a
+// sample keeps the time of the scan that produced it; a scan with a wrong
+// number of values is a failed scan; a cycle's rows are retried once and a
+// write that still fails is reported, while the sample still reaches the
+// tabs and the CSV files.
 class ParametersOnLine : public QDialog
 {
     Q_OBJECT
