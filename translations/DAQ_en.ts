@@ -410,20 +410,6 @@
     </message>
 </context>
 <context>
-    <name>CollectionArvel_NTC_16CH</name>
-    <message>
-        <source>通道功能不许超过1个！</source>
-        <translation>No more than one channel function is allowed!</translation>
-    </message>
-</context>
-<context>
-    <name>CollectionArvel_TC_68CH</name>
-    <message>
-        <source>通道功能不许超过1个！</source>
-        <translation>No more than one channel function is allowed!</translation>
-    </message>
-</context>
-<context>
     <name>ModbusHexCollection</name>
     <message>
         <source>模块地址</source>
@@ -460,6 +446,10 @@
     <message>
         <source>设置成功，重启后生效。</source>
         <translation>Settings saved; they take effect after a restart.</translation>
+    </message>
+    <message>
+        <source>通道功能不许超过1个！</source>
+        <translation>No more than one channel function is allowed!</translation>
     </message>
 </context>
 <context>

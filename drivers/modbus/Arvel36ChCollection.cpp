@@ -113,7 +113,6 @@ bool Arvel36ChCollection::setWire(const QList<Struct_Channel> &channels)
 
 bool Arvel36ChCollection::GetChannels(QList<Struct_Channel> &channels)
 {
-    const int count = GetChannelCount();
     QStringList wires;
     if (!getWire(wires))
         return false;
@@ -125,27 +124,10 @@ bool Arvel36ChCollection::GetChannels(QList<Struct_Channel> &channels)
     if (!getChannelState64(enabled))
         return false;
 
-    QStringList units;
-    for (int n = 1; n <= count; ++n)
-        units << kCelsius;
-    ChannelRules::keepCallerUnits(channels, units);
-
-    const QStringList numbers = GetChannelList();
-    QList<Struct_Channel> result;
-    for (int i = 0; i < count; ++i) {
-        if (!enabled.value(i))
-            continue;
-        Struct_Channel c;
-        c.channel = numbers.at(i).toInt();
-        c.Type = sensorType();
-        c.Range = functions.value(i);
-        c.Wire = wires.value(i);
-        c.Unit = units.at(i);
-        c.MX_B_M = 1.0f;
-        c.MX_B_B = 0.0f;
-        result << c;
-    }
-    channels = result;
+    channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
+        return ChannelRules::Reported{sensorType(), functions.value(n - 1), wires.value(n - 1),
+                                      kCelsius};
+    });
     return true;
 }
 

@@ -41,6 +41,38 @@ void keepCallerUnits(const QList<Struct_Channel> &channels, QStringList &units)
             units[c.channel - 1] = c.Unit;
 }
 
+QList<Struct_Channel> reportChannels(Collection &collector, const QList<bool> &enabled,
+                                     const QList<Struct_Channel> &caller,
+                                     const std::function<Reported(int n)> &report)
+{
+    const int count = collector.GetChannelCount();
+    QList<Reported> rows;
+    QStringList units;
+    for (int n = 1; n <= count; ++n) {
+        rows << report(n);
+        units << rows.last().unit;
+    }
+    // The modules store no unit: the caller's choice stands.
+    keepCallerUnits(caller, units);
+
+    const QStringList numbers = collector.GetChannelList();
+    QList<Struct_Channel> result;
+    for (int i = 0; i < count; ++i) {
+        if (!enabled.value(i))
+            continue;
+        Struct_Channel c;
+        c.channel = numbers.value(i).toInt();
+        c.Type = rows[i].type;
+        c.Range = rows[i].range;
+        c.Wire = rows[i].wire;
+        c.Unit = units[i];
+        c.MX_B_M = 1.0f;
+        c.MX_B_B = 0.0f;
+        result << c;
+    }
+    return result;
+}
+
 bool parseDouble(const QString &text, double *value)
 {
     const QString t = text.trimmed();

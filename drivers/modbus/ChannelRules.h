@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Checks and conversions of the channel records that the channel dialogs
 // hand to a collector, shared by the collector drivers.
 namespace ChannelRules {
@@ -24,6 +26,26 @@ bool validate(Collection &collector, const QList<Struct_Channel> &channels, QStr
 // channel n); every record whose channel lies in it replaces that entry, a
 // later record of the same channel winning. Other records are ignored.
 void keepCallerUnits(const QList<Struct_Channel> &channels, QStringList &units);
+
+// What GetChannels reports of channel n: its type, function and wiring as
+// the module keeps them, and its unit when the caller's list does not name
+// the channel.
+struct Reported
+{
+    QString type;
+    QString range;
+    QString wire;
+    QString unit;
+};
+
+// The list GetChannels hands back: one record per enabled channel
+// (enabled[n - 1] for channel n of 1..GetChannelCount()) in ascending order,
+// numbered from GetChannelList, described by report(n), with the unit of the
+// caller's record of that channel (keepCallerUnits) or else the reported
+// one, gain 1 and offset 0, every other field empty.
+QList<Struct_Channel> reportChannels(Collection &collector, const QList<bool> &enabled,
+                                     const QList<Struct_Channel> &caller,
+                                     const std::function<Reported(int n)> &report);
 
 // A coefficient text as a number for the module. An empty text is 0; a text
 // that is no finite number is refused (false), never written as 0.

@@ -110,28 +110,11 @@ bool CollectionArvel_12NTC_4RH::GetChannels(QList<Struct_Channel> &channels)
     if (!getChannelFunctionList(functions) || !getChannelState12(enabled))
         return false;
 
-    const int count = Arvel::Ntc12Rh4::ChannelCount;
-    QStringList units;
-    for (int n = 1; n <= count; ++n)
-        units << (n <= Arvel::Ntc12Rh4::ThermistorChannels ? kCelsius : kRH);
-    // The module does not store units: keep the ones the caller chose.
-    ChannelRules::keepCallerUnits(channels, units);
-
-    const QStringList numbers = GetChannelList();
-    QList<Struct_Channel> result;
-    for (int n = 1; n <= count; ++n) {
-        if (!enabled[n - 1])
-            continue;
-        Struct_Channel c;
-        c.channel = numbers[n - 1].toInt();
-        c.Type = n <= Arvel::Ntc12Rh4::ThermistorChannels ? kThermistor : kHumidity;
-        c.Range = functions[n - 1];
-        c.Wire = kAuto;
-        c.Unit = units[n - 1];
-        c.MX_B_M = 1.0f;
-        result << c;
-    }
-    channels = result;
+    channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
+        const bool thermistor = n <= Arvel::Ntc12Rh4::ThermistorChannels;
+        return ChannelRules::Reported{thermistor ? kThermistor : kHumidity, functions.value(n - 1),
+                                      kAuto, thermistor ? kCelsius : kRH};
+    });
     return true;
 }
 

@@ -76,32 +76,11 @@ bool CollectionArvel_6NTC_2Pa::GetChannels(QList<Struct_Channel> &channels)
     if (!getChannelState(enabled))
         return false;
 
-    const int count = GetChannelCount();
-    QStringList units;
-    for (int n = 1; n <= count; ++n)
-        units << (isThermistorChannel(n) ? kCelsius : kPa);
-    // The module does not store units: keep the ones the caller chose.
-    for (const Struct_Channel &c : qAsConst(channels))
-        if (c.channel >= 1 && c.channel <= count)
-            units[c.channel - 1] = c.Unit;
-
-    const QStringList numbers = GetChannelList();
-    QList<Struct_Channel> result;
-    for (int i = 0; i < count && i < enabled.size(); ++i) {
-        if (!enabled[i])
-            continue;
-        Struct_Channel c;
-        c.channel = numbers[i].toInt();
-        const bool thermistor = isThermistorChannel(c.channel);
-        c.Type = thermistor ? kThermistor : kPressure;
-        c.Range = thermistor ? kRT : kAuto;
-        c.Wire = kAuto;
-        c.Unit = units[i];
-        c.MX_B_M = 1.0f;
-        c.MX_B_B = 0.0f;
-        result << c;
-    }
-    channels = result;
+    channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
+        const bool thermistor = isThermistorChannel(n);
+        return ChannelRules::Reported{thermistor ? kThermistor : kPressure, thermistor ? kRT : kAuto,
+                                      kAuto, thermistor ? kCelsius : kPa};
+    });
     return true;
 }
 

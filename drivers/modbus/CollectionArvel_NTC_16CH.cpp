@@ -124,31 +124,10 @@ bool CollectionArvel_NTC_16CH::GetChannels(QList<Struct_Channel> &channels)
     if (!getModuleFunction(function) || !getChannelState(enabled))
         return false;
 
-    const int count = GetChannelCount();
-    QStringList units;
-    for (int n = 1; n <= count; ++n)
-        units << kCelsius;
-    // The module does not store units: keep the ones the caller chose.
-    for (const Struct_Channel &c : qAsConst(channels))
-        if (c.channel >= 1 && c.channel <= count)
-            units[c.channel - 1] = c.Unit;
-
-    const QStringList numbers = GetChannelList();
-    QList<Struct_Channel> result;
-    for (int i = 0; i < count && i < enabled.size(); ++i) {
-        if (!enabled[i])
-            continue;
-        Struct_Channel c;
-        c.channel = numbers[i].toInt();
-        c.Type = kThermistor;
-        c.Range = function;
-        c.Wire = kAuto;
-        c.Unit = units[i];
-        c.MX_B_M = 1.0f;
-        c.MX_B_B = 0.0f;
-        result << c;
-    }
-    channels = result;
+    channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
+        Q_UNUSED(n)
+        return ChannelRules::Reported{kThermistor, function, kAuto, kCelsius};
+    });
     return true;
 }
 
@@ -156,15 +135,10 @@ bool CollectionArvel_NTC_16CH::SetChannels(QList<Struct_Channel> channels, QStri
 {
     if (!ChannelRules::validate(*this, channels, message))
         return false;
-    QStringList functions;
-    for (const Struct_Channel &c : qAsConst(channels))
-        if (!functions.contains(c.Range))
-            functions << c.Range;
-    if (functions.size() > 1) {
-        message = translated(QT_TRANSLATE_NOOP("CollectionArvel_NTC_16CH", "通道功能不许超过1个！"));
+    QString function;
+    if (!singleFunction(channels, function, message))
         return false;
-    }
-    if (!setModuleFunction(functions.first())) {
+    if (!setModuleFunction(function)) {
         message = QStringLiteral("Set Range Error！");
         return false;
     }

@@ -187,7 +187,6 @@ bool CollectionArvel_NTC_32CH::setCoefficient(int index, const QList<double> &va
 
 bool CollectionArvel_NTC_32CH::GetChannels(QList<Struct_Channel> &channels)
 {
-    const int count = GetChannelCount();
     QStringList wires;
     if (!getWire(wires))
         return false;
@@ -195,27 +194,9 @@ bool CollectionArvel_NTC_32CH::GetChannels(QList<Struct_Channel> &channels)
     if (!getChannelState(enabled))
         return false;
 
-    QStringList units;
-    for (int n = 1; n <= count; ++n)
-        units << kCelsius;
-    ChannelRules::keepCallerUnits(channels, units);
-
-    const QStringList numbers = GetChannelList();
-    QList<Struct_Channel> result;
-    for (int i = 0; i < count; ++i) {
-        if (!enabled.value(i))
-            continue;
-        Struct_Channel c;
-        c.channel = numbers.at(i).toInt();
-        c.Type = kThermistor;
-        c.Range = kRT;
-        c.Wire = wires.at(i);
-        c.Unit = units.at(i);
-        c.MX_B_M = 1.0f;
-        c.MX_B_B = 0.0f;
-        result << c;
-    }
-    channels = result;
+    channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
+        return ChannelRules::Reported{kThermistor, kRT, wires.value(n - 1), kCelsius};
+    });
     return true;
 }
 

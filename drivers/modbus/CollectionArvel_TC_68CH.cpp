@@ -198,31 +198,10 @@ bool CollectionArvel_TC_68CH::GetChannels(QList<Struct_Channel> &channels)
     if (!getTCType(type) || !getEnableMask(enabled))
         return false;
 
-    const int count = GetChannelCount();
-    QStringList units;
-    for (int n = 1; n <= count; ++n)
-        units << kCelsius;
-    // The instrument does not store units: keep the ones the caller chose.
-    for (const Struct_Channel &c : qAsConst(channels))
-        if (c.channel >= 1 && c.channel <= count)
-            units[c.channel - 1] = c.Unit;
-
-    const QStringList numbers = GetChannelList();
-    QList<Struct_Channel> result;
-    for (int i = 0; i < count && i < enabled.size(); ++i) {
-        if (!enabled[i])
-            continue;
-        Struct_Channel c;
-        c.channel = numbers[i].toInt();
-        c.Type = kThermocouple;
-        c.Range = type;
-        c.Wire = kAuto;
-        c.Unit = units[i];
-        c.MX_B_M = 1.0f;
-        c.MX_B_B = 0.0f;
-        result << c;
-    }
-    channels = result;
+    channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
+        Q_UNUSED(n)
+        return ChannelRules::Reported{kThermocouple, type, kAuto, kCelsius};
+    });
     return true;
 }
 
@@ -230,15 +209,10 @@ bool CollectionArvel_TC_68CH::SetChannels(QList<Struct_Channel> channels, QStrin
 {
     if (!ChannelRules::validate(*this, channels, message))
         return false;
-    QStringList types;
-    for (const Struct_Channel &c : qAsConst(channels))
-        if (!types.contains(c.Range))
-            types << c.Range;
-    if (types.size() > 1) {
-        message = translated(QT_TRANSLATE_NOOP("CollectionArvel_TC_68CH", "通道功能不许超过1个！"));
+    QString function;
+    if (!singleFunction(channels, function, message))
         return false;
-    }
-    if (!setTCType(types.first())) {
+    if (!setTCType(function)) {
         message = QStringLiteral("Set Range Error！");
         return false;
     }

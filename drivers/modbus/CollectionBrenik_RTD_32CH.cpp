@@ -142,31 +142,10 @@ bool CollectionBrenik_RTD_32CH::GetChannels(QList<Struct_Channel> &channels)
     if (!getChannelFunctionList(functions) || !getChannelState(enabled))
         return false;
 
-    const int count = GetChannelCount();
-    // The module stores no unit: keep the ones the caller chose.
-    QStringList units;
-    for (int n = 1; n <= count; ++n)
-        units << kCelsius;
-    for (const Struct_Channel &c : qAsConst(channels))
-        if (c.channel >= 1 && c.channel <= count)
-            units[c.channel - 1] = c.Unit;
-
-    const QStringList numbers = GetChannelList();
-    QList<Struct_Channel> result;
-    for (int i = 0; i < count && i < enabled.size(); ++i) {
-        if (!enabled[i])
-            continue;
-        Struct_Channel c;
-        c.channel = numbers[i].toInt();
-        c.Type = channelModel.type;
-        c.Range = functions.value(i);
-        c.Wire = channelModel.wire;
-        c.Unit = units[i];
-        c.MX_B_M = 1.0f;
-        c.MX_B_B = 0.0f;
-        result << c;
-    }
-    channels = result;
+    channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
+        return ChannelRules::Reported{channelModel.type, functions.value(n - 1), channelModel.wire,
+                                      kCelsius};
+    });
     return true;
 }
 

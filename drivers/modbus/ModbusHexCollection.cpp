@@ -61,6 +61,19 @@ QString ModbusHexCollection::translated(const char *text) const
     return source;
 }
 
+bool ModbusHexCollection::singleFunction(const QList<Struct_Channel> &channels, QString &function,
+                                         QString &message) const
+{
+    for (const Struct_Channel &c : channels) {
+        if (c.Range != channels.first().Range) {
+            message = translated(QT_TR_NOOP("通道功能不许超过1个！"));
+            return false;
+        }
+    }
+    function = channels.value(0).Range;
+    return true;
+}
+
 // ---- Lists -------------------------------------------------------------------
 
 QStringList ModbusHexCollection::GetSpeedList() { return speedList; }

@@ -172,6 +172,13 @@ protected:
     // the nearest base class's context that has the text.
     QString translated(const char *text) const;
 
+    // The one function of a channel list, for a module that keeps a single
+    // function for all its channels: false, with the message
+    // "通道功能不许超过1个！", when the list names more than one. The list
+    // is not empty (validated before).
+    bool singleFunction(const QList<Struct_Channel> &channels, QString &function,
+                        QString &message) const;
+
     // ---- Request building --------------------------------------------------
     static QString hex2(int value);   // two hex digits, upper case
     static QString hex4(int value);   // four hex digits, lower-case letters
