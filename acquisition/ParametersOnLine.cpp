@@ -122,6 +122,14 @@ QString ParametersOnLine::ChannelLabel(const Struct_ParametersChannel &channel)
     return QString::number(channel.DeviceIndex + 1) + QLatin1Char('-') + channel.Channel;
 }
 
+QString ParametersOnLine::AlarmBody(const QDateTime &time, const QStringList &notifications)
+{
+    QString body = time.toString(QLatin1String(kTimeFormat));
+    for (const QString &text : notifications)
+        body += QStringLiteral("\r\n") + text;
+    return body;
+}
+
 ParametersOnLine::Struct_CycleCost ParametersOnLine::CycleCost() const
 {
     QMutexLocker lock(&CostMutex);
@@ -767,12 +775,8 @@ bool ParametersOnLine::CheckLimits(Struct_OnLineData sample)
     if (batch.isEmpty())
         return false;
     LastAlarmTime = now;
-    if (EmailAutoTrigger) {
-        QString body = sample.Time.toString(QLatin1String(kTimeFormat));
-        for (const QString &text : qAsConst(batch))
-            body += QStringLiteral("\r\n") + text;
-        StartEmail(body);
-    }
+    if (EmailAutoTrigger)
+        StartEmail(AlarmBody(sample.Time, batch));
     return true;
 }
 

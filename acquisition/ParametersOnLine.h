@@ -71,6 +71,10 @@ public:
     // The label of a channel: collector number (1-based), "-", channel.
     static QString ChannelLabel(const Struct_ParametersChannel &channel);
 
+    // Body of an alarm mail: the sample's time, then one line per
+    // notification of the batch, lines ended by CR LF.
+    static QString AlarmBody(const QDateTime &time, const QStringList &notifications);
+
     // What the cycles of the run cost so far, in real time whatever the
     // timing hook says (for the acquisition benchmark): the collectors'
     // scans, and what our own code adds per cycle (scaling, storing,

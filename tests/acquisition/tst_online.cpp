@@ -922,6 +922,8 @@ void TstOnLine::limitsNotifyAndMailOncePerInterval()
     // One mail per batch, through the one queue of the run.
     QCOMPARE(int(m_Mails.loadAcquire()), low.size());
     QCOMPARE(notifications(QStringLiteral("通讯异常")).size(), low.size()); // unconfigured mail reported
+    QCOMPARE(ParametersOnLine::AlarmBody(at("2025-03-05 10:00:00.004"), {low.first(), high.first()}),
+             QStringLiteral("2025-03-05 10:00:00\r\n1-1 低于下限:19.500\r\n1-3 高于上限:30.250"));
 }
 
 // ---------------------------------------------------------------- CSV
