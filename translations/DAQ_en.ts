@@ -410,6 +410,25 @@
     </message>
 </context>
 <context>
+    <name>EmailSecretSource</name>
+    <message>
+        <source>未设置发件账户</source>
+        <translation>No sender account is set</translation>
+    </message>
+    <message>
+        <source>系统密钥环无响应</source>
+        <translation>The system keyring does not respond</translation>
+    </message>
+    <message>
+        <source>无法从系统密钥环读取邮箱密码: </source>
+        <translation>Cannot read the mail password from the system keyring: </translation>
+    </message>
+    <message>
+        <source>系统密钥环中没有邮箱密码</source>
+        <translation>The system keyring holds no mail password</translation>
+    </message>
+</context>
+<context>
     <name>ModbusHexCollection</name>
     <message>
         <source>模块地址</source>
@@ -1095,10 +1114,6 @@
 <context>
     <name>Tavrion</name>
     <message>
-        <source>数据采集</source>
-        <translation>Data Acquisition</translation>
-    </message>
-    <message>
         <source>关于软件</source>
         <translation>About</translation>
     </message>
@@ -1251,6 +1266,80 @@
     </message>
 </context>
 <context>
+    <name>ToolEmail</name>
+    <message>
+        <source>邮件未配置: 缺少邮件服务器、端口或发件账户</source>
+        <translation>E-mail not configured: mail server, port or sender account missing</translation>
+    </message>
+    <message>
+        <source>邮件未配置: </source>
+        <translation>E-mail not configured: </translation>
+    </message>
+    <message>
+        <source>无密码来源</source>
+        <translation>no password source</translation>
+    </message>
+    <message>
+        <source>无法读取证书文件: </source>
+        <translation>Cannot read the certificate file: </translation>
+    </message>
+    <message>
+        <source>连接失败: </source>
+        <translation>Connection failed: </translation>
+    </message>
+    <message>
+        <source>加密连接失败: </source>
+        <translation>Encrypted connection failed: </translation>
+    </message>
+    <message>
+        <source>邮件服务器连接已断开 (%1)</source>
+        <translation>Connection to the mail server lost (%1)</translation>
+    </message>
+    <message>
+        <source>发送失败 (%1): %2</source>
+        <translation>Sending failed (%1): %2</translation>
+    </message>
+    <message>
+        <source>读取响应失败 (%1): %2</source>
+        <translation>Reading the reply failed (%1): %2</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>邮件服务器拒绝 (%1): %2</source>
+        <translation>Refused by the mail server (%1): %2</translation>
+    </message>
+    <message>
+        <source>邮件会话未登录</source>
+        <translation>The mail session is not logged in</translation>
+    </message>
+    <message>
+        <source>收件人地址为空</source>
+        <translation>Empty recipient address</translation>
+    </message>
+    <message>
+        <source>收件人地址无效: </source>
+        <translation>Invalid recipient address: </translation>
+    </message>
+    <message>
+        <source>发送失败 (DATA): </source>
+        <translation>Sending failed (DATA): </translation>
+    </message>
+</context>
+<context>
+    <name>ToolEmailQueue</name>
+    <message>
+        <source>通讯异常</source>
+        <translation>Communication Error</translation>
+    </message>
+    <message>
+        <source>报警邮件发送失败: </source>
+        <translation>Alarm e-mail not sent: </translation>
+    </message>
+</context>
+<context>
     <name>ViewLog</name>
     <message>
         <source>ViewLog</source>
@@ -1327,99 +1416,6 @@
     <message>
         <source>操作说明</source>
         <translation>Description</translation>
-    </message>
-</context>
-<context>
-    <name>EmailSecretSource</name>
-    <message>
-        <source>未设置发件账户</source>
-        <translation>No sender account is set</translation>
-    </message>
-    <message>
-        <source>系统密钥环无响应</source>
-        <translation>The system keyring does not respond</translation>
-    </message>
-    <message>
-        <source>无法从系统密钥环读取邮箱密码: </source>
-        <translation>Cannot read the mail password from the system keyring: </translation>
-    </message>
-    <message>
-        <source>系统密钥环中没有邮箱密码</source>
-        <translation>The system keyring holds no mail password</translation>
-    </message>
-</context>
-<context>
-    <name>ToolEmail</name>
-    <message>
-        <source>邮件未配置: 缺少邮件服务器、端口或发件账户</source>
-        <translation>E-mail not configured: mail server, port or sender account missing</translation>
-    </message>
-    <message>
-        <source>邮件未配置: </source>
-        <translation>E-mail not configured: </translation>
-    </message>
-    <message>
-        <source>无密码来源</source>
-        <translation>no password source</translation>
-    </message>
-    <message>
-        <source>无法读取证书文件: </source>
-        <translation>Cannot read the certificate file: </translation>
-    </message>
-    <message>
-        <source>连接失败: </source>
-        <translation>Connection failed: </translation>
-    </message>
-    <message>
-        <source>加密连接失败: </source>
-        <translation>Encrypted connection failed: </translation>
-    </message>
-    <message>
-        <source>邮件服务器连接已断开 (%1)</source>
-        <translation>Connection to the mail server lost (%1)</translation>
-    </message>
-    <message>
-        <source>发送失败 (%1): %2</source>
-        <translation>Sending failed (%1): %2</translation>
-    </message>
-    <message>
-        <source>读取响应失败 (%1): %2</source>
-        <translation>Reading the reply failed (%1): %2</translation>
-    </message>
-    <message>
-        <source>已取消</source>
-        <translation>cancelled</translation>
-    </message>
-    <message>
-        <source>邮件服务器拒绝 (%1): %2</source>
-        <translation>Refused by the mail server (%1): %2</translation>
-    </message>
-    <message>
-        <source>邮件会话未登录</source>
-        <translation>The mail session is not logged in</translation>
-    </message>
-    <message>
-        <source>收件人地址为空</source>
-        <translation>Empty recipient address</translation>
-    </message>
-    <message>
-        <source>收件人地址无效: </source>
-        <translation>Invalid recipient address: </translation>
-    </message>
-    <message>
-        <source>发送失败 (DATA): </source>
-        <translation>Sending failed (DATA): </translation>
-    </message>
-</context>
-<context>
-    <name>ToolEmailQueue</name>
-    <message>
-        <source>通讯异常</source>
-        <translation>Communication Error</translation>
-    </message>
-    <message>
-        <source>报警邮件发送失败: </source>
-        <translation>Alarm e-mail not sent: </translation>
     </message>
 </context>
 </TS>

@@ -410,6 +410,25 @@
     </message>
 </context>
 <context>
+    <name>EmailSecretSource</name>
+    <message>
+        <source>未设置发件账户</source>
+        <translation>未设置发件账户</translation>
+    </message>
+    <message>
+        <source>系统密钥环无响应</source>
+        <translation>系统密钥环无响应</translation>
+    </message>
+    <message>
+        <source>无法从系统密钥环读取邮箱密码: </source>
+        <translation>无法从系统密钥环读取邮箱密码: </translation>
+    </message>
+    <message>
+        <source>系统密钥环中没有邮箱密码</source>
+        <translation>系统密钥环中没有邮箱密码</translation>
+    </message>
+</context>
+<context>
     <name>ModbusHexCollection</name>
     <message>
         <source>模块地址</source>
@@ -575,23 +594,23 @@
     </message>
     <message>
         <source>采集时间</source>
-        <translation type="unfinished">采集时间</translation>
+        <translation>采集时间</translation>
     </message>
     <message>
         <source>全不选</source>
-        <translation type="unfinished"></translation>
+        <translation>全不选</translation>
     </message>
     <message>
         <source>X轴刷新</source>
-        <translation type="unfinished"></translation>
+        <translation>X轴刷新</translation>
     </message>
     <message>
         <source>Y轴刷新</source>
-        <translation type="unfinished"></translation>
+        <translation>Y轴刷新</translation>
     </message>
     <message>
         <source>停止刷新</source>
-        <translation type="unfinished"></translation>
+        <translation>停止刷新</translation>
     </message>
 </context>
 <context>
@@ -675,6 +694,14 @@
     <message>
         <source>采集设备参数将以第一台设备为准！</source>
         <translation>采集设备参数将以第一台设备为准！</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</source>
+        <translation>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</translation>
     </message>
 </context>
 <context>
@@ -870,6 +897,10 @@
     <message>
         <source>CSV文件写入失败，稍后重试。</source>
         <translation>CSV文件写入失败，稍后重试。</translation>
+    </message>
+    <message>
+        <source>异常通知</source>
+        <translation>异常通知</translation>
     </message>
 </context>
 <context>
@@ -1083,10 +1114,6 @@
 <context>
     <name>Tavrion</name>
     <message>
-        <source>数据采集</source>
-        <translation>数据采集</translation>
-    </message>
-    <message>
         <source>关于软件</source>
         <translation>关于软件</translation>
     </message>
@@ -1236,6 +1263,80 @@
     <message>
         <source>关于软件</source>
         <translation>关于软件</translation>
+    </message>
+</context>
+<context>
+    <name>ToolEmail</name>
+    <message>
+        <source>邮件未配置: 缺少邮件服务器、端口或发件账户</source>
+        <translation>邮件未配置: 缺少邮件服务器、端口或发件账户</translation>
+    </message>
+    <message>
+        <source>邮件未配置: </source>
+        <translation>邮件未配置: </translation>
+    </message>
+    <message>
+        <source>无密码来源</source>
+        <translation>无密码来源</translation>
+    </message>
+    <message>
+        <source>无法读取证书文件: </source>
+        <translation>无法读取证书文件: </translation>
+    </message>
+    <message>
+        <source>连接失败: </source>
+        <translation>连接失败: </translation>
+    </message>
+    <message>
+        <source>加密连接失败: </source>
+        <translation>加密连接失败: </translation>
+    </message>
+    <message>
+        <source>邮件服务器连接已断开 (%1)</source>
+        <translation>邮件服务器连接已断开 (%1)</translation>
+    </message>
+    <message>
+        <source>发送失败 (%1): %2</source>
+        <translation>发送失败 (%1): %2</translation>
+    </message>
+    <message>
+        <source>读取响应失败 (%1): %2</source>
+        <translation>读取响应失败 (%1): %2</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>邮件服务器拒绝 (%1): %2</source>
+        <translation>邮件服务器拒绝 (%1): %2</translation>
+    </message>
+    <message>
+        <source>邮件会话未登录</source>
+        <translation>邮件会话未登录</translation>
+    </message>
+    <message>
+        <source>收件人地址为空</source>
+        <translation>收件人地址为空</translation>
+    </message>
+    <message>
+        <source>收件人地址无效: </source>
+        <translation>收件人地址无效: </translation>
+    </message>
+    <message>
+        <source>发送失败 (DATA): </source>
+        <translation>发送失败 (DATA): </translation>
+    </message>
+</context>
+<context>
+    <name>ToolEmailQueue</name>
+    <message>
+        <source>通讯异常</source>
+        <translation>通讯异常</translation>
+    </message>
+    <message>
+        <source>报警邮件发送失败: </source>
+        <translation>报警邮件发送失败: </translation>
     </message>
 </context>
 <context>
