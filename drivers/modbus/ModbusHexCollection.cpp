@@ -207,135 +207,126 @@ QString ModbusHexCollection::finishReply(const QByteArray &bytes) const
     return options.lowerCaseReply ? text : text.toUpper();
 }
 
-bool ModbusHexCollection::ReadDataRTU(QString &reply)
+bool ModbusHexCollection::takeRtuFrame(int polls, int pollMs,
+                                       const std::function<int(const QByteArray &)> &frameBytes,
+                                       QByteArray &frame)
 {
-    PollLoop poll(ReadWake(), options.replyPolls, options.replyPollMs);
+    PollLoop poll(ReadWake(), polls, pollMs);
     QByteArray buffer;
     while (poll.next()) {
         buffer = GetReadBuffer();
         if (buffer.size() < 3)
             continue;
-        if (!moduleAddress.isEmpty() && quint8(buffer[0]) != addressByte())
-            break; // another module's frame: no reply
-        const quint8 function = quint8(buffer[1]);
-        int frameBytes;
-        if (function == 0x03 || function == 0x10)
-            frameBytes = quint8(buffer[2]) + 5;
-        else if (function == 0x06)
-            frameBytes = 8;
-        else
-            break; // exception replies and unknown functions
-        if (buffer.size() < frameBytes)
+        const int length = frameBytes(buffer);
+        if (length < 0)
+            break; // not a frame this reader takes: no reply
+        if (length == 0 || buffer.size() < length)
             continue;
 
         // Exactly the announced frame; a stray byte after it is not part of it.
-        const QByteArray frame = buffer.left(frameBytes);
+        frame = buffer.left(length);
         ClearReadBuffer();
-        const QByteArray body = frame.left(frameBytes - 2);
-        if (GetCRC16Bytes(body) != frame.right(2)) {
+        if (GetCRC16Bytes(frame.left(length - 2)) != frame.right(2)) {
             qDebug() << "Crc失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
             return false;
         }
-        reply = finishReply(options.crcInReply ? frame : body);
         return true;
     }
     buffer = GetReadBuffer();
     qDebug() << "读取失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
     ClearReadBuffer();
     return false;
+}
+
+bool ModbusHexCollection::takeTcpFrame(int polls, int pollMs,
+                                       const std::function<bool(const QByteArray &)> &accept,
+                                       QByteArray &body)
+{
+    PollLoop poll(ReadWake(), polls, pollMs);
+    QByteArray buffer;
+    while (poll.next()) {
+        buffer = GetReadBuffer();
+        if (buffer.size() < 6)
+            continue;
+        if (buffer.left(4) != QByteArray(4, '\0'))
+            break;
+        const int length = (quint8(buffer[4]) << 8) | quint8(buffer[5]);
+        if (buffer.size() < length + 6)
+            continue;
+        const QByteArray pdu = buffer.mid(6, length);
+        if (pdu.size() < 2 || !accept(pdu))
+            break;
+        ClearReadBuffer();
+        body = pdu;
+        return true;
+    }
+    buffer = GetReadBuffer();
+    qDebug() << "读取失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
+    ClearReadBuffer();
+    return false;
+}
+
+bool ModbusHexCollection::ReadDataRTU(QString &reply)
+{
+    QByteArray frame;
+    const bool ok = takeRtuFrame(options.replyPolls, options.replyPollMs,
+                                 [this](const QByteArray &buffer) {
+        if (!moduleAddress.isEmpty() && quint8(buffer[0]) != addressByte())
+            return -1; // another module's frame
+        const quint8 function = quint8(buffer[1]);
+        if (function == 0x03 || function == 0x10)
+            return quint8(buffer[2]) + 5;
+        if (function == 0x06)
+            return 8;
+        return -1;     // exception replies and unknown functions
+    }, frame);
+    if (!ok)
+        return false;
+    reply = finishReply(options.crcInReply ? frame : frame.chopped(2));
+    return true;
 }
 
 bool ModbusHexCollection::ReadDataTCP(QString &reply)
 {
-    PollLoop poll(ReadWake(), options.replyPolls, options.replyPollMs);
-    QByteArray buffer;
-    while (poll.next()) {
-        buffer = GetReadBuffer();
-        if (buffer.size() < 6)
-            continue;
-        if (buffer.left(4) != QByteArray(4, '\0'))
-            break;
-        const int length = (quint8(buffer[4]) << 8) | quint8(buffer[5]);
-        if (buffer.size() < length + 6)
-            continue;
-        const QByteArray body = buffer.mid(6, length);
-        if (body.size() < 2)
-            break;
-        if (!moduleAddress.isEmpty() && quint8(body[0]) != addressByte())
-            break;
-        const quint8 function = quint8(body[1]);
-        if (function == 0x03 || function == 0x10) {
-            // The byte count must agree with the length field.
-            if (body.size() < 3 || body.size() != quint8(body[2]) + 3)
-                break;
-        } else if (function == 0x06) {
-            if (body.size() != 6)
-                break;
-        } else {
-            break;
-        }
-        ClearReadBuffer();
-        reply = finishReply(body);
-        return true;
-    }
-    buffer = GetReadBuffer();
-    qDebug() << "读取失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
-    ClearReadBuffer();
-    return false;
+    QByteArray body;
+    const bool ok = takeTcpFrame(options.replyPolls, options.replyPollMs,
+                                 [this](const QByteArray &pdu) {
+        if (!moduleAddress.isEmpty() && quint8(pdu[0]) != addressByte())
+            return false;
+        const quint8 function = quint8(pdu[1]);
+        if (function == 0x03 || function == 0x10) // the byte count agrees with the length field
+            return pdu.size() >= 3 && pdu.size() == quint8(pdu[2]) + 3;
+        if (function == 0x06)
+            return pdu.size() == 6;
+        return false;
+    }, body);
+    if (!ok)
+        return false;
+    reply = finishReply(body);
+    return true;
 }
 
 bool ModbusHexCollection::ReadChannelRTU(QByteArray &block)
 {
-    PollLoop poll(ReadWake(), options.blockPolls, options.blockPollMs);
-    QByteArray buffer;
-    while (poll.next()) {
-        buffer = GetReadBuffer();
-        if (buffer.size() < 3)
-            continue;
+    QByteArray frame;
+    const bool ok = takeRtuFrame(options.blockPolls, options.blockPollMs,
+                                 [this](const QByteArray &buffer) {
         if (quint8(buffer[0]) != addressByte() || quint8(buffer[1]) != 0x03)
-            break;
-        if (blockLength < 5 || buffer.size() < blockLength)
-            continue;
-        const QByteArray frame = buffer.left(blockLength);
-        ClearReadBuffer();
-        const QByteArray body = frame.left(blockLength - 2);
-        if (GetCRC16Bytes(body) != frame.right(2)) {
-            qDebug() << "Crc失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
-            return false;
-        }
-        block = body;
-        return true;
-    }
-    buffer = GetReadBuffer();
-    qDebug() << "读取失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
-    ClearReadBuffer();
-    return false;
+            return -1;
+        return blockLength < 5 ? 0 : blockLength;
+    }, frame);
+    if (!ok)
+        return false;
+    block = frame.chopped(2);
+    return true;
 }
 
 bool ModbusHexCollection::ReadChannelTCP(QByteArray &block)
 {
-    PollLoop poll(ReadWake(), options.blockPolls, options.blockPollMs);
-    QByteArray buffer;
-    while (poll.next()) {
-        buffer = GetReadBuffer();
-        if (buffer.size() < 6)
-            continue;
-        if (buffer.left(4) != QByteArray(4, '\0'))
-            break;
-        const int length = (quint8(buffer[4]) << 8) | quint8(buffer[5]);
-        if (buffer.size() < length + 6)
-            continue;
-        const QByteArray body = buffer.mid(6, length);
-        if (body.size() < 3 || quint8(body[0]) != addressByte() || quint8(body[1]) != 0x03)
-            break;
-        ClearReadBuffer();
-        block = body;
-        return true;
-    }
-    buffer = GetReadBuffer();
-    qDebug() << "读取失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
-    ClearReadBuffer();
-    return false;
+    // The byte count is not checked: blocks may be longer than 255 bytes.
+    return takeTcpFrame(options.blockPolls, options.blockPollMs, [this](const QByteArray &pdu) {
+        return pdu.size() >= 3 && quint8(pdu[0]) == addressByte() && quint8(pdu[1]) == 0x03;
+    }, block);
 }
 
 bool ModbusHexCollection::getAddress()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Shared base of every Modbus collector driver: the Modbus-over-hex framing
 // (RTU with CRC-16, Modbus TCP with an MBAP header), the address probe, the
 // Open/Close skeleton, the reply readers and the register operations that
@@ -288,6 +290,15 @@ protected:
     void setBaudList(int count);
 
 private:
+    // The reply-reader loops. An RTU frame: frameBytes(buffer) gives the
+    // length the header announces (-1: not a frame to take, 0: not known
+    // yet); the frame comes back with its CRC, checked. A Modbus TCP frame:
+    // header and length field checked, accept(pdu) decides on the rest; the
+    // PDU comes back. A failure clears the receive buffer and logs it.
+    bool takeRtuFrame(int polls, int pollMs,
+                      const std::function<int(const QByteArray &)> &frameBytes, QByteArray &frame);
+    bool takeTcpFrame(int polls, int pollMs, const std::function<bool(const QByteArray &)> &accept,
+                      QByteArray &body);
     bool waitLinkOpen();
     quint8 addressByte() const;
     QString finishReply(const QByteArray &bytes) const;
