@@ -368,7 +368,8 @@ void ParametersOnLine::OK_clicked()
     }
     if (text == tr("停止")) {
         const auto answer = MessageSeam::warning(this, TitleTip, tr("是否停止数据采集？"),
-                                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+                                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+                                                 {{QMessageBox::Ok, tr("确定")}, {QMessageBox::Cancel, tr("取消")}});
         if (answer != QMessageBox::Ok)
             return;
         Stop = true;
@@ -376,10 +377,13 @@ void ParametersOnLine::OK_clicked()
         return;
     }
     if (text == tr("继续")) {
-        // Abort: end the project; Retry: reconnect; Cancel: nothing.
+        // Abort (终止): end the project; Retry (继续): reconnect; Cancel: nothing.
         const auto answer = MessageSeam::warning(this, TitleTip, tr("是否终止项目？"),
                                                  QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Cancel,
-                                                 QMessageBox::Abort);
+                                                 QMessageBox::Abort,
+                                                 {{QMessageBox::Abort, tr("终止")},
+                                                  {QMessageBox::Retry, tr("继续")},
+                                                  {QMessageBox::Cancel, tr("取消")}});
         if (answer == QMessageBox::Abort) {
             Stop = true;
             ui->lineEdit_Information->setText(tr("提前终止采集。"));

@@ -815,6 +815,18 @@
         <translation>Continue</translation>
     </message>
     <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>终止</source>
+        <translation>End</translation>
+    </message>
+    <message>
         <source>是否终止项目？</source>
         <translation>End the project?</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "MessageSeam.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 
 namespace {
@@ -30,7 +31,8 @@ QMessageBox::StandardButton fallbackAnswer(const MessageSeam::Box &box)
 }
 
 QMessageBox::StandardButton make(MessageSeam::Kind kind, QWidget *parent, const QString &title, const QString &text,
-                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
+                                 const MessageSeam::ButtonTexts &buttonTexts)
 {
     MessageSeam::Box box;
     box.kind = kind;
@@ -39,6 +41,7 @@ QMessageBox::StandardButton make(MessageSeam::Kind kind, QWidget *parent, const 
     box.buttons = buttons;
     box.defaultButton = def;
     box.parent = parent;
+    box.buttonTexts = buttonTexts;
     return MessageSeam::ask(box);
 }
 
@@ -48,45 +51,65 @@ QMessageBox::StandardButton MessageSeam::ask(const Box &box)
 {
     if (answerer())
         return answerer()(box);
+    QMessageBox::Icon icon = QMessageBox::Information;
     switch (box.kind) {
     case Information:
-        return QMessageBox::information(box.parent, box.title, box.text, box.buttons, box.defaultButton);
+        icon = QMessageBox::Information;
+        break;
     case Warning:
-        return QMessageBox::warning(box.parent, box.title, box.text, box.buttons, box.defaultButton);
+        icon = QMessageBox::Warning;
+        break;
     case Critical:
-        return QMessageBox::critical(box.parent, box.title, box.text, box.buttons, box.defaultButton);
+        icon = QMessageBox::Critical;
+        break;
     case Question:
-        return QMessageBox::question(box.parent, box.title, box.text, box.buttons, box.defaultButton);
+        icon = QMessageBox::Question;
+        break;
     }
-    return QMessageBox::NoButton;
+    // Built by hand rather than through QMessageBox's static helpers so that
+    // the buttons can carry our own labels; otherwise it behaves the same.
+    QMessageBox msgBox(icon, box.title, box.text, box.buttons, box.parent);
+    if (box.defaultButton != QMessageBox::NoButton)
+        msgBox.setDefaultButton(box.defaultButton);
+    for (auto it = box.buttonTexts.cbegin(); it != box.buttonTexts.cend(); ++it) {
+        if (QAbstractButton *b = msgBox.button(it.key()))
+            b->setText(it.value());
+    }
+    if (msgBox.exec() == -1)
+        return QMessageBox::Cancel;
+    return msgBox.standardButton(msgBox.clickedButton());
 }
 
 QMessageBox::StandardButton MessageSeam::information(QWidget *parent, const QString &title, const QString &text,
                                                      QMessageBox::StandardButtons buttons,
-                                                     QMessageBox::StandardButton defaultButton)
+                                                     QMessageBox::StandardButton defaultButton,
+                                                     const ButtonTexts &buttonTexts)
 {
-    return make(Information, parent, title, text, buttons, defaultButton);
+    return make(Information, parent, title, text, buttons, defaultButton, buttonTexts);
 }
 
 QMessageBox::StandardButton MessageSeam::warning(QWidget *parent, const QString &title, const QString &text,
                                                  QMessageBox::StandardButtons buttons,
-                                                 QMessageBox::StandardButton defaultButton)
+                                                 QMessageBox::StandardButton defaultButton,
+                                                 const ButtonTexts &buttonTexts)
 {
-    return make(Warning, parent, title, text, buttons, defaultButton);
+    return make(Warning, parent, title, text, buttons, defaultButton, buttonTexts);
 }
 
 QMessageBox::StandardButton MessageSeam::critical(QWidget *parent, const QString &title, const QString &text,
                                                   QMessageBox::StandardButtons buttons,
-                                                  QMessageBox::StandardButton defaultButton)
+                                                  QMessageBox::StandardButton defaultButton,
+                                                  const ButtonTexts &buttonTexts)
 {
-    return make(Critical, parent, title, text, buttons, defaultButton);
+    return make(Critical, parent, title, text, buttons, defaultButton, buttonTexts);
 }
 
 QMessageBox::StandardButton MessageSeam::question(QWidget *parent, const QString &title, const QString &text,
                                                   QMessageBox::StandardButtons buttons,
-                                                  QMessageBox::StandardButton defaultButton)
+                                                  QMessageBox::StandardButton defaultButton,
+                                                  const ButtonTexts &buttonTexts)
 {
-    return make(Question, parent, title, text, buttons, defaultButton);
+    return make(Question, parent, title, text, buttons, defaultButton, buttonTexts);
 }
 
 QString MessageSeam::askFile(const FileAsk &ask)

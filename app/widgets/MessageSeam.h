@@ -2,6 +2,7 @@
 #define MESSAGESEAM_H
 
 #include <QList>
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,11 @@ class MessageSeam
 public:
     enum Kind { Information, Warning, Critical, Question };
 
+    // Own labels for some of a box's standard buttons (e.g. Ok -> tr("确定")),
+    // so the operator reads the program's words instead of Qt's; the answer
+    // is still the standard button. Buttons not in the map keep Qt's label.
+    using ButtonTexts = QMap<QMessageBox::StandardButton, QString>;
+
     struct Box
     {
         Kind kind = Information;
@@ -26,6 +32,7 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QWidget *parent = nullptr;
+        ButtonTexts buttonTexts;
     };
 
     enum FileKind { OpenFile, SaveFile, ExistingDirectory };
@@ -45,16 +52,20 @@ public:
 
     static QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                                   const ButtonTexts &buttonTexts = ButtonTexts());
     static QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                               const ButtonTexts &buttonTexts = ButtonTexts());
     static QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                                const ButtonTexts &buttonTexts = ButtonTexts());
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                                const ButtonTexts &buttonTexts = ButtonTexts());
     // Generic entry point used by the four above.
     static QMessageBox::StandardButton ask(const Box &box);
 

@@ -660,6 +660,11 @@ void TstOnLine::stopAndCloseWhileRunning()
     ok->click();
     QCOMPARE(button(d), kStop);
     QVERIFY(!d->Stop);
+    const MessageSeam::ButtonTexts words{{QMessageBox::Ok, QStringLiteral("确定")},
+                                         {QMessageBox::Cancel, QStringLiteral("取消")}};
+    QCOMPARE(m_Boxes->last().text, QStringLiteral("是否停止数据采集？"));
+    QCOMPARE(m_Boxes->last().buttonTexts, words);
+    QCOMPARE(m_Boxes->last().defaultButton, QMessageBox::Ok);
     m_Boxes->queueAnswer(QMessageBox::Ok);
     ok->click();
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
@@ -724,6 +729,13 @@ void TstOnLine::recovery()
         a.sim->registers().setText(0x0011, "ARV1240001", 5);
         m_Boxes->queueAnswer(QMessageBox::Retry); // 继续: reconnect
         d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+        // The operator reads the dialog's own words on the three buttons.
+        const MessageSeam::ButtonTexts words{{QMessageBox::Abort, QStringLiteral("终止")},
+                                             {QMessageBox::Retry, QStringLiteral("继续")},
+                                             {QMessageBox::Cancel, QStringLiteral("取消")}};
+        QCOMPARE(m_Boxes->last().text, QStringLiteral("是否终止项目？"));
+        QCOMPARE(m_Boxes->last().buttonTexts, words);
+        QCOMPARE(m_Boxes->last().defaultButton, QMessageBox::Abort);
         QTRY_COMPARE_WITH_TIMEOUT(button(d), kStop, 10000);
     }
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);

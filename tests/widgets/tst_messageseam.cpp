@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 #include "MessageSeam.h"
 
@@ -57,23 +58,68 @@ private slots:
     {
         QVERIFY(!MessageSeam::hasAnswerer());
         bool seen = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        onRealBox([&](QMessageBox *box) {
             seen = box->text() == QStringLiteral("真的吗？") && box->windowTitle() == QStringLiteral("删除");
             box->button(QMessageBox::No)->click();
-        });
-        poll.start();
-        QTimer::singleShot(5000, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
         });
         QCOMPARE(MessageSeam::question(nullptr, QStringLiteral("删除"), QStringLiteral("真的吗？")),
                  QMessageBox::No);
         QVERIFY(seen);
+    }
+
+    // Own button labels: the recorder sees them with the box, the real box
+    // shows them (not Qt's own words) and still answers the standard button.
+    void ownButtonTexts()
+    {
+        const MessageSeam::ButtonTexts texts{{QMessageBox::Abort, QStringLiteral("终止")},
+                                             {QMessageBox::Retry, QStringLiteral("继续")}};
+        const QMessageBox::StandardButtons buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Cancel;
+        {
+            MessageSeamRecorder rec;
+            QCOMPARE(MessageSeam::warning(nullptr, QStringLiteral("提示"), QStringLiteral("终止？"), buttons,
+                                          QMessageBox::Abort, texts),
+                     QMessageBox::Abort);
+            QCOMPARE(rec.last().buttonTexts, texts);
+        }
+
+        QStringList labels;
+        bool retryIsDefault = false;
+        onRealBox([&](QMessageBox *box) {
+            for (QMessageBox::StandardButton b : {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Cancel})
+                labels << box->button(b)->text();
+            retryIsDefault = box->defaultButton() == box->button(QMessageBox::Retry);
+            box->button(QMessageBox::Retry)->click();
+        });
+        QCOMPARE(MessageSeam::warning(nullptr, QStringLiteral("提示"), QStringLiteral("终止？"), buttons,
+                                      QMessageBox::Retry, texts),
+                 QMessageBox::Retry);
+        QCOMPARE(labels.size(), 3);
+        QCOMPARE(labels[0], QStringLiteral("终止"));
+        QCOMPARE(labels[1], QStringLiteral("继续"));
+        QVERIFY(!labels[2].isEmpty()); // Cancel keeps Qt's own label
+        QVERIFY(retryIsDefault);
+    }
+
+private:
+    // Polls for the real modal box while the caller blocks in it; closes any
+    // modal window after a deadline so a broken test fails instead of hanging.
+    void onRealBox(std::function<void(QMessageBox *)> act)
+    {
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, poll, [poll, act] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act(box);
+        });
+        poll->start();
+        QTimer::singleShot(5000, this, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
     }
 };
 
