@@ -102,4 +102,87 @@ QString coefficientText(double value)
     return QString::number(value, 'E', 12);
 }
 
+QStringList thermistorHeaders()
+{
+    return {QStringLiteral("A0/B0/Rp"), QStringLiteral("A1/B1/β"), QStringLiteral("A2/B2"),
+            QStringLiteral("A3/B3"),    QStringLiteral("NULL"),    QStringLiteral("NULL"),
+            QStringLiteral("NULL"),     QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+}
+
+QStringList platinumHeaders()
+{
+    return {QStringLiteral("A"),       QStringLiteral("B"),       QStringLiteral("C"),
+            QStringLiteral("D"),       QStringLiteral("Rtp"),     QStringLiteral("A4"),
+            QStringLiteral("B4"),      QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+}
+
+QList<bool> platinumEnable(const QString &range)
+{
+    const bool its90 = range == QStringLiteral("ITS90");
+    const bool known = its90 || range == QStringLiteral("PT") || range == QStringLiteral("CVD");
+    //       A      B      C      D      Rtp    A4     B4     M      B      P1     P2
+    return {known, known, known, false, known, its90, its90, false, false, false, false};
+}
+
+namespace {
+QString *columnTexts(Struct_Channel &c, int column)
+{
+    QString *const columns[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3, &c.R0_C4, &c.A4_C5, &c.B4_C6};
+    return columns[column];
+}
+constexpr int kCoefficientColumns = 7;
+// Stored order R0, A, B, C, A4, B4 -> column.
+constexpr int kPlatinumColumns[] = {4, 0, 1, 2, 5, 6};
+constexpr int kPlatinumCount = 6;
+} // namespace
+
+void showCoefficients(Struct_Channel &channel, const QList<double> &values, float m, float b)
+{
+    for (int k = 0; k < kCoefficientColumns; ++k)
+        *columnTexts(channel, k) = k < values.size() ? coefficientText(values[k]) : QStringLiteral("0");
+    channel.MX_B_M = m;
+    channel.MX_B_B = b;
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+}
+
+bool readCoefficients(const Struct_Channel &channel, int count, QList<double> &values)
+{
+    Struct_Channel c = channel;
+    QList<double> out;
+    for (int k = 0; k < count && k < kCoefficientColumns; ++k) {
+        double d;
+        if (!parseDouble(*columnTexts(c, k), &d))
+            return false;
+        out << d;
+    }
+    values = out;
+    return true;
+}
+
+void showPlatinum(Struct_Channel &channel, const QList<double> &stored)
+{
+    showCoefficients(channel, {});
+    for (int k = 0; k < kPlatinumCount && k < stored.size(); ++k)
+        *columnTexts(channel, kPlatinumColumns[k]) = coefficientText(stored[k]);
+}
+
+bool readPlatinum(const Struct_Channel &channel, const QList<bool> &editable, QList<double> &stored)
+{
+    Struct_Channel c = channel;
+    QList<double> out;
+    for (int k = 0; k < kPlatinumCount; ++k) {
+        double d;
+        if (!parseDouble(*columnTexts(c, kPlatinumColumns[k]), &d)) {
+            if (editable.value(kPlatinumColumns[k]))
+                return false;
+            d = 0.0;
+        }
+        out << d;
+    }
+    stored = out;
+    return true;
+}
+
 } // namespace ChannelRules

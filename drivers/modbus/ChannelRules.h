@@ -54,6 +54,37 @@ bool parseDouble(const QString &text, double *value);
 // a number beyond the float range is refused as well.
 bool parseFloat(const QString &text, float *value);
 
+// ---- Coefficient columns ------------------------------------------------------
+// The dialogs show eleven columns: seven coefficients (A_C0, B_C1, C_C2, D_C3,
+// R0_C4, A4_C5, B4_C6), gain and offset (MX_B_M, MX_B_B), two parameters.
+
+// Titles of the thermistor collectors ("A0/B0/Rp", "A1/B1/β", "A2/B2",
+// "A3/B3", three "NULL", "MX+B(M)", "MX+B(B)", "Parameter1", "Parameter2").
+QStringList thermistorHeaders();
+// Titles of the platinum collectors ("A", "B", "C", "D", "Rtp", "A4", "B4",
+// then as above).
+QStringList platinumHeaders();
+// Editable columns of a platinum function: A, B, C and Rtp for "PT", "CVD"
+// and "ITS90", A4 and B4 as well for "ITS90"; none for any other text.
+QList<bool> platinumEnable(const QString &range);
+
+// The record as GetChannelParameter hands it back: the first coefficient
+// columns from `values` (as coefficientText), the remaining ones "0", gain m,
+// offset b, both parameters "NULL".
+void showCoefficients(Struct_Channel &channel, const QList<double> &values, float m = 1.0f,
+                      float b = 0.0f);
+// The first `count` coefficient columns as numbers (parseDouble); false,
+// and nothing to write, when one of them is no number.
+bool readCoefficients(const Struct_Channel &channel, int count, QList<double> &values);
+
+// The platinum modules store R0, A, B, C, A4, B4 (in this order) and show them
+// in the columns Rtp, A, B, C, A4, B4 (D "0").
+void showPlatinum(Struct_Channel &channel, const QList<double> &stored);
+// The six stored numbers from those columns: a column marked in `editable`
+// must hold a number (blank is 0); another one that holds none stands for 0.
+bool readPlatinum(const Struct_Channel &channel, const QList<bool> &editable,
+                  QList<double> &stored);
+
 // A coefficient as shown in the channel dialogs: exponent form with 12
 // digits after the point, e.g. 1.000000000000E+02.
 QString coefficientText(double value);

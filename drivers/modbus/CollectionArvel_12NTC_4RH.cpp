@@ -34,10 +34,7 @@ bool CollectionArvel_12NTC_4RH::needsResistance(const QString &unit) const
 
 QStringList CollectionArvel_12NTC_4RH::GetParameterHeaders()
 {
-    return {QStringLiteral("A0/B0/Rp"), QStringLiteral("A1/B1/β"), QStringLiteral("A2/B2"),
-            QStringLiteral("A3/B3"),    QStringLiteral("NULL"),    QStringLiteral("NULL"),
-            QStringLiteral("NULL"),     QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
-            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+    return ChannelRules::thermistorHeaders();
 }
 
 QList<bool> CollectionArvel_12NTC_4RH::GetParameterEnable(QString range)
@@ -140,28 +137,17 @@ bool CollectionArvel_12NTC_4RH::GetChannelParameter(Struct_Channel &channel)
     if (!isChannel(channel.channel))
         return false;
     const int index = channel.channel - 1;
-    const QString zero = QStringLiteral("0");
     if (channel.Range == kRT || channel.Range == kTR) {
         double d[4];
         if (!getCoefficient(index, d[0], d[1], d[2], d[3]))
             return false;
-        channel.A_C0 = ChannelRules::coefficientText(d[0]);
-        channel.B_C1 = ChannelRules::coefficientText(d[1]);
-        channel.C_C2 = ChannelRules::coefficientText(d[2]);
-        channel.D_C3 = ChannelRules::coefficientText(d[3]);
-        channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = zero;
-        channel.MX_B_M = 1.0f;
-        channel.MX_B_B = 0.0f;
+        ChannelRules::showCoefficients(channel, {d[0], d[1], d[2], d[3]});
     } else {
         float m, b;
         if (!getScale(index, m, b))
             return false;
-        channel.A_C0 = channel.B_C1 = channel.C_C2 = channel.D_C3 = zero;
-        channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = zero;
-        channel.MX_B_M = m;
-        channel.MX_B_B = b;
+        ChannelRules::showCoefficients(channel, {}, m, b);
     }
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
     return true;
 }
 
@@ -171,11 +157,11 @@ bool CollectionArvel_12NTC_4RH::SetChannelParameter(Struct_Channel channel)
         return false;
     const int index = channel.channel - 1;
     if (channel.Range == kRT || channel.Range == kTR) {
-        double d[4];
-        if (!ChannelRules::parseDouble(channel.A_C0, &d[0]) || !ChannelRules::parseDouble(channel.B_C1, &d[1])
-            || !ChannelRules::parseDouble(channel.C_C2, &d[2]) || !ChannelRules::parseDouble(channel.D_C3, &d[3]))
+        QList<double> d;
+        if (!ChannelRules::readCoefficients(channel, 4, d))
             return false;
         return setCoefficient(index, d[0], d[1], d[2], d[3]);
     }
     return setScale(index, channel.MX_B_M, channel.MX_B_B);
 }
+

@@ -11,7 +11,6 @@ const QString kOhm = QStringLiteral("Ω");
 const QString kPa = QStringLiteral("Pa");
 const QString kAuto = QStringLiteral("Auto");
 const QString kRT = QStringLiteral("R(T)");
-const QString kZero = QStringLiteral("0");
 
 bool isThermistorChannel(int channel)
 {
@@ -100,21 +99,19 @@ bool CollectionArvel_6NTC_2Pa::GetChannelParameter(Struct_Channel &channel)
 {
     if (!hasCoefficients(channel))
         return false;
-    channel.A_C0 = channel.B_C1 = channel.C_C2 = channel.D_C3 = kZero;
-    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = kZero;
+    // Pressure channels keep no coefficients in the module.
+    QList<double> shown;
     if (channel.Range == kRT) {
         double d[4];
-        if (!getCoefficient(channel.channel - 1, d[0], d[1], d[2], d[3]))
+        if (!getCoefficient(channel.channel - 1, d[0], d[1], d[2], d[3])) {
+            // A failed read leaves no old coefficient on show.
+            channel.A_C0 = channel.B_C1 = channel.C_C2 = channel.D_C3 = channel.R0_C4 =
+                channel.A4_C5 = channel.B4_C6 = QStringLiteral("0");
             return false;
-        channel.A_C0 = ChannelRules::coefficientText(d[0]);
-        channel.B_C1 = ChannelRules::coefficientText(d[1]);
-        channel.C_C2 = ChannelRules::coefficientText(d[2]);
-        channel.D_C3 = ChannelRules::coefficientText(d[3]);
+        }
+        shown = {d[0], d[1], d[2], d[3]};
     }
-    // Pressure channels keep no coefficients in the module.
-    channel.MX_B_M = 1.0f;
-    channel.MX_B_B = 0.0f;
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    ChannelRules::showCoefficients(channel, shown);
     return true;
 }
 
@@ -124,11 +121,8 @@ bool CollectionArvel_6NTC_2Pa::SetChannelParameter(Struct_Channel channel)
         return false;
     if (channel.Range != kRT)
         return true;   // nothing to write for a pressure channel
-    double d[4];
-    if (!ChannelRules::parseDouble(channel.A_C0, &d[0])
-        || !ChannelRules::parseDouble(channel.B_C1, &d[1])
-        || !ChannelRules::parseDouble(channel.C_C2, &d[2])
-        || !ChannelRules::parseDouble(channel.D_C3, &d[3]))
+    QList<double> d;
+    if (!ChannelRules::readCoefficients(channel, 4, d))
         return false;
     return setCoefficient(channel.channel - 1, d[0], d[1], d[2], d[3]);
 }

@@ -11,7 +11,6 @@ const QString kAuto = QStringLiteral("Auto");
 const QString kRT = QStringLiteral("R(T)");
 const QString kTR = QStringLiteral("T(R)");
 const QString kOther = QStringLiteral("Other");
-const QString kZero = QStringLiteral("0");
 
 bool hasFourDoubles(const QString &range)
 {
@@ -40,10 +39,7 @@ bool CollectionArvel_NTC_16CH::isValueUnit(const QString &unit) const
 
 QStringList CollectionArvel_NTC_16CH::GetParameterHeaders()
 {
-    return {QStringLiteral("A0/B0/Rp"), QStringLiteral("A1/B1/β"), QStringLiteral("A2/B2"),
-            QStringLiteral("A3/B3"),    QStringLiteral("NULL"),    QStringLiteral("NULL"),
-            QStringLiteral("NULL"),     QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
-            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+    return ChannelRules::thermistorHeaders();
 }
 
 QList<bool> CollectionArvel_NTC_16CH::GetParameterEnable(QString range)
@@ -100,23 +96,6 @@ bool CollectionArvel_NTC_16CH::setModuleFunction(const QString &function)
     return writeRegisters(Arvel::RegFunctionCodes, u16LE(quint16(code)));
 }
 
-bool CollectionArvel_NTC_16CH::getFloatCoefficient(int index, float &a, float &b)
-{
-    QString data;
-    if (!readRegisters(coefficientRegister(index), Arvel::Ntc16::OtherFloatRegisters, data, once()))
-        return false;
-    a = HexLEToFloat(data.mid(0, 8));
-    b = HexLEToFloat(data.mid(8, 8));
-    return true;
-}
-
-bool CollectionArvel_NTC_16CH::setFloatCoefficient(int index, float a, float b)
-{
-    if (moduleAddress.isEmpty())
-        return false;
-    return writeRegisters(coefficientRegister(index), FloatToHexLE(a) + FloatToHexLE(b));
-}
-
 bool CollectionArvel_NTC_16CH::GetChannels(QList<Struct_Channel> &channels)
 {
     QString function;
@@ -154,25 +133,17 @@ bool CollectionArvel_NTC_16CH::GetChannelParameter(Struct_Channel &channel)
     if (!isChannel(channel.channel))
         return false;
     const int index = channel.channel - 1;
-    double d[4] = {0.0, 0.0, 0.0, 0.0};
     if (hasFourDoubles(channel.Range)) {
+        double d[4];
         if (!getCoefficient(index, d[0], d[1], d[2], d[3]))
             return false;
+        ChannelRules::showCoefficients(channel, {d[0], d[1], d[2], d[3]});
     } else {
         float a, b;
-        if (!getFloatCoefficient(index, a, b))
+        if (!getFloatPair(coefficientRegister(index), a, b))
             return false;
-        d[0] = a;
-        d[1] = b;
+        ChannelRules::showCoefficients(channel, {a, b});
     }
-    channel.A_C0 = ChannelRules::coefficientText(d[0]);
-    channel.B_C1 = ChannelRules::coefficientText(d[1]);
-    channel.C_C2 = hasFourDoubles(channel.Range) ? ChannelRules::coefficientText(d[2]) : kZero;
-    channel.D_C3 = hasFourDoubles(channel.Range) ? ChannelRules::coefficientText(d[3]) : kZero;
-    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = kZero;
-    channel.MX_B_M = 1.0f;
-    channel.MX_B_B = 0.0f;
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
     return true;
 }
 
@@ -185,11 +156,11 @@ bool CollectionArvel_NTC_16CH::SetChannelParameter(Struct_Channel channel)
         float a, b;
         if (!ChannelRules::parseFloat(channel.A_C0, &a) || !ChannelRules::parseFloat(channel.B_C1, &b))
             return false;
-        return setFloatCoefficient(index, a, b);
+        return setFloatPair(coefficientRegister(index), a, b);
     }
-    double d[4];
-    if (!ChannelRules::parseDouble(channel.A_C0, &d[0]) || !ChannelRules::parseDouble(channel.B_C1, &d[1])
-        || !ChannelRules::parseDouble(channel.C_C2, &d[2]) || !ChannelRules::parseDouble(channel.D_C3, &d[3]))
+    QList<double> d;
+    if (!ChannelRules::readCoefficients(channel, 4, d))
         return false;
     return setCoefficient(index, d[0], d[1], d[2], d[3]);
 }
+

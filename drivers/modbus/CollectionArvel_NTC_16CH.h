@@ -32,9 +32,6 @@ protected:
     // The module's one function, read from / written to register 0x000B.
     bool getModuleFunction(QString &function);
     bool setModuleFunction(const QString &function);
-    // The two floats of an "Other" channel (first four registers of its block).
-    bool getFloatCoefficient(int index, float &a, float &b);
-    bool setFloatCoefficient(int index, float a, float b);
 
 private:
     QStringList unitList;

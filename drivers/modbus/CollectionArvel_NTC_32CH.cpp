@@ -62,10 +62,7 @@ double CollectionArvel_NTC_32CH::GetScanTime(QString, int)
 
 QStringList CollectionArvel_NTC_32CH::GetParameterHeaders()
 {
-    return {QStringLiteral("A0/B0/Rp"), QStringLiteral("A1/B1/β"), QStringLiteral("A2/B2"),
-            QStringLiteral("A3/B3"),    QStringLiteral("NULL"),    QStringLiteral("NULL"),
-            QStringLiteral("NULL"),     QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
-            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+    return ChannelRules::thermistorHeaders();
 }
 
 QList<bool> CollectionArvel_NTC_32CH::GetParameterEnable(QString range)
@@ -221,14 +218,7 @@ bool CollectionArvel_NTC_32CH::GetChannelParameter(Struct_Channel &channel)
     QList<double> v;
     if (index < 0 || index >= GetChannelCount() || !getCoefficient(index, v))
         return false;
-    channel.A_C0 = ChannelRules::coefficientText(v[0]);
-    channel.B_C1 = ChannelRules::coefficientText(v[1]);
-    channel.C_C2 = ChannelRules::coefficientText(v[2]);
-    channel.D_C3 = ChannelRules::coefficientText(v[3]);
-    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = QStringLiteral("0");
-    channel.MX_B_M = 1.0f;
-    channel.MX_B_B = 0.0f;
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    ChannelRules::showCoefficients(channel, v);
     return true;
 }
 
@@ -237,9 +227,9 @@ bool CollectionArvel_NTC_32CH::SetChannelParameter(Struct_Channel channel)
     const int index = channel.channel - 1;
     if (index < 0 || index >= GetChannelCount())
         return false;
-    double v[4];
-    if (!ChannelRules::parseDouble(channel.A_C0, &v[0]) || !ChannelRules::parseDouble(channel.B_C1, &v[1])
-        || !ChannelRules::parseDouble(channel.C_C2, &v[2]) || !ChannelRules::parseDouble(channel.D_C3, &v[3]))
+    QList<double> v;
+    if (!ChannelRules::readCoefficients(channel, 4, v))
         return false;
-    return setCoefficient(index, {v[0], v[1], v[2], v[3]});
+    return setCoefficient(index, v);
 }
+

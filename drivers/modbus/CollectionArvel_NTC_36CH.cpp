@@ -78,53 +78,22 @@ bool CollectionArvel_NTC_36CH::setCoefficient(int index, const QList<double> &va
     return setDoubles(coefficientRegister(index), values);
 }
 
-bool CollectionArvel_NTC_36CH::getFloatCoefficient(int index, float &rp, float &beta)
-{
-    QString data;
-    if (!readRegisters(coefficientRegister(index), 4, data, once()))
-        return false;
-    rp = HexLEToFloat(data.mid(0, 8));
-    beta = HexLEToFloat(data.mid(8, 8));
-    return true;
-}
-
-bool CollectionArvel_NTC_36CH::setFloatCoefficient(int index, float rp, float beta)
-{
-    if (moduleAddress.isEmpty())
-        return false;
-    return writeRegisters(coefficientRegister(index), FloatToHexLE(rp) + FloatToHexLE(beta));
-}
-
 bool CollectionArvel_NTC_36CH::GetChannelParameter(Struct_Channel &channel)
 {
     const int index = channelIndex(channel.channel);
     if (index < 0)
         return false;
-    QString a, b, c, d;
     if (channel.Range == kRT) {
         QList<double> v;
         if (!getCoefficient(index, v))
             return false;
-        a = ChannelRules::coefficientText(v[0]);
-        b = ChannelRules::coefficientText(v[1]);
-        c = ChannelRules::coefficientText(v[2]);
-        d = ChannelRules::coefficientText(v[3]);
+        ChannelRules::showCoefficients(channel, v);
     } else {
         float rp, beta;
-        if (!getFloatCoefficient(index, rp, beta))
+        if (!getFloatPair(coefficientRegister(index), rp, beta))
             return false;
-        a = ChannelRules::coefficientText(rp);
-        b = ChannelRules::coefficientText(beta);
-        c = d = QStringLiteral("0");
+        ChannelRules::showCoefficients(channel, {rp, beta});
     }
-    channel.A_C0 = a;
-    channel.B_C1 = b;
-    channel.C_C2 = c;
-    channel.D_C3 = d;
-    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = QStringLiteral("0");
-    channel.MX_B_M = 1.0f;
-    channel.MX_B_B = 0.0f;
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
     return true;
 }
 
@@ -134,15 +103,14 @@ bool CollectionArvel_NTC_36CH::SetChannelParameter(Struct_Channel channel)
     if (index < 0)
         return false;
     if (channel.Range == kRT) {
-        double v[4];
-        if (!ChannelRules::parseDouble(channel.A_C0, &v[0]) || !ChannelRules::parseDouble(channel.B_C1, &v[1])
-            || !ChannelRules::parseDouble(channel.C_C2, &v[2])
-            || !ChannelRules::parseDouble(channel.D_C3, &v[3]))
+        QList<double> v;
+        if (!ChannelRules::readCoefficients(channel, 4, v))
             return false;
-        return setCoefficient(index, {v[0], v[1], v[2], v[3]});
+        return setCoefficient(index, v);
     }
     float rp, beta;
     if (!ChannelRules::parseFloat(channel.A_C0, &rp) || !ChannelRules::parseFloat(channel.B_C1, &beta))
         return false;
-    return setFloatCoefficient(index, rp, beta);
+    return setFloatPair(coefficientRegister(index), rp, beta);
 }
+

@@ -22,9 +22,6 @@ public:
     // "R(T)": the four doubles of the channel's block (index = channel - 1).
     bool getCoefficient(int index, QList<double> &values);
     bool setCoefficient(int index, const QList<double> &values);
-    // "Other": the two floats at the start of the block.
-    bool getFloatCoefficient(int index, float &rp, float &beta);
-    bool setFloatCoefficient(int index, float rp, float beta);
 
 protected:
     QString sensorType() const override;

@@ -9,7 +9,6 @@ const QString kThermocouple = QStringLiteral("热电偶");
 const QString kCelsius = QStringLiteral("℃");
 const QString kMillivolt = QStringLiteral("mV");
 const QString kAuto = QStringLiteral("Auto");
-const QString kZero = QStringLiteral("0");
 // The instrument takes a moment to apply a new channel configuration.
 constexpr int kApplyChannelsMs = 3000;
 // Type register reads and writes: up to four tries without pause.
@@ -122,11 +121,7 @@ bool CollectionArvel_TC_68CH::SetChannelParameter(Struct_Channel)
 
 bool CollectionArvel_TC_68CH::GetChannelParameter(Struct_Channel &channel)
 {
-    channel.A_C0 = channel.B_C1 = channel.C_C2 = channel.D_C3 = kZero;
-    channel.R0_C4 = channel.A4_C5 = channel.B4_C6 = kZero;
-    channel.MX_B_M = 1.0f;
-    channel.MX_B_B = 0.0f;
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    ChannelRules::showCoefficients(channel, {});
     return true;
 }
 

@@ -19,8 +19,4 @@ public:
     QList<bool> GetParameterEnable(QString range) override;
     bool SetChannelParameter(Struct_Channel channel) override;
     bool GetChannelParameter(Struct_Channel &channel) override;
-
-    // Rp and beta of the "Other" function of channel index i.
-    bool getFloatCoefficient(int index, float &rp, float &beta);
-    bool setFloatCoefficient(int index, float rp, float beta);
 };

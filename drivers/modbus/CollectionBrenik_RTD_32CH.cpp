@@ -59,22 +59,12 @@ double CollectionBrenik_RTD_32CH::GetScanTime(QString, int)
 
 QStringList CollectionBrenik_RTD_32CH::GetParameterHeaders()
 {
-    return {QStringLiteral("A"),       QStringLiteral("B"),       QStringLiteral("C"),
-            QStringLiteral("D"),       QStringLiteral("Rtp"),     QStringLiteral("A4"),
-            QStringLiteral("B4"),      QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
-            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+    return ChannelRules::platinumHeaders();
 }
 
 QList<bool> CollectionBrenik_RTD_32CH::GetParameterEnable(QString range)
 {
-    QList<bool> flags;
-    for (int i = 0; i < 11; ++i)
-        flags << false;
-    if (range == kPT || range == kCVD || range == kITS90)
-        flags[0] = flags[1] = flags[2] = flags[4] = true;     // A, B, C, Rtp
-    if (range == kITS90)
-        flags[5] = flags[6] = true;                            // A4, B4
-    return flags;
+    return ChannelRules::platinumEnable(range);
 }
 
 int CollectionBrenik_RTD_32CH::GetChannelCount()
@@ -187,35 +177,13 @@ bool CollectionBrenik_RTD_32CH::setCoefficients(int index, const QList<double> &
     return setDoubles(coefficientRegister(index), values);
 }
 
-bool CollectionBrenik_RTD_32CH::coefficientValue(const QString &text, bool editable,
-                                                 double *value)
-{
-    if (ChannelRules::parseDouble(text, value))
-        return true;
-    if (editable)
-        return false;
-    *value = 0.0;
-    return true;
-}
-
 bool CollectionBrenik_RTD_32CH::GetChannelParameter(Struct_Channel &channel)
 {
     const int index = channelIndex(channel.channel);
     QList<double> v;
     if (index < 0 || !getCoefficients(index, Brenik::RtdCoefficientCount, v))
         return false;
-    // Stored order: R0, A, B, C, A4, B4.
-    const auto text = ChannelRules::coefficientText;
-    channel.A_C0 = text(v[1]);
-    channel.B_C1 = text(v[2]);
-    channel.C_C2 = text(v[3]);
-    channel.D_C3 = QStringLiteral("0");
-    channel.R0_C4 = text(v[0]);
-    channel.A4_C5 = text(v[4]);
-    channel.B4_C6 = text(v[5]);
-    channel.MX_B_M = 1.0f;
-    channel.MX_B_B = 0.0f;
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    ChannelRules::showPlatinum(channel, v);
     return true;
 }
 
@@ -230,16 +198,9 @@ bool CollectionBrenik_RTD_32CH::SetChannelParameter(Struct_Channel channel)
         for (bool &e : editable)
             e = true;
     }
-    // Column of each stored coefficient, in the stored order R0, A, B, C, A4, B4.
-    const QString texts[] = {channel.R0_C4, channel.A_C0, channel.B_C1,
-                             channel.C_C2,  channel.A4_C5, channel.B4_C6};
-    const int columns[] = {4, 0, 1, 2, 5, 6};
     QList<double> values;
-    for (int k = 0; k < Brenik::RtdCoefficientCount; ++k) {
-        double d;
-        if (!coefficientValue(texts[k], editable[columns[k]], &d))
-            return false;
-        values << d;
-    }
+    if (!ChannelRules::readPlatinum(channel, editable, values))
+        return false;
     return setCoefficients(index, values);
 }
+

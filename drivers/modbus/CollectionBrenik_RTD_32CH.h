@@ -68,10 +68,6 @@ protected:
     int coefficientRegister(int index) const;
     // Index (channel - 1) of a channel of this model, or -1.
     int channelIndex(int channel);
-    // The coefficient text of a column as a number: strictly parsed when
-    // the column is one the operator edits for this function (blank is 0),
-    // otherwise a text that is no number stands for an unused 0.
-    static bool coefficientValue(const QString &text, bool editable, double *value);
 
     ChannelModel channelModel;
 };

@@ -854,6 +854,23 @@ bool ModbusHexCollection::setDoubles(int reg, const QList<double> &values)
     return writeRegisters(reg, data);
 }
 
+bool ModbusHexCollection::getFloatPair(int reg, float &a, float &b)
+{
+    QString data;
+    if (!readRegisters(reg, 4, data, once()))
+        return false;
+    a = HexLEToFloat(data.mid(0, 8));
+    b = HexLEToFloat(data.mid(8, 8));
+    return true;
+}
+
+bool ModbusHexCollection::setFloatPair(int reg, float a, float b)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    return writeRegisters(reg, FloatToHexLE(a) + FloatToHexLE(b));
+}
+
 bool ModbusHexCollection::getTemp(int first, int count, QList<double> &values)
 {
     values.clear();

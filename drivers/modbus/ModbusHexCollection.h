@@ -253,6 +253,9 @@ protected:
     // Doubles (4 registers each) from `reg`.
     bool getDoubles(int reg, int count, QList<double> &values, const TryPolicy &policy);
     bool setDoubles(int reg, const QList<double> &values);
+    // Two floats (4 registers) from `reg`, one try / written there.
+    bool getFloatPair(int reg, float &a, float &b);
+    bool setFloatPair(int reg, float a, float b);
     // Values and resistances of channels first+1 .. first+count (blocks of
     // the collectors of up to 16 channels); retried reads.
     bool getTemp(int first, int count, QList<double> &values);
