@@ -96,7 +96,7 @@ void TstArvel6Ntc2Pa::endToEnd()
 
     QList<Struct_Channel> read;
     QVERIFY(rig.dev->GetChannels(read));
-    QCOMPARE(numbersOf(read), QList<int>({2, 4, 5, 7}));
+    QCOMPARE(channelNumbers(read), QList<int>({2, 4, 5, 7}));
     QCOMPARE(read[0].Type, kNtc);
     QCOMPARE(read[0].Range, QString("R(T)"));
     QCOMPARE(read[0].Unit, QString("℃"));
@@ -209,7 +209,7 @@ void TstArvel6Ntc2Pa::getChannelsKeepsCallerUnits()
     rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x81);   // channels 1 and 8
     QList<Struct_Channel> channels{thermistor(1, "Ω"), thermistor(3, "Ω")};
     QVERIFY(rig.dev->GetChannels(channels));
-    QCOMPARE(numbersOf(channels), QList<int>({1, 8}));
+    QCOMPARE(channelNumbers(channels), QList<int>({1, 8}));
     QCOMPARE(channels[0].Unit, QString("Ω"));
     QCOMPARE(channels[1].Unit, QString("Pa"));
     QCOMPARE(channels[1].Type, kPressure);
@@ -217,7 +217,7 @@ void TstArvel6Ntc2Pa::getChannelsKeepsCallerUnits()
     rig.sim.injectFault(SimFault::noReply(SimFault::Always));
     QList<Struct_Channel> kept{thermistor(2)};
     QVERIFY(!rig.dev->GetChannels(kept));
-    QCOMPARE(numbersOf(kept), QList<int>{2});
+    QCOMPARE(channelNumbers(kept), QList<int>{2});
 }
 
 void TstArvel6Ntc2Pa::coefficients()

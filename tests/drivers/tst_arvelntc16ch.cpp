@@ -94,7 +94,7 @@ void TstArvelNtc16Ch::endToEnd()
 
     QList<Struct_Channel> read = active;   // the caller's units survive the read
     QVERIFY(rig.dev->GetChannels(read));
-    QCOMPARE(numbersOf(read), numbersOf(active));
+    QCOMPARE(channelNumbers(read), channelNumbers(active));
     for (int i = 0; i < read.size(); ++i) {
         QCOMPARE(read[i].Range, QString("T(R)"));
         QCOMPARE(read[i].Unit, active[i].Unit);
@@ -190,7 +190,7 @@ void TstArvelNtc16Ch::functionRegister()
     rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x8001);
     QList<Struct_Channel> channels;
     QVERIFY(rig.dev->GetChannels(channels));
-    QCOMPARE(numbersOf(channels), QList<int>({1, 16}));
+    QCOMPARE(channelNumbers(channels), QList<int>({1, 16}));
     QCOMPARE(channels[0].Range, function);
     QCOMPARE(channels[1].Range, function);
 
@@ -199,7 +199,7 @@ void TstArvelNtc16Ch::functionRegister()
     QVERIFY(rig.dev->SetChannels({ntc(2, "℃", function)}, message));
     channels.clear();
     QVERIFY(rig.dev->GetChannels(channels));
-    QCOMPARE(numbersOf(channels), QList<int>{2});
+    QCOMPARE(channelNumbers(channels), QList<int>{2});
     QCOMPARE(channels[0].Range, function);
     const QStringList bodies = rig.bodies();
     const QString code = function == "Other" ? "0100" : function == "T(R)" ? "0200" : "0300";

@@ -95,7 +95,7 @@ void TstArvelTc68Ch::endToEnd()
 
     QList<Struct_Channel> read{tc(9, "mV")};
     QVERIFY(rig.dev->GetChannels(read));
-    QCOMPARE(numbersOf(read), QList<int>({1, 9, 68}));
+    QCOMPARE(channelNumbers(read), QList<int>({1, 9, 68}));
     QCOMPARE(read[0].Range, QString("J"));
     QCOMPARE(read[0].Type, kTc);
     QCOMPARE(read[0].Unit, QString("℃"));
@@ -218,7 +218,7 @@ void TstArvelTc68Ch::thermocoupleType()
     rig.sim.registers().setBytes(Arvel::Tc68::RegEnableMask, QByteArray::fromHex("10000000000000000000"));
     QList<Struct_Channel> channels;
     QVERIFY(rig.dev->GetChannels(channels));
-    QCOMPARE(numbersOf(channels), QList<int>{5});
+    QCOMPARE(channelNumbers(channels), QList<int>{5});
     QCOMPARE(channels[0].Range, type);
 
     // Every type written reads back the same; a text outside the table writes T.
