@@ -53,6 +53,22 @@ struct DriverRig
         return ok;
     }
 
+    // The usual start of a test: the simulator on loopback TCP, the driver open.
+    bool openTcp() { return start(QStringLiteral("tcp")) && open(); }
+
+    // The message of a SetChannels the driver must refuse before any write;
+    // "accepted" or "sent N requests" where it did not.
+    QString refusedChannels(const QList<Struct_Channel> &channels)
+    {
+        sim.clearRequests();
+        QString message;
+        if (dev->SetChannels(channels, message))
+            return QStringLiteral("accepted");
+        if (sim.requestCount() > 0)
+            return QStringLiteral("sent %1 requests").arg(sim.requestCount());
+        return message;
+    }
+
     // Request bodies (unit + PDU) as upper-case hex, framing removed.
     QStringList bodies() const
     {

@@ -158,8 +158,7 @@ void TstArvel12Ntc4Rh::setCollectRefusesUnknownChannels()
 {
     QFETCH(QList<Struct_Channel>, channels);
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QVERIFY(rig.dev->SetCollect("标准", 1, {ch(3, "Ω")}));
     rig.sim.clearRequests();
     QVERIFY(!rig.dev->SetCollect("标准", 1, channels));
@@ -177,8 +176,7 @@ void TstArvel12Ntc4Rh::scanRequests()
     QFETCH(QList<double>, values);
     QFETCH(bool, ok);
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QVERIFY(rig.dev->SetCollect("标准", 1, channels));
     rig.sim.clearRequests();
     QList<double> got;
@@ -222,8 +220,7 @@ void TstArvel12Ntc4Rh::channelConfigurationRoundTrip()
 void TstArvel12Ntc4Rh::getChannelsKeepsCallerUnits()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x5); // channels 1 and 3
     // Channel 1 code 0 ("Other"); channel 3 stays R(T).
     rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("A8AAAAAA00000000"));
@@ -267,20 +264,14 @@ void TstArvel12Ntc4Rh::setChannelsRefusesBeforeSending()
     QFETCH(QList<Struct_Channel>, channels);
     QFETCH(QString, message);
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
-    rig.sim.clearRequests();
-    QString got;
-    QVERIFY(!rig.dev->SetChannels(channels, got));
-    QCOMPARE(got, message);
-    QCOMPARE(rig.sim.requestCount(), 0);
+    QVERIFY(rig.openTcp());
+    QCOMPARE(rig.refusedChannels(channels), message);
 }
 
 void TstArvel12Ntc4Rh::setChannelsReportsFailedStep()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QString message;
     // The mask write (second function-10 request) is never answered.
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(1));
@@ -349,8 +340,7 @@ void TstArvel12Ntc4Rh::coefficientTextThatIsNoNumberIsRefused()
 {
     QFETCH(QString, text);
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     for (const QString &range : {QStringLiteral("R(T)"), QStringLiteral("T(R)")}) {
         for (int column = 0; column < 4; ++column) {
@@ -388,8 +378,7 @@ void TstArvel12Ntc4Rh::editableColumnsMatchStoredCoefficients()
     QFETCH(QList<bool>, editable);
     QFETCH(QList<double>, block);
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QCOMPARE(rig.dev->GetParameterEnable(range), editable);
 
     // The operator's record: every column filled, editable or not.
@@ -441,8 +430,7 @@ void TstArvel12Ntc4Rh::getParameters()
 void TstArvel12Ntc4Rh::getParametersFailures()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QString serial, version, address, baud, ip, mask, port, filter;
     rig.sim.registers().setU16(Arvel::RegBaudIndex, 8); // beyond the 8-entry list
     QVERIFY(!rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
@@ -458,8 +446,7 @@ void TstArvel12Ntc4Rh::getParametersFailures()
 void TstArvel12Ntc4Rh::setParametersWritesAll()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     QString message;
     QVERIFY(rig.dev->SetParameters("0A", "115200", "10.0.0.9", "255.255.0.0", "502", "15", message));
@@ -498,8 +485,7 @@ void TstArvel12Ntc4Rh::setParametersRefusesBadValues()
     QFETCH(QStringList, values);
     QFETCH(QString, setting);
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     QString message;
     QVERIFY(!rig.dev->SetParameters(values[0], values[1], values[2], values[3], values[4], values[5],
@@ -511,8 +497,7 @@ void TstArvel12Ntc4Rh::setParametersRefusesBadValues()
 void TstArvel12Ntc4Rh::setParametersNamesFailedWrite()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     // Address and baud rate are answered, the IP write never.
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(2));
     QString message;
@@ -554,8 +539,7 @@ void TstArvel12Ntc4Rh::setParametersMessagesTranslated()
     EnglishTexts english;
     QCoreApplication::installTranslator(&english);
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QString message;
     QVERIFY(!rig.dev->SetParameters("01", "9600", "10.0.0.9", "255.255.0.0", "80a", "0", message));
     QCOMPARE(message, QString("Invalid value: TCP port \"80a\""));

@@ -159,8 +159,7 @@ void TstArvel6Ntc2Pa::scans()
     QFETCH(QStringList, requests);
     QFETCH(QList<double>, values);
     Rig rig(Arvel::Model6Ntc2Pa);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     QCOMPARE(rig.dev->SetCollect("标准", 1, channels), prepared);
     QCOMPARE(rig.sim.requestCount(), 0);
@@ -192,20 +191,14 @@ void TstArvel6Ntc2Pa::setChannelsRefusesBeforeSending()
     QFETCH(QList<Struct_Channel>, channels);
     QFETCH(QString, message);
     Rig rig(Arvel::Model6Ntc2Pa);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
-    rig.sim.clearRequests();
-    QString got;
-    QVERIFY(!rig.dev->SetChannels(channels, got));
-    QCOMPARE(got, message);
-    QCOMPARE(rig.sim.requestCount(), 0);
+    QVERIFY(rig.openTcp());
+    QCOMPARE(rig.refusedChannels(channels), message);
 }
 
 void TstArvel6Ntc2Pa::getChannelsKeepsCallerUnits()
 {
     Rig rig(Arvel::Model6Ntc2Pa);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x81);   // channels 1 and 8
     QList<Struct_Channel> channels{thermistor(1, "Ω"), thermistor(3, "Ω")};
     QVERIFY(rig.dev->GetChannels(channels));
@@ -223,8 +216,7 @@ void TstArvel6Ntc2Pa::getChannelsKeepsCallerUnits()
 void TstArvel6Ntc2Pa::coefficients()
 {
     Rig rig(Arvel::Model6Ntc2Pa);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     Struct_Channel c = thermistor(2);
     QVERIFY(rig.dev->GetChannelParameter(c));
     QCOMPARE(QStringList({c.A_C0, c.B_C1, c.C_C2, c.D_C3, c.R0_C4, c.A4_C5, c.B4_C6}),
@@ -283,8 +275,7 @@ void TstArvel6Ntc2Pa::coefficientsRefusedWithoutTraffic()
 {
     QFETCH(Struct_Channel, channel);
     Rig rig(Arvel::Model6Ntc2Pa);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     QVERIFY(!rig.dev->SetChannelParameter(channel));
     if (channel.channel < 1 || channel.channel > 6)

@@ -140,8 +140,7 @@ void TstArvelNtc16Ch::scans()
     QFETCH(QStringList, requests);
     QFETCH(QList<double>, values);
     Rig rig(Arvel::ModelNtc16);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QVERIFY(rig.dev->SetCollect("标准", 1, channels));
     rig.sim.clearRequests();
     QList<double> got;
@@ -154,8 +153,7 @@ void TstArvelNtc16Ch::scans()
 void TstArvelNtc16Ch::failedScanReportsNothing()
 {
     Rig rig(Arvel::ModelNtc16);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QVERIFY(rig.dev->SetCollect("标准", 1, {ntc(1), ntc(2, "Ω")}));
     // Values answered, resistances never: three tries, then the scan fails
     // without reporting the values it had.
@@ -184,8 +182,7 @@ void TstArvelNtc16Ch::functionRegister()
     QFETCH(int, stored);
     QFETCH(QString, function);
     Rig rig(Arvel::ModelNtc16);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.registers().setU16(Arvel::RegFunctionCodes, quint16(stored));
     rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x8001);
     QList<Struct_Channel> channels;
@@ -225,20 +222,14 @@ void TstArvelNtc16Ch::setChannelsRefusesBeforeSending()
     QFETCH(QList<Struct_Channel>, channels);
     QFETCH(QString, message);
     Rig rig(Arvel::ModelNtc16);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
-    rig.sim.clearRequests();
-    QString got;
-    QVERIFY(!rig.dev->SetChannels(channels, got));
-    QCOMPARE(got, message);
-    QCOMPARE(rig.sim.requestCount(), 0);
+    QVERIFY(rig.openTcp());
+    QCOMPARE(rig.refusedChannels(channels), message);
 }
 
 void TstArvelNtc16Ch::setChannelsReportsFailedStep()
 {
     Rig rig(Arvel::ModelNtc16);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QString message;
     // The function write is answered, the mask write never.
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(1));
@@ -264,8 +255,7 @@ void TstArvelNtc16Ch::coefficients()
     QFETCH(QString, range);
     const bool four = range != "Other";
     Rig rig(Arvel::ModelNtc16);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     const int block = Arvel::RegCoefficientBase + Arvel::CoefficientStride * 2;   // channel 3
     if (!four) {
         rig.sim.registers().setFloat32(block, 1.5f);
@@ -314,8 +304,7 @@ void TstArvelNtc16Ch::coefficients()
 void TstArvelNtc16Ch::coefficientsRefusedWithoutTraffic()
 {
     Rig rig(Arvel::ModelNtc16);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     Struct_Channel c = ntc(1);
     c.C_C2 = "abc";

@@ -133,8 +133,7 @@ void TstArvelNtc32Ch::collectPreparesBlock()
     QFETCH(QString, request);
     QFETCH(int, blockLength);
     Rig rig(Arvel::ModelNtc32);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QList<Struct_Channel> list;
     for (int n : channels)
         list << ch(n, "℃");
@@ -170,8 +169,7 @@ void TstArvelNtc32Ch::scanRequests()
     QFETCH(QStringList, requests);
     QFETCH(QList<int>, fromBlock);
     Rig rig(Arvel::ModelNtc32);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QVERIFY(rig.dev->SetCollect("标准", 1, channels));
     rig.sim.clearRequests();
     QList<double> values;
@@ -221,8 +219,7 @@ void TstArvelNtc32Ch::identityNeedsModelLetter()
 void TstArvelNtc32Ch::wiring()
 {
     Rig rig(Arvel::ModelNtc32);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.registers().setU32(Arvel::Ntc32::RegWiring, 0x1);
     rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x80000005); // channels 1, 3, 32
     QList<Struct_Channel> channels{ch(3, "Ω"), ch(5, "Ω")};
@@ -259,13 +256,8 @@ void TstArvelNtc32Ch::setChannelsRefusesBeforeSending()
     QFETCH(QList<Struct_Channel>, channels);
     QFETCH(QString, message);
     Rig rig(Arvel::ModelNtc32);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
-    rig.sim.clearRequests();
-    QString got;
-    QVERIFY(!rig.dev->SetChannels(channels, got));
-    QCOMPARE(got, message);
-    QCOMPARE(rig.sim.requestCount(), 0);
+    QVERIFY(rig.openTcp());
+    QCOMPARE(rig.refusedChannels(channels), message);
     // A channel the model does not have is never read either.
     bool inRange = !channels.isEmpty();
     for (const Struct_Channel &c : channels)
@@ -277,8 +269,7 @@ void TstArvelNtc32Ch::setChannelsRefusesBeforeSending()
 void TstArvelNtc32Ch::setChannelsReportsFailedStep()
 {
     Rig rig(Arvel::ModelNtc32);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QString message;
     // The wiring write is never answered: nothing else is written.
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10));
@@ -297,8 +288,7 @@ void TstArvelNtc32Ch::setChannelsReportsFailedStep()
 void TstArvelNtc32Ch::coefficients()
 {
     Rig rig(Arvel::ModelNtc32);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     Struct_Channel c = ch(3, "℃", "二线制", "anything");   // read whatever the function
     rig.sim.clearRequests();
     QVERIFY(rig.dev->GetChannelParameter(c));
@@ -381,8 +371,7 @@ void TstArvelNtc32Ch::blockFaults()
 void TstArvelNtc32Ch::closedLinkFailsWithoutSending()
 {
     Rig rig(Arvel::ModelNtc32);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QVERIFY(rig.dev->SetCollect("标准", 1, {ch(1, "℃")}));
     QVERIFY(rig.dev->Close());
     rig.sim.clearRequests();

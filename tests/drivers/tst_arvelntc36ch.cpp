@@ -141,8 +141,7 @@ void TstArvelNtc36Ch::functionCodesRoundTrip()
     QFETCH(QList<Struct_Channel>, channels);
     QFETCH(QString, written);
     Rig rig(Arvel::ModelNtc36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.registers().setBytes(Arvel::RegFunctionCodes64, moduleCodes);
     rig.sim.clearRequests();
     QString message;
@@ -175,13 +174,8 @@ void TstArvelNtc36Ch::setChannelsRefusesBeforeSending()
     QFETCH(QList<Struct_Channel>, channels);
     QFETCH(QString, message);
     Rig rig(Arvel::ModelNtc36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
-    rig.sim.clearRequests();
-    QString got;
-    QVERIFY(!rig.dev->SetChannels(channels, got));
-    QCOMPARE(got, message);
-    QCOMPARE(rig.sim.requestCount(), 0);
+    QVERIFY(rig.openTcp());
+    QCOMPARE(rig.refusedChannels(channels), message);
 }
 
 void TstArvelNtc36Ch::coefficientLayouts_data()
@@ -202,8 +196,7 @@ void TstArvelNtc36Ch::coefficientLayouts()
     QFETCH(QString, writeHead);
     QFETCH(int, dataChars);
     Rig rig(Arvel::ModelNtc36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     Struct_Channel c = ch(36, "℃", range);   // block 0x0391-0x03A0
     rig.sim.clearRequests();
     QVERIFY(rig.dev->GetChannelParameter(c));
@@ -225,8 +218,7 @@ void TstArvelNtc36Ch::coefficientLayouts()
 void TstArvelNtc36Ch::coefficientValues()
 {
     Rig rig(Arvel::ModelNtc36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     const int block = Arvel::Ch36::RegCoefficient + 16 * 4;   // channel 5
     Struct_Channel c = ch(5, "℃", "R(T)");
     QVERIFY(rig.dev->GetChannelParameter(c));

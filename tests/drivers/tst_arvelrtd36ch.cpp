@@ -151,8 +151,7 @@ void TstArvelRtd36Ch::collectWritesSpeed()
     QFETCH(QString, speed);
     QFETCH(QString, data);
     Rig rig(Arvel::ModelRtd36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     QVERIFY(rig.dev->SetCollect(speed, 1, {ch(1, "℃"), ch(3, "Ω")}));
     QCOMPARE(rig.bodies(), QStringList{"0110000C000102" + data});
@@ -163,8 +162,7 @@ void TstArvelRtd36Ch::collectWritesSpeed()
 void TstArvelRtd36Ch::failedSpeedWriteKeepsBlocks()
 {
     Rig rig(Arvel::ModelRtd36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10));
     QVERIFY(!rig.dev->SetCollect("快速", 1, {ch(2, "℃")}));
     rig.sim.clearFaults();
@@ -181,8 +179,7 @@ void TstArvelRtd36Ch::failedSpeedWriteKeepsBlocks()
 void TstArvelRtd36Ch::getChannelsFromModule()
 {
     Rig rig(Arvel::ModelRtd36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.registers().setU64(Arvel::RegEnableMask64, (quint64(1) << 35) | 1);   // channels 1, 36
     // Channel 1: wiring code 3, function code 3; channel 36: codes 1 and 0.
     QByteArray wires(16, '\0'), functions(16, '\0');
@@ -215,8 +212,7 @@ void TstArvelRtd36Ch::getChannelsFromModule()
 void TstArvelRtd36Ch::setWireChangesOnlyItsChannel()
 {
     Rig rig(Arvel::ModelRtd36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     QVERIFY(rig.dev->setWire({ch(5, "℃", "PT", "三线制")}));
     // The module's codes (all four-wire, 0xAA) stay, but channel 5's pair.
@@ -243,13 +239,8 @@ void TstArvelRtd36Ch::setChannelsRefusesBeforeSending()
     QFETCH(QList<Struct_Channel>, channels);
     QFETCH(QString, message);
     Rig rig(Arvel::ModelRtd36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
-    rig.sim.clearRequests();
-    QString got;
-    QVERIFY(!rig.dev->SetChannels(channels, got));
-    QCOMPARE(got, message);
-    QCOMPARE(rig.sim.requestCount(), 0);
+    QVERIFY(rig.openTcp());
+    QCOMPARE(rig.refusedChannels(channels), message);
 }
 
 void TstArvelRtd36Ch::setChannelsStopsAtFailedWrite_data()
@@ -266,8 +257,7 @@ void TstArvelRtd36Ch::setChannelsStopsAtFailedWrite()
     QFETCH(int, answeredWrites);
     QFETCH(QString, message);
     Rig rig(Arvel::ModelRtd36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(answeredWrites));
     rig.sim.clearRequests();
     QString got;
@@ -287,8 +277,7 @@ void TstArvelRtd36Ch::setChannelsStopsAtFailedWrite()
 void TstArvelRtd36Ch::coefficients()
 {
     Rig rig(Arvel::ModelRtd36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     Struct_Channel c = ch(2, "℃", "PT");
     rig.sim.clearRequests();
     QVERIFY(rig.dev->GetChannelParameter(c));
@@ -334,8 +323,7 @@ void TstArvelRtd36Ch::coefficients()
 void TstArvelRtd36Ch::getParameters()
 {
     Rig rig(Arvel::ModelRtd36);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.registers().setU16(Arvel::RegBaudIndex, 8);
     QString serial, version, address, baud, ip, mask, port, filter;
     QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));

@@ -154,8 +154,7 @@ void TstArvelTc68Ch::scans()
     QFETCH(QStringList, requests);
     QFETCH(QList<double>, values);
     Rig rig(Arvel::ModelTc68);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QVERIFY(rig.dev->SetCollect("标准", 1, channels));
     rig.sim.clearRequests();
     QList<double> got;
@@ -182,8 +181,7 @@ void TstArvelTc68Ch::blockReaderRefusesBadReplies()
 {
     QFETCH(SimFault, fault);
     Rig rig(Arvel::ModelTc68);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QVERIFY(rig.dev->SetCollect("标准", 1, {tc(1), tc(18)}));
     rig.sim.clearRequests();
     rig.sim.injectFault(fault);
@@ -212,8 +210,7 @@ void TstArvelTc68Ch::thermocoupleType()
     QFETCH(QByteArray, stored);
     QFETCH(QString, type);
     Rig rig(Arvel::ModelTc68);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.registers().setBytes(Arvel::RegTcType, stored);
     rig.sim.registers().setBytes(Arvel::Tc68::RegEnableMask, QByteArray::fromHex("10000000000000000000"));
     QList<Struct_Channel> channels;
@@ -250,20 +247,14 @@ void TstArvelTc68Ch::setChannelsRefusesBeforeSending()
     QFETCH(QList<Struct_Channel>, channels);
     QFETCH(QString, message);
     Rig rig(Arvel::ModelTc68);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
-    rig.sim.clearRequests();
-    QString got;
-    QVERIFY(!rig.dev->SetChannels(channels, got));
-    QCOMPARE(got, message);
-    QCOMPARE(rig.sim.requestCount(), 0);
+    QVERIFY(rig.openTcp());
+    QCOMPARE(rig.refusedChannels(channels), message);
 }
 
 void TstArvelTc68Ch::noCoefficients()
 {
     Rig rig(Arvel::ModelTc68);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     Struct_Channel c = tc(3);
     c.A_C0 = "12";
@@ -280,8 +271,7 @@ void TstArvelTc68Ch::noCoefficients()
 void TstArvelTc68Ch::deviceParameters()
 {
     Rig rig(Arvel::ModelTc68);
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QString serial, version, address, baud, ip, mask, port, filter;
     QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
     QCOMPARE(serial, QString("ARV6800001"));

@@ -99,8 +99,7 @@ void TstModbusFraming::fallsBackToModbusTcpFraming()
 void TstModbusFraming::openWhenAlreadyOpen()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     const int before = rig.sim.requestCount();
     QString result = "untouched";
     QVERIFY(!rig.dev->Open(rig.link, rig.address, rig.baudOrPort, result));
@@ -196,8 +195,7 @@ void TstModbusFraming::idErrorClosesLinkAndKeepsIdentityOut()
 void TstModbusFraming::addressIsRelearntAtEveryOpen()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     QCOMPARE(rig.dev->getModuleAddress(), QString("01"));
     QVERIFY(rig.dev->setAddress("0A"));
     QCOMPARE(rig.dev->getModuleAddress(), QString("01")); // effective after restart
@@ -316,8 +314,7 @@ void TstModbusFraming::mbapReplyChecks()
 void TstModbusFraming::lateReplyIsNotTakenForTheNextAnswer()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     // The IP reply comes after the reader gave up; the mask read that follows
     // has the same length and must not take it.
     const int lateMs = int(3000 / kSpeedUp) + 150;
@@ -334,8 +331,7 @@ void TstModbusFraming::lateReplyIsNotTakenForTheNextAnswer()
 void TstModbusFraming::peerClosingMidReplyFails()
 {
     ArvelRig rig;
-    QVERIFY(rig.start("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openTcp());
     rig.sim.injectFault(SimFault::closeMidReply());
     Struct_Channel c;
     c.channel = 1;

@@ -355,11 +355,7 @@ void TstRtd16Brenik::setChannelsRefusesBeforeWriting()
         bad.Unit = value;
     else if (field == "channel")
         bad.channel = value.toInt();
-    rig.sim.clearRequests();
-    QString text;
-    QVERIFY(!rig.dev->SetChannels(list, text));
-    QCOMPARE(text, message);
-    QCOMPARE(rig.sim.requestCount(), 0);
+    QCOMPARE(rig.refusedChannels(list), message);
 }
 
 void TstRtd16Brenik::setChannelsWritesMaskAndKeepsOtherCodes()
