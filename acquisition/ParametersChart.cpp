@@ -1,11 +1,11 @@
 #include "ParametersChart.h"
 
+#include "LiveRowsModel.h"
 #include "QCustomPlotL.h"
 #include "Struct_System.h"
 #include "ui_ParametersChart.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTableModel>
 #include <QBrush>
 #include <QColor>
 #include <QDebug>
@@ -13,24 +13,13 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QRegExp>
 #include <QTableView>
 #include <QTableWidgetItem>
 
-#include <deque>
 
 namespace {
 const QString kChecked = QStringLiteral(":/Tavrion/Image/Checkbox_checked.png");
 const QString kUnchecked = QStringLiteral(":/Tavrion/Image/Checkbox_unchecked.png");
-
-// Fixed notation; a value that rounds to zero carries no minus sign.
-QString FormatFixed(double v, int decimals)
-{
-    QString text = QString::number(v, 'f', decimals);
-    if (text.startsWith('-') && !text.contains(QRegExp(QStringLiteral("[1-9]"))))
-        text.remove(0, 1);
-    return text;
-}
 
 QTableWidgetItem *CheckItem(bool shown)
 {
@@ -38,75 +27,32 @@ QTableWidgetItem *CheckItem(bool shown)
 }
 } // namespace
 
+// A sample row of the data table: one value per shown channel, with its mark.
+struct ChartRow
+{
+    QDateTime Time;
+    QVector<double> Values;
+    QByteArray Marks; // one ChartTableModel::Mark per value
+};
+
 // Sample rows as numbers with their marks, formatted when a cell is drawn.
-class ChartTableModel : public QAbstractTableModel
+class ChartTableModel : public LiveRowsModel<ChartRow>
 {
 public:
+    using Row = ChartRow;
     enum Mark : char { None = 0, Largest = 1, Smallest = 2 };
-    struct Row
-    {
-        QDateTime Time;
-        QVector<double> Values;
-        QByteArray Marks; // one Mark per value
-    };
 
-    explicit ChartTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+    explicit ChartTableModel(QObject *parent) : LiveRowsModel<Row>(parent) {}
 
-    void Setup(const QStringList &headers, int decimals)
+protected:
+    QVariant Cell(const Row &row, int column, int role) const override
     {
-        beginResetModel();
-        m_Headers = headers;
-        m_Decimals = decimals;
-        m_Rows.clear();
-        endResetModel();
-    }
-    void Append(Row row, int cap)
-    {
-        while (!m_Rows.empty() && int(m_Rows.size()) >= cap) {
-            beginRemoveRows(QModelIndex(), 0, 0);
-            m_Rows.pop_front();
-            endRemoveRows();
-        }
-        const int at = int(m_Rows.size());
-        beginInsertRows(QModelIndex(), at, at);
-        m_Rows.push_back(std::move(row));
-        endInsertRows();
-    }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_Rows.size());
-    }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_Headers.size();
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (orientation == Qt::Horizontal)
-            return m_Headers.value(section);
-        return section + 1;
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= int(m_Rows.size()))
-            return QVariant();
-        const Row &row = m_Rows[size_t(index.row())];
-        const int column = index.column();
-        if (column == 0)
-            return role == Qt::DisplayRole ? row.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QVariant();
         const int i = column - 1;
         if (i >= row.Values.size())
             return QVariant();
         switch (role) {
         case Qt::DisplayRole:
-            return FormatFixed(row.Values.at(i), m_Decimals);
+            return FormatFixed(row.Values.at(i), Decimals());
         case Qt::TextAlignmentRole:
             return int(Qt::AlignCenter);
         case Qt::ForegroundRole:
@@ -119,11 +65,6 @@ public:
             return QVariant();
         }
     }
-
-private:
-    QStringList m_Headers;
-    int m_Decimals = 0;
-    std::deque<Row> m_Rows;
 };
 
 ParametersChart::ParametersChart(QWidget *parent) : QWidget(parent), ui(new Ui::ParametersChart)

@@ -1,97 +1,48 @@
 #include "ParametersStatistics.h"
 
+#include "LiveRowsModel.h"
 #include "ui_ParametersStatistics.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTableModel>
 #include <QDebug>
 #include <QHeaderView>
-#include <QRegExp>
 #include <QTableView>
 
 #include <cmath>
-#include <deque>
 
-namespace {
-// Fixed notation without a sign on a value that rounds to zero: a mean that
-// floating-point summing puts a hair above an equal maximum must read 0.00.
-QString FormatFixed(double v, int decimals)
+// Figures of one unit group at one statistics step, and a row of both groups.
+struct StatisticsGroup
 {
-    QString text = QString::number(v, 'f', decimals);
-    if (text.startsWith('-') && !text.contains(QRegExp(QStringLiteral("[1-9]"))))
-        text.remove(0, 1);
-    return text;
-}
-} // namespace
+    bool Present = false;
+    double Max = 0, Min = 0, Mean = 0, Deviation = 0;
+    int MaxLabel = 0, MinLabel = 0; // indexes into the labels
+};
+struct StatisticsRow
+{
+    QDateTime Time;
+    StatisticsGroup Groups[2];
+};
 
 // Rows of figures, formatted when a cell is drawn.
-class StatisticsTableModel : public QAbstractTableModel
+class StatisticsTableModel : public LiveRowsModel<StatisticsRow>
 {
 public:
-    struct Group
-    {
-        bool Present = false;
-        double Max = 0, Min = 0, Mean = 0, Deviation = 0;
-        int MaxLabel = 0, MinLabel = 0; // indexes into the labels
-    };
-    struct Row
-    {
-        QDateTime Time;
-        Group Groups[2];
-    };
+    using Group = StatisticsGroup;
+    using Row = StatisticsRow;
 
-    explicit StatisticsTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+    explicit StatisticsTableModel(QObject *parent) : LiveRowsModel<Row>(parent) {}
 
     void Setup(const QStringList &headers, const QStringList &labels, int decimals)
     {
         beginResetModel();
-        m_Headers = headers;
         m_Labels = labels;
-        m_Decimals = decimals;
-        m_Rows.clear();
+        SetColumns(headers, decimals);
         endResetModel();
     }
-    void Append(const Row &row, int cap)
-    {
-        while (!m_Rows.empty() && int(m_Rows.size()) >= cap) {
-            beginRemoveRows(QModelIndex(), 0, 0);
-            m_Rows.pop_front();
-            endRemoveRows();
-        }
-        const int at = int(m_Rows.size());
-        beginInsertRows(QModelIndex(), at, at);
-        m_Rows.push_back(row);
-        endInsertRows();
-    }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+protected:
+    QVariant Cell(const Row &row, int column, int role) const override
     {
-        return parent.isValid() ? 0 : int(m_Rows.size());
-    }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_Headers.size();
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (orientation == Qt::Horizontal)
-            return m_Headers.value(section);
-        return section + 1;
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= int(m_Rows.size()))
-            return QVariant();
-        const Row &row = m_Rows[size_t(index.row())];
-        const int column = index.column();
-        if (column == 0)
-            return role == Qt::DisplayRole ? row.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QVariant();
         const int g = (column - 1) / 9;
         if (g > 1 || !row.Groups[g].Present)
             return QVariant();
@@ -101,23 +52,20 @@ public:
             return QVariant();
         const Group &x = row.Groups[g];
         switch ((column - 1) % 9) {
-        case 0: return FormatFixed(x.Max, m_Decimals);
+        case 0: return FormatFixed(x.Max, Decimals());
         case 1: return m_Labels.value(x.MaxLabel);
-        case 2: return FormatFixed(x.Min, m_Decimals);
+        case 2: return FormatFixed(x.Min, Decimals());
         case 3: return m_Labels.value(x.MinLabel);
-        case 4: return FormatFixed(x.Mean, m_Decimals);
-        case 5: return FormatFixed(x.Max - x.Min, m_Decimals);
-        case 6: return FormatFixed(x.Max - x.Mean, m_Decimals);
-        case 7: return FormatFixed(x.Mean - x.Min, m_Decimals);
-        default: return FormatFixed(x.Deviation, m_Decimals);
+        case 4: return FormatFixed(x.Mean, Decimals());
+        case 5: return FormatFixed(x.Max - x.Min, Decimals());
+        case 6: return FormatFixed(x.Max - x.Mean, Decimals());
+        case 7: return FormatFixed(x.Mean - x.Min, Decimals());
+        default: return FormatFixed(x.Deviation, Decimals());
         }
     }
 
 private:
-    QStringList m_Headers;
     QStringList m_Labels;
-    int m_Decimals = 0;
-    std::deque<Row> m_Rows;
 };
 
 ParametersStatistics::ParametersStatistics(QWidget *parent)
@@ -233,6 +181,6 @@ void ParametersStatistics::AddRow(const QDateTime &time, const QList<double> &va
         }
         out.Deviation = std::sqrt(squares / n); // population form
     }
-    m_Model->Append(row, RowCap);
+    m_Model->Append(std::move(row), RowCap);
     ui->tableWidget_Statistics->scrollToBottom();
 }
