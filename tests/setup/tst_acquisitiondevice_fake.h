@@ -3,14 +3,11 @@
 // A collector double for the collector list page: a plausible four-channel
 // thermistor collector whose conversation fails at one scripted step of the
 // connection test, so each failure of the road can be reached exactly.
-#include "Collection.h"
+#include "FakeCollection.h"
 
-#include <QList>
-#include <QString>
 #include <QThread>
-#include <atomic>
 
-class ScriptedCollector : public Collection
+class ScriptedCollector : public FakeCollection
 {
     Q_OBJECT
 public:
@@ -18,7 +15,6 @@ public:
     // "clock", "channels", "open2" (open of the scan worker), "collect",
     // "scan", "count" (one value too few).
     QString failAt;
-    QString identity = QStringLiteral("FK00000001");
     double minimum = 0.1;
 
     // Open takes this long (ms), like a link that is slow to come up.
@@ -29,6 +25,14 @@ public:
         static std::atomic<int> n{0};
         return n;
     }
+
+    ScriptedCollector()
+    {
+        comms = QStringList{QStringLiteral("网络"), QStringLiteral("串口")};
+        bauds = QStringList{QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("115200")};
+        units[QStringLiteral("热敏电阻")] = QStringList{QStringLiteral("℃"), QStringLiteral("Ω")};
+        ranges[QStringLiteral("热敏电阻")] = QStringList{QStringLiteral("R(T)"), QStringLiteral("T(R)")};
+    }
     ~ScriptedCollector() override
     {
         if (busy)
@@ -36,12 +40,11 @@ public:
     }
 
     std::atomic<bool> busy{false};
-    std::atomic<int> opens{0};
-    std::atomic<int> closes{0};
     // The list the page handed to GetChannels (read after the worker ended).
     QList<Struct_Channel> probed;
     QList<Struct_Channel> collected;
 
+    // What GetChannels reports: channel 4 measures a resistance.
     static QList<Struct_Channel> configuration()
     {
         QList<Struct_Channel> list;
@@ -57,41 +60,15 @@ public:
         return list;
     }
 
-    bool Open(QString, QString, QString, QString &result) override
+    bool Open(QString mode, QString signal1, QString signal2, QString &result) override
     {
         busy = true;
         if (openDelayMs > 0)
             QThread::msleep(openDelayMs);
         busy = false;
-        const int n = ++opens;
-        if ((failAt == QLatin1String("open") && n == 1) || (failAt == QLatin1String("open2") && n == 2)) {
-            result = QStringLiteral("Open Error");
-            return false;
-        }
-        result = identity;
-        return true;
-    }
-    bool Close() override { ++closes; return true; }
-    bool ReadData(QString &) override { return false; }
-    bool WriteData(QString) override { return false; }
-
-    QStringList GetSpeedList() override { return {QStringLiteral("标准")}; }
-    QStringList GetCommList() override { return {QStringLiteral("网络"), QStringLiteral("串口")}; }
-    QStringList GetFilterList() override { return {}; }
-    QStringList GetBaudList(QString &def) override
-    {
-        def = QStringLiteral("9600");
-        return {QStringLiteral("4800"), def, QStringLiteral("115200")};
+        return FakeCollection::Open(mode, signal1, signal2, result);
     }
     double GetScanTime(QString, int) override { return minimum; }
-    QStringList GetParameterHeaders() override { return {}; }
-    QList<bool> GetParameterEnable(QString) override { return QList<bool>() << false; }
-    int GetChannelCount() override { return 4; }
-    QStringList GetChannelList() override { return {"1", "2", "3", "4"}; }
-    QStringList GetTypeList(int) override { return {QStringLiteral("热敏电阻")}; }
-    QStringList GetUnitList(QString) override { return {QStringLiteral("℃"), QStringLiteral("Ω")}; }
-    QStringList GetWireList(QString) override { return {QStringLiteral("二线制")}; }
-    QStringList GetRangeList(QString) override { return {QStringLiteral("R(T)"), QStringLiteral("T(R)")}; }
     bool SetTime(QDateTime) override { return failAt != QLatin1String("clock"); }
     bool GetChannels(QList<Struct_Channel> &channels) override
     {
@@ -117,17 +94,10 @@ public:
         return true;
     }
     bool ReadOneScan(QList<double> &values) override { return ReadScan(values); }
-    bool SetChannelParameter(Struct_Channel) override { return false; }
-    bool GetChannelParameter(Struct_Channel &) override { return false; }
-    bool SetChannels(QList<Struct_Channel>, QString &) override { return false; }
-    QList<bool> GetParameterMask() override { return {false, false, false, false, false, false}; }
-    bool GetParameters(QString &, QString &, QString &, QString &, QString &, QString &, QString &,
-                       QString &) override
+
+protected:
+    bool OpenFails(int n) override
     {
-        return false;
-    }
-    bool SetParameters(QString, QString, QString, QString, QString, QString, QString &) override
-    {
-        return false;
+        return (failAt == QLatin1String("open") && n == 1) || (failAt == QLatin1String("open2") && n == 2);
     }
 };

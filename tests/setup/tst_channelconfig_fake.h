@@ -1,14 +1,11 @@
 #pragma once
 
-// A collector double for the channel dialogs: option lists set by the test
-// (including empty or padded ones, which no simulated model offers) and a
-// scripted link, so a write can fail at a chosen step.
-#include "Collection.h"
+// The collector double of the channel dialogs: option lists of eight
+// channels, including empty or padded ones that no simulated model offers,
+// and a link that fails to open unless the test says otherwise.
+#include "FakeCollection.h"
 
-#include <QMap>
-#include <atomic>
-
-class FakeCollection : public Collection
+class ChannelOptionsFake : public FakeCollection
 {
     Q_OBJECT
 public:
@@ -16,8 +13,11 @@ public:
     // or thermocouple. "padded": the same with channel texts "001".."008".
     // "nochannels": an empty channel list. "sparse": channel 8 offers no
     // type and the thermocouple no function, wiring or unit.
-    explicit FakeCollection(const QString &variant = QStringLiteral("normal"))
+    explicit ChannelOptionsFake(const QString &variant = QStringLiteral("normal")) : FakeCollection(8)
     {
+        failedOpens = -1;
+        channelsOk = false;
+        channels.clear();
         const QStringList thPt{QStringLiteral("热敏电阻"), QStringLiteral("铂电阻")};
         const QStringList ptTc{QStringLiteral("铂电阻"), QStringLiteral("热电偶")};
         for (int n = 1; n <= 8; ++n) {
@@ -39,67 +39,5 @@ public:
             wires[QStringLiteral("热电偶")] = QStringList{"自动"};
             units[QStringLiteral("热电偶")] = QStringList{"℃", "mV"};
         }
-    }
-
-    QStringList channels;
-    QMap<int, QStringList> types;
-    QMap<QString, QStringList> ranges, wires, units;
-
-    // Scripted link.
-    bool openOk = false;
-    QString openText = QStringLiteral("Open Error");
-    bool setOk = true;
-    QString setMessage;                 // left untouched when empty
-    std::atomic<int> opens{0};
-    std::atomic<int> closes{0};
-    std::atomic<int> writes{0};
-    QList<Struct_Channel> written;
-
-    bool Open(QString, QString, QString, QString &result) override
-    {
-        ++opens;
-        result = openText;
-        return openOk;
-    }
-    bool Close() override { ++closes; return true; }
-    bool ReadData(QString &) override { return false; }
-    bool WriteData(QString) override { return false; }
-
-    QStringList GetSpeedList() override { return {QStringLiteral("标准")}; }
-    QStringList GetCommList() override { return {QStringLiteral("网络")}; }
-    QStringList GetFilterList() override { return {}; }
-    QStringList GetBaudList(QString &def) override { def = QStringLiteral("9600"); return {def}; }
-    double GetScanTime(QString, int) override { return 0.1; }
-    QStringList GetParameterHeaders() override { return {}; }
-    QList<bool> GetParameterEnable(QString) override { return QList<bool>() << false; }
-    int GetChannelCount() override { return 8; }
-    QStringList GetChannelList() override { return channels; }
-    QStringList GetTypeList(int channel) override { return types.value(channel); }
-    QStringList GetUnitList(QString type) override { return units.value(type); }
-    QStringList GetWireList(QString type) override { return wires.value(type); }
-    QStringList GetRangeList(QString type) override { return ranges.value(type); }
-    bool ReadScan(QList<double> &) override { return false; }
-    bool ReadOneScan(QList<double> &) override { return false; }
-    bool SetCollect(QString, double, QList<Struct_Channel>) override { return false; }
-    bool SetChannelParameter(Struct_Channel) override { return false; }
-    bool GetChannelParameter(Struct_Channel &) override { return false; }
-    bool GetChannels(QList<Struct_Channel> &) override { return false; }
-    bool SetChannels(QList<Struct_Channel> list, QString &message) override
-    {
-        ++writes;
-        written = list;
-        if (!setMessage.isEmpty())
-            message = setMessage;
-        return setOk;
-    }
-    QList<bool> GetParameterMask() override { return {false, false, false, false, false, false}; }
-    bool GetParameters(QString &, QString &, QString &, QString &, QString &, QString &, QString &,
-                       QString &) override
-    {
-        return false;
-    }
-    bool SetParameters(QString, QString, QString, QString, QString, QString, QString &) override
-    {
-        return false;
     }
 };

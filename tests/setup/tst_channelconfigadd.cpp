@@ -21,11 +21,11 @@ const QString kPt = QStringLiteral("铂电阻");
 struct Fixture
 {
     Struct_System system;
-    std::unique_ptr<FakeCollection> device;
+    std::unique_ptr<ChannelOptionsFake> device;
     std::unique_ptr<ChannelConfigAdd> dialog;
 
     explicit Fixture(const QString &variant = QStringLiteral("normal"), const QString &rows = QString())
-        : device(new FakeCollection(variant))
+        : device(new ChannelOptionsFake(variant))
         , dialog(new ChannelConfigAdd)
     {
         system.Switch_ChannelTypeSet = true;
@@ -383,7 +383,7 @@ void TstChannelConfigAdd::switchesHideButtons()
         system.Switch_ChannelTypeSet = c.typeSet;
         system.Switch_ChannelParameterSet = c.parameterSet;
         system.Switch_ChannelConfig = c.config;
-        FakeCollection device;
+        ChannelOptionsFake device;
         ChannelConfigAdd d;
         d.SetDevice(&system, &device, Tool::Struct_Collection(), {});
         d.show();
@@ -484,8 +484,8 @@ void TstChannelConfigAdd::failedWritesNeverReadAsSuccess()
     for (const Case &c : cases) {
         MessageSeamRecorder rec;
         Fixture f(QStringLiteral("normal"), rows);
-        f.device->openOk = c.openOk;
-        f.device->openText = c.openText;
+        f.device->failedOpens = c.openOk ? 0 : -1;
+        (c.openOk ? f.device->identity : f.device->openText) = c.openText;
         f.device->setOk = c.setOk;
         f.device->setMessage = c.setMessage;
         runAction(*f.dialog, QStringLiteral("edit 0 4 T(R)"));

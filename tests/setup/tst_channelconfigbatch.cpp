@@ -32,7 +32,7 @@ private slots:
 
 void TstChannelConfigBatch::boxesFollowTheType()
 {
-    FakeCollection device;
+    ChannelOptionsFake device;
     ChannelConfigBatch b;
     QCOMPARE(b.windowTitle(), QStringLiteral("批量设置"));
     b.SetDevice(&device, 5);
@@ -57,7 +57,7 @@ void TstChannelConfigBatch::handsBackStoredKeywords()
 {
     PrefixTranslator english;
     QCoreApplication::installTranslator(&english);
-    FakeCollection device;
+    ChannelOptionsFake device;
     ChannelConfigBatch b;
     b.SetDevice(&device, 5);
     QCOMPARE(items(b, "comboBox_Type"), QStringList({"EN-铂电阻", "EN-热电偶"}));
@@ -76,7 +76,7 @@ void TstChannelConfigBatch::handsBackStoredKeywords()
 
 void TstChannelConfigBatch::cancelHandsBackNothing()
 {
-    FakeCollection device;
+    ChannelOptionsFake device;
     ChannelConfigBatch b;
     b.SetDevice(&device, 1);
     b.open();
@@ -92,7 +92,7 @@ void TstChannelConfigBatch::emptyListsLeaveBoxesEmpty()
 {
     // Channel 8 of the sparse double offers no type; its thermocouple type,
     // where offered, has no function, wiring or unit.
-    FakeCollection device(QStringLiteral("sparse"));
+    ChannelOptionsFake device(QStringLiteral("sparse"));
     {
         ChannelConfigBatch b;
         b.SetDevice(&device, 8);
