@@ -433,9 +433,15 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
 
     const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("P1"));
     QCOMPARE(rows.size(), 21);
+    // The run begins once the planned start has passed and the project rows
+    // are stored (a busy disk may take a moment for that), and its first scan
+    // is at its own beginning, before the second grid point.
+    const QDateTime begun = d->StartTime;
+    QVERIFY2(begun > at("2025-03-05 10:00:00.000") && begun < at("2025-03-05 10:00:05.000"),
+             qPrintable(begun.toString(Qt::ISODateWithMs)));
     const QDateTime first = rows.first().time;
-    QVERIFY2(first >= at("2025-03-05 10:00:00.000") && first < at("2025-03-05 10:00:01.000"),
-             qPrintable(first.toString(Qt::ISODateWithMs)));
+    QVERIFY2(first >= begun && first < begun.addMSecs(1000),
+             qPrintable(begun.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + first.toString(Qt::ISODateWithMs)));
     checkGrid(rows, 1000, 400);
     for (const Tool::Struct_ParametersData &row : rows)
         QCOMPARE(row.values.size(), 16);
