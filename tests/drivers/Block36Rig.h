@@ -18,13 +18,7 @@ using BlockRig = DriverRig<Dev>;
 inline Struct_Channel channelRecord(int n, const QString &type, const QString &range,
                                     const QString &wire, const QString &unit)
 {
-    Struct_Channel c;
-    c.channel = n;
-    c.Type = type;
-    c.Range = range;
-    c.Wire = wire;
-    c.Unit = unit;
-    return c;
+    return makeChannel(n, type, range, wire, unit);
 }
 
 #define BLOCK_LINK_ROWS() DRIVER_LINK_ROWS_MBAP()

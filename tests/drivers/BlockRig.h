@@ -20,13 +20,7 @@ inline Struct_Channel channelRecord(int n, const QString &unit, const QString &t
                                     const QString &range = QString(),
                                     const QString &wire = QString())
 {
-    Struct_Channel c;
-    c.channel = n;
-    c.Unit = unit;
-    c.Type = type;
-    c.Range = range;
-    c.Wire = wire;
-    return c;
+    return makeChannel(n, type, range, wire, unit);
 }
 
 inline double simTemp(int n)

@@ -79,6 +79,19 @@ struct DriverRig
     }
 };
 
+// A channel record as the setup pages hand it over.
+inline Struct_Channel makeChannel(int n, const QString &type, const QString &range,
+                                  const QString &wire, const QString &unit)
+{
+    Struct_Channel c;
+    c.channel = n;
+    c.Type = type;
+    c.Range = range;
+    c.Wire = wire;
+    c.Unit = unit;
+    return c;
+}
+
 inline QList<int> channelNumbers(const QList<Struct_Channel> &channels)
 {
     QList<int> out;

@@ -17,13 +17,7 @@ using SmallRig = DriverRig<Dev>;
 inline Struct_Channel record(int n, const QString &type, const QString &range, const QString &unit,
                              const QString &wire = QStringLiteral("Auto"))
 {
-    Struct_Channel c;
-    c.channel = n;
-    c.Type = type;
-    c.Range = range;
-    c.Wire = wire;
-    c.Unit = unit;
-    return c;
+    return makeChannel(n, type, range, wire, unit);
 }
 
 #define SMALL_LINK_ROWS() DRIVER_LINK_ROWS()
