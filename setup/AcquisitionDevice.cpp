@@ -417,14 +417,19 @@ void AcquisitionDevice::DropUntested(const Tool::Struct_Collection &collection)
     }
 }
 
-bool AcquisitionDevice::AddCollection(Tool::Struct_Collection collection, bool connected)
+void AcquisitionDevice::Stored(const Tool::Struct_Collection &collection, bool connected)
 {
-    if (!Tool::addCollection(collection))
-        return false;
     if (connected)
         PutConnected(collection);
     else
         DropUntested(collection);
+}
+
+bool AcquisitionDevice::AddCollection(Tool::Struct_Collection collection, bool connected)
+{
+    if (!Tool::addCollection(collection))
+        return false;
+    Stored(collection, connected);
     return true;
 }
 
@@ -432,10 +437,7 @@ bool AcquisitionDevice::ModifyCollection(Tool::Struct_Collection collection, boo
 {
     if (!Tool::modifyCollection(collection))
         return false;
-    if (connected)
-        PutConnected(collection);
-    else
-        DropUntested(collection);
+    Stored(collection, connected);
     return true;
 }
 

@@ -108,6 +108,8 @@ private:
     // A save from the form: keeps a connected entry only when the saved
     // set-up is the tested one.
     void DropUntested(const Tool::Struct_Collection &collection);
+    // After a stored record: the connected list as the record's origin says.
+    void Stored(const Tool::Struct_Collection &collection, bool connected);
     void RemoveConnected(const QString &serial);
     // The scan interval field as seconds; false when it is no number > 0.
     bool ReadInterval(double &interval) const;
