@@ -1,7 +1,7 @@
 #include "MessageSeam.h"
 
-#include <QAbstractButton>
 #include <QFileDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -67,13 +67,22 @@ QMessageBox::StandardButton MessageSeam::ask(const Box &box)
         break;
     }
     // Built by hand rather than through QMessageBox's static helpers so that
-    // the buttons can carry our own labels; otherwise it behaves the same.
-    QMessageBox msgBox(icon, box.title, box.text, box.buttons, box.parent);
-    if (box.defaultButton != QMessageBox::NoButton)
-        msgBox.setDefaultButton(box.defaultButton);
-    for (auto it = box.buttonTexts.cbegin(); it != box.buttonTexts.cend(); ++it) {
-        if (QAbstractButton *b = msgBox.button(it.key()))
-            b->setText(it.value());
+    // the buttons can carry our own labels; otherwise it behaves the same,
+    // down to the default button: the given one, else the first button with
+    // the accept role.
+    QMessageBox msgBox(icon, box.title, box.text, QMessageBox::NoButton, box.parent);
+    for (uint mask = QMessageBox::FirstButton; mask <= QMessageBox::LastButton; mask <<= 1) {
+        const auto sb = QMessageBox::StandardButton(uint(box.buttons) & mask);
+        if (sb == QMessageBox::NoButton)
+            continue;
+        QPushButton *button = msgBox.addButton(sb);
+        if (box.buttonTexts.contains(sb))
+            button->setText(box.buttonTexts.value(sb));
+        if (msgBox.defaultButton())
+            continue;
+        if (box.defaultButton == QMessageBox::NoButton ? msgBox.buttonRole(button) == QMessageBox::AcceptRole
+                                                       : sb == box.defaultButton)
+            msgBox.setDefaultButton(button);
     }
     if (msgBox.exec() == -1)
         return QMessageBox::Cancel;
