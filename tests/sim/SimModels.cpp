@@ -18,6 +18,32 @@ void initCommon(SimRegisters &regs, const SimModel &model)
     regs.setRaw(Arvel::RegVersion, model.version);
 }
 
+SimBlock block(SimBlock::Quantity quantity, int start, int firstChannel, int channels, int stride,
+               SimBlock::Encoding encoding, int offset)
+{
+    SimBlock b;
+    b.quantity = quantity;
+    b.start = start;
+    b.firstChannel = firstChannel;
+    b.channels = channels;
+    b.stride = stride;
+    b.encoding = encoding;
+    b.offset = offset;
+    return b;
+}
+
+void setThermistorCoefficients(SimRegisters &regs, int channels)
+{
+    using namespace Arvel;
+    for (int n = 1; n <= channels; ++n) {
+        const int c = RegCoefficientBase + CoefficientStride * (n - 1);
+        regs.setFloat64(c, n);
+        regs.setFloat64(c + 4, n + 0.5);
+        regs.setFloat64(c + 8, n + 0.25);
+        regs.setFloat64(c + 12, n + 0.125);
+    }
+}
+
 double defaultReading(SimBlock::Quantity q, int n)
 {
     switch (q) {
@@ -91,19 +117,7 @@ namespace {
 
 using Q = SimBlock::Quantity;
 
-SimBlock block(Q quantity, int start, int firstChannel, int channels, int stride = 4,
-               SimBlock::Encoding encoding = SimBlock::Encoding::Double, int offset = 0)
-{
-    SimBlock b;
-    b.quantity = quantity;
-    b.start = start;
-    b.firstChannel = firstChannel;
-    b.channels = channels;
-    b.stride = stride;
-    b.encoding = encoding;
-    b.offset = offset;
-    return b;
-}
+using SimModels::block;
 
 // ---- Arvel 12-thermistor 4-humidity collector -----------------------------
 // Enable mask: channels 1-12 (13-16 are always on). Function codes: every
@@ -114,14 +128,9 @@ void init12Ntc4Rh(SimRegisters &regs, const SimModel &)
     using namespace Arvel;
     regs.setU32(RegEnableMask32, 0x00000FFF);
     regs.setBytes(RegFunctionCodes, QByteArray::fromHex("aaaaaaaa00000000"));
-    for (int n = 1; n <= Ntc12Rh4::ChannelCount; ++n) {
-        const int c = RegCoefficientBase + CoefficientStride * (n - 1);
-        const bool thermistor = n <= Ntc12Rh4::ThermistorChannels;
-        regs.setFloat64(c, thermistor ? n : 0.0);
-        regs.setFloat64(c + 4, thermistor ? n + 0.5 : 0.0);
-        regs.setFloat64(c + 8, thermistor ? n + 0.25 : 1.0);
-        regs.setFloat64(c + 12, thermistor ? n + 0.125 : 0.0);
-    }
+    SimModels::setThermistorCoefficients(regs, Ntc12Rh4::ThermistorChannels);
+    for (int n = Ntc12Rh4::ThermistorChannels + 1; n <= Ntc12Rh4::ChannelCount; ++n)
+        regs.setFloat64(RegCoefficientBase + CoefficientStride * (n - 1) + 8, 1.0);
 }
 
 QList<SimModel> buildTable()

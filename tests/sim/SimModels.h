@@ -86,6 +86,16 @@ void initialise(SimRegisters &regs, const SimModel &model);
 // Moves the block readings to their values at `seconds` (daq-sim).
 void updateLive(SimRegisters &regs, const SimModel &model, double seconds);
 
+// A block of `channels` readings from channel `firstChannel` on, the row
+// builders' shorthand.
+SimBlock block(SimBlock::Quantity quantity, int start, int firstChannel, int channels,
+               int stride = 4, SimBlock::Encoding encoding = SimBlock::Encoding::Double,
+               int offset = 0);
+// Coefficient blocks of the collectors of up to 16 channels (16 registers a
+// channel from 0x0099): channel n of 1..channels holds the doubles n,
+// n + 0.5, n + 0.25, n + 0.125.
+void setThermistorCoefficients(SimRegisters &regs, int channels);
+
 // Register contents shared by the family: address, baud index 3 (9600),
 // IP 192.168.1.100, mask 255.255.255.0, port 502, filter 0, identity, version.
 void initCommon(SimRegisters &regs, const SimModel &model);

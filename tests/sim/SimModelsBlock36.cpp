@@ -11,17 +11,10 @@ namespace {
 using Q = SimBlock::Quantity;
 using E = SimBlock::Encoding;
 
-SimBlock block(Q quantity, int start, int channels, int stride, E encoding, int offset = 0)
+// Every block of these rows begins at channel 1.
+SimBlock blockFrom1(Q quantity, int start, int channels, int stride, E encoding, int offset = 0)
 {
-    SimBlock b;
-    b.quantity = quantity;
-    b.start = start;
-    b.firstChannel = 1;
-    b.channels = channels;
-    b.stride = stride;
-    b.encoding = encoding;
-    b.offset = offset;
-    return b;
+    return SimModels::block(quantity, start, 1, channels, stride, encoding, offset);
 }
 
 // 2-bit codes of channels 1..channels all set to `code`, in `bytes` bytes.
@@ -120,9 +113,9 @@ void appendBlock36Models(QList<SimModel> &table)
         // The sixth character is the model letter that the driver requires.
         m.identity = QByteArray(IdentityPrefix) + "32" + Ntc32ModelLetter + "0001";
         m.version = 0x0105;
-        m.blocks = {block(Q::Temperature, BlockNtc32Start, Ntc32::ChannelCount, Ntc32::GroupRegisters,
+        m.blocks = {blockFrom1(Q::Temperature, BlockNtc32Start, Ntc32::ChannelCount, Ntc32::GroupRegisters,
                           E::Float, Ntc32::TempRegisterInGroup),
-                    block(Q::ThermistorOhm, Ntc32::RegResistance, Ntc32::ChannelCount,
+                    blockFrom1(Q::ThermistorOhm, Ntc32::RegResistance, Ntc32::ChannelCount,
                           Ntc32::ResistanceStride, E::Float)};
         m.init = initNtc32;
         table.append(m);
@@ -135,8 +128,8 @@ void appendBlock36Models(QList<SimModel> &table)
         m.registerCount = 0x0500;   // coefficient blocks end at 0x04C0
         m.identity = QByteArray(IdentityPrefix) + "36P0001";
         m.version = 0x0201;
-        m.blocks = {block(Q::Temperature, Block36TempStart, Ch36::ChannelCount, 4, E::Double),
-                    block(Q::PlatinumOhm, Block36ResistanceStart, Ch36::ChannelCount, 4, E::Double)};
+        m.blocks = {blockFrom1(Q::Temperature, Block36TempStart, Ch36::ChannelCount, 4, E::Double),
+                    blockFrom1(Q::PlatinumOhm, Block36ResistanceStart, Ch36::ChannelCount, 4, E::Double)};
         m.init = initRtd36;
         table.append(m);
     }
@@ -148,8 +141,8 @@ void appendBlock36Models(QList<SimModel> &table)
         m.registerCount = 0x0400;   // coefficient blocks end at 0x03A0
         m.identity = QByteArray(IdentityPrefix) + "36N0001";
         m.version = 0x0202;
-        m.blocks = {block(Q::Temperature, Block36TempStart, Ch36::ChannelCount, 4, E::Double),
-                    block(Q::ThermistorOhm, Block36ResistanceStart, Ch36::ChannelCount, 4, E::Double)};
+        m.blocks = {blockFrom1(Q::Temperature, Block36TempStart, Ch36::ChannelCount, 4, E::Double),
+                    blockFrom1(Q::ThermistorOhm, Block36ResistanceStart, Ch36::ChannelCount, 4, E::Double)};
         m.init = initNtc36;
         table.append(m);
     }

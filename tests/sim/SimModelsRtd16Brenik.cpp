@@ -24,14 +24,7 @@ using Q = SimBlock::Quantity;
 
 SimBlock doubles(Q quantity, int start, int channels)
 {
-    SimBlock b;
-    b.quantity = quantity;
-    b.start = start;
-    b.firstChannel = 1;
-    b.channels = channels;
-    b.stride = Arvel::ValueStride;
-    b.encoding = SimBlock::Encoding::Double;
-    return b;
+    return SimModels::block(quantity, start, 1, channels, Arvel::ValueStride);
 }
 
 QByteArray cyclingCodes(int channels)

@@ -10,37 +10,14 @@ namespace {
 using Q = SimBlock::Quantity;
 using E = SimBlock::Encoding;
 
-SimBlock block(Q quantity, int start, int firstChannel, int channels, int stride = 4,
-               E encoding = E::Double)
-{
-    SimBlock b;
-    b.quantity = quantity;
-    b.start = start;
-    b.firstChannel = firstChannel;
-    b.channels = channels;
-    b.stride = stride;
-    b.encoding = encoding;
-    return b;
-}
-
-// Coefficient block of channel n: the doubles n, n + 0.5, n + 0.25, n + 0.125.
-void setCoefficients(SimRegisters &regs, int channels)
-{
-    using namespace Arvel;
-    for (int n = 1; n <= channels; ++n) {
-        const int c = RegCoefficientBase + CoefficientStride * (n - 1);
-        regs.setFloat64(c, n);
-        regs.setFloat64(c + 4, n + 0.5);
-        regs.setFloat64(c + 8, n + 0.25);
-        regs.setFloat64(c + 12, n + 0.125);
-    }
-}
+using SimModels::block;
+using SimModels::setThermistorCoefficients;
 
 // ---- 6-thermistor 2-pressure: all eight channels enabled ---------------------
 void init6Ntc2Pa(SimRegisters &regs, const SimModel &)
 {
     regs.setU32(Arvel::RegEnableMask32, 0xFFu);
-    setCoefficients(regs, Arvel::Ntc6Pa2::ThermistorChannels);
+    setThermistorCoefficients(regs, Arvel::Ntc6Pa2::ThermistorChannels);
 }
 
 // ---- 16-channel thermistor: all enabled, module function R(T) -----------------
@@ -48,7 +25,7 @@ void initNtc16(SimRegisters &regs, const SimModel &)
 {
     regs.setU32(Arvel::RegEnableMask32, 0xFFFFu);
     regs.setU16(Arvel::RegFunctionCodes, Arvel::Ntc16::FunctionRT);
-    setCoefficients(regs, Arvel::Ntc16::ChannelCount);
+    setThermistorCoefficients(regs, Arvel::Ntc16::ChannelCount);
 }
 
 // ---- 68-channel thermocouple: its own map, no common registers ----------------
