@@ -902,6 +902,18 @@
         <source>异常通知</source>
         <translation>异常通知</translation>
     </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>终止</source>
+        <translation>终止</translation>
+    </message>
 </context>
 <context>
     <name>ParametersStatistics</name>
