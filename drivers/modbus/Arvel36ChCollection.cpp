@@ -135,17 +135,9 @@ bool Arvel36ChCollection::SetChannels(QList<Struct_Channel> channels, QString &m
 {
     if (!ChannelRules::validate(*this, channels, message))
         return false;
-    if (!setWire(channels)) {
-        message = QStringLiteral("Set Wire Error！");
-        return false;
-    }
-    if (!writeFunctions(channels)) {
-        message = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    if (!setChannelState64(channels)) {
-        message = QStringLiteral("Set State Error！");
-        return false;
-    }
-    return true;
+    return ChannelRules::writeInOrder(message, {
+        {"Set Wire Error！", [&] { return setWire(channels); }},
+        {"Set Range Error！", [&] { return writeFunctions(channels); }},
+        {"Set State Error！", [&] { return setChannelState64(channels); }},
+    });
 }

@@ -34,6 +34,17 @@ bool validate(Collection &collector, const QList<Struct_Channel> &channels, QStr
     return true;
 }
 
+bool writeInOrder(QString &message, const QList<ChannelWrite> &writes)
+{
+    for (const ChannelWrite &w : writes) {
+        if (!w.write()) {
+            message = QString::fromUtf8(w.failure);
+            return false;
+        }
+    }
+    return true;
+}
+
 void keepCallerUnits(const QList<Struct_Channel> &channels, QStringList &units)
 {
     for (const Struct_Channel &c : channels)

@@ -21,6 +21,17 @@ namespace ChannelRules {
 // model offers no type for it.
 bool validate(Collection &collector, const QList<Struct_Channel> &channels, QString &message);
 
+// One write of SetChannels and the message it leaves when it fails.
+struct ChannelWrite
+{
+    const char *failure;   // "Set Range Error！", "Set State Error！", ...
+    std::function<bool()> write;
+};
+// The writes of SetChannels in their order, after the list was validated.
+// The first that fails sets its message and ends the list (what was written
+// before stays written); all done leaves the message as it was.
+bool writeInOrder(QString &message, const QList<ChannelWrite> &writes);
+
 // The units of GetChannels: the module stores none, so the caller's records
 // keep theirs. `units` holds one default per channel (entry n - 1 for
 // channel n); every record whose channel lies in it replaces that entry, a

@@ -121,15 +121,10 @@ bool CollectionArvel_12NTC_4RH::SetChannels(QList<Struct_Channel> channels, QStr
     // is written.
     if (!ChannelRules::validate(*this, channels, message))
         return false;
-    if (!setChannelFunction(channels, kOther, kTR)) {
-        message = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    if (!setChannelState(channels)) {
-        message = QStringLiteral("Set State Error！");
-        return false;
-    }
-    return true;
+    return ChannelRules::writeInOrder(message, {
+        {"Set Range Error！", [&] { return setChannelFunction(channels, kOther, kTR); }},
+        {"Set State Error！", [&] { return setChannelState(channels); }},
+    });
 }
 
 bool CollectionArvel_12NTC_4RH::GetChannelParameter(Struct_Channel &channel)

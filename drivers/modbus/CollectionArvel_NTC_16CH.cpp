@@ -117,15 +117,10 @@ bool CollectionArvel_NTC_16CH::SetChannels(QList<Struct_Channel> channels, QStri
     QString function;
     if (!singleFunction(channels, function, message))
         return false;
-    if (!setModuleFunction(function)) {
-        message = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    if (!setChannelState(channels)) {
-        message = QStringLiteral("Set State Error！");
-        return false;
-    }
-    return true;
+    return ChannelRules::writeInOrder(message, {
+        {"Set Range Error！", [&] { return setModuleFunction(function); }},
+        {"Set State Error！", [&] { return setChannelState(channels); }},
+    });
 }
 
 bool CollectionArvel_NTC_16CH::GetChannelParameter(Struct_Channel &channel)

@@ -201,15 +201,10 @@ bool CollectionArvel_NTC_32CH::SetChannels(QList<Struct_Channel> channels, QStri
 {
     if (!ChannelRules::validate(*this, channels, message))
         return false;
-    if (!setWire(channels)) {
-        message = QStringLiteral("Set Wire Error！");
-        return false;
-    }
-    if (!setChannelState(channels)) {
-        message = QStringLiteral("Set State Error！");
-        return false;
-    }
-    return true;
+    return ChannelRules::writeInOrder(message, {
+        {"Set Wire Error！", [&] { return setWire(channels); }},
+        {"Set State Error！", [&] { return setChannelState(channels); }},
+    });
 }
 
 bool CollectionArvel_NTC_32CH::GetChannelParameter(Struct_Channel &channel)

@@ -207,14 +207,11 @@ bool CollectionArvel_TC_68CH::SetChannels(QList<Struct_Channel> channels, QStrin
     QString function;
     if (!singleFunction(channels, function, message))
         return false;
-    if (!setTCType(function)) {
-        message = QStringLiteral("Set Range Error！");
+    if (!ChannelRules::writeInOrder(message, {
+        {"Set Range Error！", [&] { return setTCType(function); }},
+        {"Set State Error！", [&] { return setEnableMask(channels); }},
+        }))
         return false;
-    }
-    if (!setEnableMask(channels)) {
-        message = QStringLiteral("Set State Error！");
-        return false;
-    }
     Timing::sleepMs(kApplyChannelsMs);
     return true;
 }

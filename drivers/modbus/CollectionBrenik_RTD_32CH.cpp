@@ -143,16 +143,13 @@ bool CollectionBrenik_RTD_32CH::SetChannels(QList<Struct_Channel> channels, QStr
 {
     if (!ChannelRules::validate(*this, channels, message))
         return false;
-    if (!setChannelFunction(channels, channelModel.codeNames.value(0),
-                            channelModel.codeNames.value(1))) {
-        message = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    if (!setChannelState(channels)) {
-        message = QStringLiteral("Set State Error！");
-        return false;
-    }
-    return true;
+    return ChannelRules::writeInOrder(message, {
+        {"Set Range Error！", [&] {
+             return setChannelFunction(channels, channelModel.codeNames.value(0),
+                                       channelModel.codeNames.value(1));
+         }},
+        {"Set State Error！", [&] { return setChannelState(channels); }},
+    });
 }
 
 // ---- Coefficients -------------------------------------------------------------------------
