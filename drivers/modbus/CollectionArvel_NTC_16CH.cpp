@@ -125,37 +125,15 @@ bool CollectionArvel_NTC_16CH::SetChannels(QList<Struct_Channel> channels, QStri
 
 bool CollectionArvel_NTC_16CH::GetChannelParameter(Struct_Channel &channel)
 {
-    if (!isChannel(channel.channel))
-        return false;
-    const int index = channel.channel - 1;
-    if (hasFourDoubles(channel.Range)) {
-        double d[4];
-        if (!getCoefficient(index, d[0], d[1], d[2], d[3]))
-            return false;
-        ChannelRules::showCoefficients(channel, {d[0], d[1], d[2], d[3]});
-    } else {
-        float a, b;
-        if (!getFloatPair(coefficientRegister(index), a, b))
-            return false;
-        ChannelRules::showCoefficients(channel, {a, b});
-    }
-    return true;
+    return isChannel(channel.channel)
+        && getThermistorCoefficients(coefficientRegister(channel.channel - 1),
+                                     hasFourDoubles(channel.Range), channel);
 }
 
 bool CollectionArvel_NTC_16CH::SetChannelParameter(Struct_Channel channel)
 {
-    if (!isChannel(channel.channel))
-        return false;
-    const int index = channel.channel - 1;
-    if (!hasFourDoubles(channel.Range)) {
-        float a, b;
-        if (!ChannelRules::parseFloat(channel.A_C0, &a) || !ChannelRules::parseFloat(channel.B_C1, &b))
-            return false;
-        return setFloatPair(coefficientRegister(index), a, b);
-    }
-    QList<double> d;
-    if (!ChannelRules::readCoefficients(channel, 4, d))
-        return false;
-    return setCoefficient(index, d[0], d[1], d[2], d[3]);
+    return isChannel(channel.channel)
+        && setThermistorCoefficients(coefficientRegister(channel.channel - 1),
+                                     hasFourDoubles(channel.Range), channel);
 }
 

@@ -66,51 +66,17 @@ bool CollectionArvel_NTC_36CH::writeFunctions(const QList<Struct_Channel> &chann
                               Arvel::Ch36::CodeRegisters);
 }
 
-bool CollectionArvel_NTC_36CH::getCoefficient(int index, QList<double> &values)
-{
-    return getDoubles(coefficientRegister(index), 4, values, once());
-}
-
-bool CollectionArvel_NTC_36CH::setCoefficient(int index, const QList<double> &values)
-{
-    if (values.size() != 4)
-        return false;
-    return setDoubles(coefficientRegister(index), values);
-}
-
 bool CollectionArvel_NTC_36CH::GetChannelParameter(Struct_Channel &channel)
 {
     const int index = channelIndex(channel.channel);
-    if (index < 0)
-        return false;
-    if (channel.Range == kRT) {
-        QList<double> v;
-        if (!getCoefficient(index, v))
-            return false;
-        ChannelRules::showCoefficients(channel, v);
-    } else {
-        float rp, beta;
-        if (!getFloatPair(coefficientRegister(index), rp, beta))
-            return false;
-        ChannelRules::showCoefficients(channel, {rp, beta});
-    }
-    return true;
+    return index >= 0
+        && getThermistorCoefficients(coefficientRegister(index), channel.Range == kRT, channel);
 }
 
 bool CollectionArvel_NTC_36CH::SetChannelParameter(Struct_Channel channel)
 {
     const int index = channelIndex(channel.channel);
-    if (index < 0)
-        return false;
-    if (channel.Range == kRT) {
-        QList<double> v;
-        if (!ChannelRules::readCoefficients(channel, 4, v))
-            return false;
-        return setCoefficient(index, v);
-    }
-    float rp, beta;
-    if (!ChannelRules::parseFloat(channel.A_C0, &rp) || !ChannelRules::parseFloat(channel.B_C1, &beta))
-        return false;
-    return setFloatPair(coefficientRegister(index), rp, beta);
+    return index >= 0
+        && setThermistorCoefficients(coefficientRegister(index), channel.Range == kRT, channel);
 }
 

@@ -19,10 +19,6 @@ public:
     bool SetChannelParameter(Struct_Channel channel) override;
     bool GetChannelParameter(Struct_Channel &channel) override;
 
-    // "R(T)": the four doubles of the channel's block (index = channel - 1).
-    bool getCoefficient(int index, QList<double> &values);
-    bool setCoefficient(int index, const QList<double> &values);
-
 protected:
     QString sensorType() const override;
     QStringList functionNamesOf(const QByteArray &codes) const override;

@@ -51,38 +51,18 @@ QList<bool> CollectionBrenik_NTC_32CH::GetParameterEnable(QString range)
 
 bool CollectionBrenik_NTC_32CH::GetChannelParameter(Struct_Channel &channel)
 {
+    // "Other" and any text that names no double function: the float pair.
     const int index = channelIndex(channel.channel);
-    if (index < 0)
-        return false;
-    if (doubleFunction(channel.Range)) {
-        QList<double> v;
-        if (!getCoefficients(index, Brenik::NtcCoefficientCount, v))
-            return false;
-        ChannelRules::showCoefficients(channel, v);
-    } else {
-        // "Other" and any text that names no double function.
-        float rp, beta;
-        if (!getFloatPair(coefficientRegister(index), rp, beta))
-            return false;
-        ChannelRules::showCoefficients(channel, {rp, beta});
-    }
-    return true;
+    return index >= 0
+        && getThermistorCoefficients(coefficientRegister(index), doubleFunction(channel.Range),
+                                     channel);
 }
 
 bool CollectionBrenik_NTC_32CH::SetChannelParameter(Struct_Channel channel)
 {
     const int index = channelIndex(channel.channel);
-    if (index < 0)
-        return false;
-    if (doubleFunction(channel.Range)) {
-        QList<double> values;
-        if (!ChannelRules::readCoefficients(channel, Brenik::NtcCoefficientCount, values))
-            return false;
-        return setCoefficients(index, values);
-    }
-    float rp, beta;
-    if (!ChannelRules::parseFloat(channel.A_C0, &rp) || !ChannelRules::parseFloat(channel.B_C1, &beta))
-        return false;
-    return setFloatPair(coefficientRegister(index), rp, beta);
+    return index >= 0
+        && setThermistorCoefficients(coefficientRegister(index), doubleFunction(channel.Range),
+                                     channel);
 }
 

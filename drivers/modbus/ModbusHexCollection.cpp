@@ -1,6 +1,7 @@
 #include "ModbusHexCollection.h"
 
 #include "ArvelConstants.h"
+#include "ChannelRules.h"
 #include "Timing.h"
 
 #include <QCoreApplication>
@@ -869,6 +870,38 @@ bool ModbusHexCollection::setFloatPair(int reg, float a, float b)
     if (moduleAddress.isEmpty())
         return false;
     return writeRegisters(reg, FloatToHexLE(a) + FloatToHexLE(b));
+}
+
+bool ModbusHexCollection::getThermistorCoefficients(int reg, bool fourDoubles,
+                                                    Struct_Channel &channel)
+{
+    if (fourDoubles) {
+        QList<double> v;
+        if (!getDoubles(reg, 4, v, once()))
+            return false;
+        ChannelRules::showCoefficients(channel, v);
+    } else {
+        float rp, beta;
+        if (!getFloatPair(reg, rp, beta))
+            return false;
+        ChannelRules::showCoefficients(channel, {rp, beta});
+    }
+    return true;
+}
+
+bool ModbusHexCollection::setThermistorCoefficients(int reg, bool fourDoubles,
+                                                    const Struct_Channel &channel)
+{
+    if (fourDoubles) {
+        QList<double> v;
+        if (!ChannelRules::readCoefficients(channel, 4, v))
+            return false;
+        return setDoubles(reg, v);
+    }
+    float rp, beta;
+    if (!ChannelRules::parseFloat(channel.A_C0, &rp) || !ChannelRules::parseFloat(channel.B_C1, &beta))
+        return false;
+    return setFloatPair(reg, rp, beta);
 }
 
 bool ModbusHexCollection::getTemp(int first, int count, QList<double> &values)

@@ -263,6 +263,12 @@ protected:
     // The four doubles of a coefficient block (index = channel - 1).
     bool getCoefficient(int index, double &d0, double &d1, double &d2, double &d3);
     bool setCoefficient(int index, double d0, double d1, double d2, double d3);
+    // Coefficients of a thermistor channel whose block at `reg` holds the four
+    // doubles of a double function, or (fourDoubles false, "Other") the two
+    // floats Rp and beta in its first four registers; shown in and read from
+    // the record's coefficient columns (ChannelRules).
+    bool getThermistorCoefficients(int reg, bool fourDoubles, Struct_Channel &channel);
+    bool setThermistorCoefficients(int reg, bool fourDoubles, const Struct_Channel &channel);
     // Third and fourth double of the block (gain M, offset B).
     bool getScale(int index, float &m, float &b);
     bool setScale(int index, double m, double b);   // writes 0, 0, M, B
