@@ -8,7 +8,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSqlQuery>
 #include <QTableWidgetItem>
 
 #include "MessageSeam.h"
@@ -18,32 +17,6 @@ namespace {
 
 const int kRowStep = 120;   // device units per listed row (300 dpi)
 const int kFirstRowY = 300; // below the page head
-
-// Removes the notifications that match one listed row in every column, so a
-// hidden notification of the same second stays. All rows go in one
-// transaction: either every listed notification is gone or none is.
-bool deleteListed(const QList<Tool::Struct_AuditLog> &rows)
-{
-    Tool::Transaction transaction;
-    if (!transaction.isActive())
-        return false;
-    QSqlQuery query;
-    if (!query.prepare(QStringLiteral("delete from AuditLog where Time = ? and Type = ? and Content = ?")))
-        return false;
-    for (const Tool::Struct_AuditLog &row : rows) {
-        query.addBindValue(row.Time);
-        query.addBindValue(row.Type);
-        query.addBindValue(row.Content);
-        if (!query.exec()) {
-            qDebug().noquote() << "删除通知失败："
-                               << Tool::renderStatement(query.lastQuery(), {row.Time, row.Type, row.Content});
-            return false;
-        }
-    }
-    if (!transaction.commit())
-        return false;
-    return true;
-}
 
 QString cellText(const QTableWidget *table, int row, int column)
 {
@@ -135,7 +108,9 @@ void ViewLog::DeleteLog()
     for (int r = 0; r < t->rowCount(); ++r)
         listed.append({cellText(t, r, 0), cellText(t, r, 1), cellText(t, r, 2)});
 
-    const bool ok = deleteListed(listed);
+    // Exactly the listed rows go (a hidden notification of the same second
+    // stays), all or none.
+    const bool ok = Tool::deleteAuditLog(listed);
     QueryLog(QString(), QString(), QString());
     if (!ok)
         MessageSeam::warning(this, m_InfoTitle, tr("删除通知失败，通知未被删除！"));

@@ -584,6 +584,31 @@ bool Tool::deleteAuditLog(QString time)
     return run(q, QStringLiteral("delete from AuditLog where Time = ?"), {time});
 }
 
+bool Tool::deleteAuditLog(const QList<Struct_AuditLog> &rows)
+{
+    Transaction tx;
+    if (!tx.isActive())
+        return false;
+    {
+        const QString sql = QStringLiteral("delete from AuditLog where Time = ? and Type = ? and Content = ?");
+        QSqlQuery q(defaultDb());
+        if (!q.prepare(sql)) {
+            qDebug() << "删除通知失败：" << q.lastError().text();
+            return false;
+        }
+        for (const Struct_AuditLog &row : rows) {
+            const QVariantList v{row.Time, row.Type, row.Content};
+            for (int i = 0; i < v.size(); ++i)
+                q.bindValue(i, v.at(i));
+            if (!q.exec()) {
+                qDebug() << "删除通知失败：" << renderStatement(sql, v) << q.lastError().text();
+                return false; // rolls back: every listed row stays
+            }
+        }
+    }
+    return tx.commit();
+}
+
 // ------------------------------------------------------------ SystemSet
 
 static bool readSystemSet(const QString &name, const QString &missingValue, QString &data)

@@ -194,6 +194,10 @@ public:
     // comparison, both included) and type contained in Type.
     static bool getAuditLog(QList<Struct_AuditLog> &rows, QString start, QString end, QString type);
     static bool deleteAuditLog(QString time);
+    // Deletes the rows equal to the given ones in all three columns (a row
+    // of the same second that differs stays), in one transaction: all or
+    // nothing.
+    static bool deleteAuditLog(const QList<Struct_AuditLog> &rows);
 
     // ---- SystemSet ------------------------------------------------------
     // A missing row is inserted (empty Data, or "false" for the Bool form).

@@ -385,7 +385,17 @@ void TstToolTables::auditLog()
     QCOMPARE(rows.size(), 4);
     QVERIFY(Tool::getAuditLog(rows, "2024-02-01 00:00:00", "2024-01-01 00:00:00", QString()));
     QCOMPARE(rows.size(), 0);
+    // Listed rows: only the exact rows go; a row of the same second that
+    // differs in type or content stays, quotes are data.
+    StoreFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','下限通知','O''Brien')");
+    QVERIFY(Tool::deleteAuditLog(QList<Tool::Struct_AuditLog>{{"2024-01-15 12:00:00", "下限通知", "b"},
+                                                              {"2024-01-15 12:00:00", "下限通知", "O'Brien"}}));
+    QCOMPARE(StoreFixture::column("select Content from AuditLog where Time = '2024-01-15 12:00:00'"),
+             QStringList{QStringLiteral("c")});
+    QVERIFY(Tool::deleteAuditLog(QList<Tool::Struct_AuditLog>{})); // nothing listed: nothing to do
+    QCOMPARE(count("AuditLog"), 4);
     // Same second, same time text: both go.
+    StoreFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','下限通知','b')");
     QVERIFY(Tool::deleteAuditLog("2024-01-15 12:00:00"));
     QCOMPARE(count("AuditLog"), 3);
 }
@@ -556,6 +566,7 @@ void TstToolTables::closedDatabaseFailsEverywhere()
     QList<Tool::Struct_AuditLog> al;
     QVERIFY(!Tool::getAuditLog(al, QString(), QString(), QString()));
     QVERIFY(!Tool::deleteAuditLog("x"));
+    QVERIFY(!Tool::deleteAuditLog(QList<Tool::Struct_AuditLog>{{"x", "t", "c"}}));
     QString data = QStringLiteral("keep");
     QVERIFY(!Tool::getSystemSet("n", data));
     QCOMPARE(data, QStringLiteral("keep"));
