@@ -2,7 +2,12 @@
 
 #include <QAtomicInt>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -451,6 +456,14 @@ static QSqlDatabase sampleConnection(const QString &connectionName)
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (db.isValid() && !db.isOpen() && !db.open())
         qDebug() << "打开数据库连接失败：" << connectionName << db.lastError().text();
+    // The worker's own connection is switched to write-ahead logging once
+    // (marked on its driver, which lives as long as the connection), so a
+    // backup reading at the same time never makes its commit wait.
+    static const char kWalMark[] = "daq_wal_checked";
+    if (db.isOpen() && db.driver() && !db.driver()->property(kWalMark).toBool()) {
+        db.driver()->setProperty(kWalMark, true);
+        Tool::useWriteAheadLog(db);
+    }
     return db;
 }
 
@@ -607,6 +620,88 @@ bool Tool::deleteAuditLog(const QList<Struct_AuditLog> &rows)
         }
     }
     return tx.commit();
+}
+
+// ------------------------------------------------------------ Database file
+
+namespace {
+
+QAtomicInt backupCounter;
+QMutex backupHookMutex;
+std::function<void(QSqlDatabase &)> backupHook;
+
+} // namespace
+
+bool Tool::useWriteAheadLog(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
+        && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return true;
+    qDebug() << "数据库无法切换到WAL日志模式：" << db.databaseName() << q.value(0).toString()
+             << q.lastError().text();
+    return false;
+}
+
+void Tool::setBackupConnectionHook(std::function<void(QSqlDatabase &)> hook)
+{
+    QMutexLocker lock(&backupHookMutex);
+    backupHook = std::move(hook);
+}
+
+bool Tool::backupDatabase(QString sourceFile, QString target, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        qDebug() << "数据库备份失败：" << target << why;
+        return false;
+    };
+    // Opening a missing source would create an empty database and "back up"
+    // nothing.
+    if (!QFileInfo(sourceFile).isFile())
+        return fail(QStringLiteral("database file not found: ") + sourceFile);
+    // The target is claimed by creating it empty (VACUUM INTO accepts an
+    // empty file): an existing file is never overwritten, and the file
+    // removed after a failure is always our own.
+    QFile claim(target);
+    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(QFileInfo::exists(target) ? QStringLiteral("backup file already exists")
+                                              : claim.errorString());
+    claim.close();
+
+    std::function<void(QSqlDatabase &)> hook;
+    {
+        QMutexLocker lock(&backupHookMutex);
+        hook = backupHook;
+    }
+    const QString name = QStringLiteral("daq_backup_%1").arg(backupCounter.fetchAndAddRelaxed(1));
+    bool ok = false;
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(sourceFile);
+        if (!db.open()) {
+            why = db.lastError().text();
+        } else {
+            if (hook)
+                hook(db);
+            QSqlQuery q(db);
+            if (q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+                q.addBindValue(target);
+                ok = q.exec();
+            }
+            if (!ok)
+                why = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok) {
+        QFile::remove(target); // a half-written copy is no backup
+        return fail(why);
+    }
+    return true;
 }
 
 // ------------------------------------------------------------ SystemSet

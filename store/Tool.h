@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlDatabase;
 
 // The one way into the database "DAQ.db3": static functions, one per table
@@ -20,7 +22,9 @@ class QSqlDatabase;
 // - a change is logged as "<label>" followed by the statement with the bound
 //   values rendered in, so the log reads like the statement that ran;
 // - every function runs on the default connection and only on the thread
-//   that opened it; addParametersData may name its own connection ("DAQ").
+//   that opened it; addParametersData may name its own connection ("DAQ");
+// - the database runs in write-ahead-log mode, so a reader (a backup
+//   snapshot, a report) never holds up the acquisition worker's commits.
 class Tool
 {
 public:
@@ -198,6 +202,21 @@ public:
     // of the same second that differs stays), in one transaction: all or
     // nothing.
     static bool deleteAuditLog(const QList<Struct_AuditLog> &rows);
+
+    // ---- Database file -------------------------------------------------
+    // Puts the open database of db into write-ahead-log mode (kept in the
+    // file); false plus a log line when SQLite refuses. Call it right after
+    // opening a connection to "DAQ.db3", outside any transaction.
+    static bool useWriteAheadLog(QSqlDatabase &db);
+    // Writes a consistent copy of the database file sourceFile to the new
+    // file target through a connection of its own (VACUUM INTO: one read
+    // transaction, so a writer's transaction is wholly in the copy or wholly
+    // not). Runs on any thread. An existing target is never touched (false);
+    // a half-written target is removed. error receives the reason.
+    static bool backupDatabase(QString sourceFile, QString target, QString *error = nullptr);
+    // Test seam: called on the backup's thread with its open connection just
+    // before the copy starts. Empty: none.
+    static void setBackupConnectionHook(std::function<void(QSqlDatabase &)> hook);
 
     // ---- SystemSet ------------------------------------------------------
     // A missing row is inserted (empty Data, or "false" for the Bool form).
