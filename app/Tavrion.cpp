@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QSplashScreen>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include "HelpLauncher.h"
 #include "MessageSeam.h"
@@ -76,6 +76,8 @@ Tavrion::Tavrion(QWidget *parent)
 
     m_CurrentPage = AppPages::NoPage;
     m_System = std::make_unique<Struct_System>();
+    m_BackupWatcher = new QFutureWatcher<BackupResult>(this);
+    connect(m_BackupWatcher, &QFutureWatcherBase::finished, this, &Tavrion::FinishBackup);
 
     if (!OpenSQL()) {
         // The operator has seen the message; main() ends the program with a
@@ -104,6 +106,7 @@ Tavrion::Tavrion(QWidget *parent)
 
 Tavrion::~Tavrion()
 {
+    JoinBackup();
     // The page may still use the settings record while it goes.
     delete m_Page.widget;
     m_Page = {};
@@ -132,15 +135,27 @@ void Tavrion::ApplySwitches()
     }
 }
 
-bool Tavrion::OpenSQL()
+// Registers the default connection on "DAQ.db3" and opens it in
+// write-ahead-log mode: the backup's snapshot then reads while the
+// acquisition worker commits, instead of locking it out. The operator is
+// told when the file cannot be opened.
+void Tavrion::OpenDatabaseFile()
 {
     m_Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     m_Database.setDatabaseName(QString::fromLatin1(kDatabaseFile));
     if (!m_Database.open()) {
         qDebug().noquote() << "open DAQ.db3 failed:" << m_Database.lastError().text();
         MessageSeam::information(this, m_WarningTitle, tr("打开数据库失败！"));
-        return false;
+        return;
     }
+    Tool::useWriteAheadLog(m_Database);
+}
+
+bool Tavrion::OpenSQL()
+{
+    OpenDatabaseFile();
+    if (!m_Database.isOpen())
+        return false;
     ToolSqlUp up;
     if (!up.IsImportData()) {
         if (MessageSeam::question(this, tr("导入"), tr("检测到老版本软件数据，是否导入?"),
@@ -332,45 +347,59 @@ QString Tavrion::BackupFileName(const QString &folder, const QDateTime &now)
                                     + QStringLiteral("_DAQ.db3"));
 }
 
-bool Tavrion::SnapshotDatabase(QSqlDatabase &db, const QString &target)
-{
-    if (!db.isOpen() || QFileInfo::exists(target))
-        return false;
-    // VACUUM INTO copies what one read transaction sees, so a sample the
-    // acquisition worker writes through its own connection at the same
-    // moment is either wholly in the copy or wholly not; a byte copy of the
-    // live file could catch half a page write.
-    QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("VACUUM INTO ?"))) {
-        qDebug().noquote() << "backup statement refused:" << query.lastError().text();
-        return false;
-    }
-    query.addBindValue(target);
-    if (!query.exec()) {
-        qDebug().noquote() << "backup failed:" << query.lastError().text();
-        QFile::remove(target); // a half-written copy is no backup
-        return false;
-    }
-    return true;
-}
-
 void Tavrion::BackupTimer_slots()
 {
+    if (m_BackupRunning)
+        return; // the running copy ends first; the next tick starts another if still due
     const QDateTime now = QDateTime::currentDateTime();
     if (!IsBackupDue(m_System->AutoBackup, m_System->BackupTime, m_System->BackupCycle, now))
         return;
     if (!QFileInfo(m_System->BackupPath).isDir())
         return;
-    const QString target = BackupFileName(m_System->BackupPath, now);
-    if (!SnapshotDatabase(m_Database, target)) {
+    if (!m_Database.isOpen()) {
         qDebug().noquote() << "备份失败！";
         return;
     }
-    qDebug().noquote() << "路径为：" + target;
-    m_System->BackupTime = now;
+    // The copy of a database of months of samples takes long: it runs on a
+    // worker thread with a connection of its own, so the window keeps
+    // answering; the result comes back through the watcher.
+    const QString source = QFileInfo(m_Database.databaseName()).absoluteFilePath();
+    const QString target = BackupFileName(m_System->BackupPath, now);
+    m_BackupRunning = true;
+    m_BackupWatcher->setFuture(QtConcurrent::run([source, target, now]() {
+        BackupResult r;
+        r.target = target;
+        r.time = now;
+        r.ok = Tool::backupDatabase(source, target);
+        return r;
+    }));
+}
+
+void Tavrion::FinishBackup()
+{
+    // A finished signal of an earlier copy, already handled by JoinBackup,
+    // may arrive while a newer copy still runs: only a finished copy counts.
+    if (!m_BackupRunning || !m_BackupWatcher->future().isFinished())
+        return;
+    m_BackupRunning = false;
+    const BackupResult r = m_BackupWatcher->future().result();
+    if (!r.ok) {
+        qDebug().noquote() << "备份失败！";
+        return;
+    }
+    qDebug().noquote() << "路径为：" + r.target;
+    m_System->BackupTime = r.time;
     if (!Tool::modifySystemSet(QStringLiteral("BackupTime"),
-                               now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
+                               r.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
         qDebug().noquote() << "写入失败！";
+}
+
+void Tavrion::JoinBackup()
+{
+    if (!m_BackupRunning)
+        return;
+    m_BackupWatcher->waitForFinished();
+    FinishBackup();
 }
 
 void Tavrion::Language_slots(QString language)
@@ -383,18 +412,17 @@ void Tavrion::Language_slots(QString language)
 
 void Tavrion::SQListClose_slots()
 {
+    JoinBackup();
     m_Database.close();
 }
 
 void Tavrion::SQListOpen_slots()
 {
     // Drop the old registration first, so the new one replaces it cleanly.
+    JoinBackup();
     m_Database = QSqlDatabase();
     QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    m_Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    m_Database.setDatabaseName(QString::fromLatin1(kDatabaseFile));
-    if (!m_Database.open())
-        MessageSeam::information(this, m_WarningTitle, tr("打开数据库失败！"));
+    OpenDatabaseFile();
 }
 
 void Tavrion::closeEvent(QCloseEvent *event)

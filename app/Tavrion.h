@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QTranslator>
@@ -55,9 +56,10 @@ public:
     static bool IsLogExpired(const QString &fileName, const QDate &today);
     // "<folder>/yyyy_MM_dd_hh_mm_DAQ.db3"
     static QString BackupFileName(const QString &folder, const QDateTime &now);
-    // Writes a consistent copy of the open database to a new file target;
-    // an existing target is never overwritten (false).
-    static bool SnapshotDatabase(QSqlDatabase &db, const QString &target);
+
+    // True while an automatic backup copies the database on its worker
+    // thread; its result is handled on this thread when it ends.
+    bool IsBackupRunning() const { return m_BackupRunning; }
 
 public slots:
     void Help_clicked();
@@ -83,7 +85,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct BackupResult
+    {
+        bool ok = false;
+        QString target;
+        QDateTime time;
+    };
+
     void SetPage(int n);
+    void OpenDatabaseFile();
+    // Handles a finished backup once: stores BackupTime or logs the failure.
+    void FinishBackup();
+    // Waits for a running backup and handles its result; called before the
+    // database closes, so the copy never runs against a closed or replaced
+    // file.
+    void JoinBackup();
     bool OpenSQL();
     bool ReadSystemSet();
     void ClearLog();
@@ -99,6 +115,8 @@ private:
     std::unique_ptr<Struct_System> m_System;
     QTimer *m_ClockTimer = nullptr;
     QTimer *m_BackupTimer = nullptr;
+    QFutureWatcher<BackupResult> *m_BackupWatcher = nullptr;
+    bool m_BackupRunning = false;
     QLabel *m_ClockLabel = nullptr;
     QLabel *m_PageLabel = nullptr;
     QLabel *m_MakerLabel = nullptr;

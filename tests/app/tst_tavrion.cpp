@@ -474,6 +474,7 @@ private slots:
         s->BackupPath = dir.file(QStringLiteral("backup"));
         s->BackupCycle = 1;
         w.BackupTimer_slots();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.IsBackupRunning(), 5000);
         const QStringList files = QDir(QStringLiteral("backup")).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_DAQ\\.db3$"))
@@ -503,6 +504,7 @@ private slots:
                 QVERIFY(f.open(QIODevice::WriteOnly));
         }
         w.BackupTimer_slots();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.IsBackupRunning(), 5000);
         QVERIFY(!s->BackupTime.isValid());
         QVERIFY(todaysLog().contains(QStringLiteral("备份失败！")));
         qInstallMessageHandler(nullptr);
@@ -554,11 +556,11 @@ private slots:
         } join{stop, writer};
 
         QTRY_VERIFY_WITH_TIMEOUT(batches > 5, 5000);
-        QSqlDatabase main = QSqlDatabase::database();
+        const QString source = dir.file(QStringLiteral("DAQ.db3"));
         QStringList copies;
         for (int i = 0; i < 5; ++i) {
             const QString target = dir.file(QStringLiteral("copy%1.db3").arg(i));
-            QVERIFY(Tavrion::SnapshotDatabase(main, target));
+            QVERIFY(Tool::backupDatabase(source, target));
             copies << target;
             QTest::qWait(20);
         }
@@ -571,7 +573,81 @@ private slots:
             QVERIFY(rows > 0);
             QCOMPARE(rows % 10, 0); // whole cycles only
         }
-        QVERIFY(!Tavrion::SnapshotDatabase(main, copies.first())); // never overwrites
+        QVERIFY(!Tool::backupDatabase(source, copies.first())); // never overwrites
+    }
+
+    // A copy of months of samples takes long: the timer slot hands it to a
+    // worker thread and returns at once, one copy runs at a time, and a
+    // restore closes the database only after the copy ended and its time
+    // was stored.
+    void backupRunsOffTheGuiThread()
+    {
+        ScratchDir dir;
+        QVERIFY(QDir().mkdir(QStringLiteral("backup")));
+        Tavrion w;
+        QVERIFY(w.IsStarted());
+        {
+            QSqlQuery q(QStringLiteral("PRAGMA journal_mode"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        }
+        Struct_System *s = w.System();
+        s->AutoBackup = true;
+        s->BackupCycle = 1;
+        s->BackupPath = dir.file(QStringLiteral("backup"));
+
+        std::atomic<int> started{0};
+        std::atomic<bool> release{false};
+        std::atomic<QThread *> worker{nullptr};
+        Tool::setBackupConnectionHook([&](QSqlDatabase &) {
+            worker = QThread::currentThread();
+            ++started;
+            QDeadlineTimer deadline(10000);
+            while (!release && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
+        });
+        struct Unhook
+        {
+            std::atomic<bool> &release;
+            ~Unhook()
+            {
+                release = true;
+                Tool::setBackupConnectionHook({});
+            }
+        } unhook{release};
+
+        w.BackupTimer_slots(); // returns while the copy is held
+        QTRY_COMPARE_WITH_TIMEOUT(started.load(), 1, 5000);
+        QVERIFY(w.IsBackupRunning());
+        QVERIFY(worker.load() != QThread::currentThread());
+        QVERIFY(!s->BackupTime.isValid());
+        w.BackupTimer_slots(); // still due, but one copy at a time
+        QCOMPARE(started.load(), 1);
+        release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!w.IsBackupRunning(), 5000);
+        QVERIFY(s->BackupTime.isValid());
+        QCOMPARE(QDir(QStringLiteral("backup")).entryList(QDir::Files).size(), 1);
+
+        // Restore: the close waits for a running copy and stores its time first.
+        s->BackupTime = QDateTime();
+        QVERIFY(QDir(QStringLiteral("backup")).removeRecursively());
+        QVERIFY(QDir().mkdir(QStringLiteral("backup")));
+        release = false;
+        w.BackupTimer_slots();
+        QTRY_COMPARE_WITH_TIMEOUT(started.load(), 2, 5000);
+        std::thread releaser([&] { release = true; });
+        w.SQListClose_slots();
+        releaser.join();
+        QVERIFY(!w.IsBackupRunning());
+        QVERIFY(s->BackupTime.isValid());
+        QCOMPARE(QDir(QStringLiteral("backup")).entryList(QDir::Files).size(), 1);
+        w.SQListOpen_slots();
+        QSqlQuery q(QStringLiteral("select Data from SystemSet where Name='BackupTime'"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), s->BackupTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        QSqlQuery mode(QStringLiteral("PRAGMA journal_mode"));
+        QVERIFY(mode.next());
+        QCOMPARE(mode.value(0).toString(), QStringLiteral("wal")); // again after the reopen
     }
 };
 
