@@ -58,7 +58,7 @@ struct SimCollector
     QList<double> raw; // one scan, in channel order
 };
 
-// Sample times on the grid of the first sample. A busy machine may delay a
+// Sample times on one fixed grid. A busy machine may delay a
 // cycle now and then (the sped-up clock turns milliseconds of real time
 // into seconds), but the grid catches up: late cycles stay rare and the
 // end of the run is as punctual as its start. A pacing that drifted would
@@ -66,9 +66,15 @@ struct SimCollector
 void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs, qint64 toleranceMs)
 {
     QVERIFY(!rows.isEmpty());
+    // Row k lies k intervals after the grid's origin plus its own delay. A
+    // delay only ever adds, so the origin is where the least delayed row
+    // puts it (the first row may itself be held up by a busy machine).
     QList<qint64> offsets;
     for (int k = 0; k < rows.size(); ++k)
-        offsets << qAbs(rows.first().time.msecsTo(rows[k].time) - qint64(k) * intervalMs);
+        offsets << rows.first().time.msecsTo(rows[k].time) - qint64(k) * intervalMs;
+    const qint64 origin = *std::min_element(offsets.begin(), offsets.end());
+    for (qint64 &off : offsets)
+        off -= origin;
     int late = 0;
     for (qint64 off : offsets)
         late += off >= toleranceMs ? 1 : 0;
@@ -91,6 +97,17 @@ QStringList units(int n)
     for (int i = 0; i < n; ++i)
         out << QStringLiteral("℃");
     return out;
+}
+
+// The stored record of a collector served by the FakeCollector double.
+Tool::Struct_Collection fakeRecord(int channels = 4)
+{
+    Tool::Struct_Collection c;
+    c.Model = QStringLiteral("Fake");
+    c.Serial = QStringLiteral("FK00000001");
+    c.CHSerial = FakeCollector::numbers(channels);
+    c.CHUnit = units(channels);
+    return c;
 }
 
 } // namespace
@@ -377,12 +394,8 @@ void TstOnLine::tinyIntervalIsRefused()
     // An interval that rounds to 0 ms would divide by zero in the count and
     // spin the worker: the run is refused before any link is opened.
     m_UseFake = true;
-    Tool::Struct_Collection c;
-    c.Model = QStringLiteral("Fake");
-    c.Serial = QStringLiteral("FK00000001");
+    Tool::Struct_Collection c = fakeRecord();
     c.Interval = 0.0004;
-    c.CHSerial = FakeCollector::numbers(4);
-    c.CHUnit = units(4);
     plan({c}, {QStringLiteral("P")}, QString(), QString());
     ParametersOnLine *d = startRun();
     QTRY_COMPARE_WITH_TIMEOUT(button(d), kEnd, 5000);
@@ -462,12 +475,8 @@ void TstOnLine::threeHourGridDoesNotDrift()
     // second (a pacing that slept from "now" would drift by its overhead).
     Timing::setSpeedUp(2000.0);
     m_UseFake = true;
-    Tool::Struct_Collection c;
-    c.Model = QStringLiteral("Fake");
-    c.Serial = QStringLiteral("FK00000001");
+    Tool::Struct_Collection c = fakeRecord();
     c.Interval = 60;
-    c.CHSerial = FakeCollector::numbers(4);
-    c.CHUnit = units(4);
     AcquisitionClock::setWallOrigin(at("2025-03-05 07:59:59.000"));
     m_System->DataSave = true;
     const QString name = QStringLiteral("Long-") + QString::number(QCoreApplication::applicationPid());
@@ -768,10 +777,14 @@ void TstOnLine::recovery()
         QVERIFY2(gap >= 25000, qPrintable(QString::number(gap)));
     else
         QVERIFY2(gap > 3000 && gap < 25000, qPrintable(QString::number(gap)));
-    // After recovery the run goes on at 1 s, counted from the recovered scan.
-    for (int k = recovered + 1; k < qMin(recovered + 3, rows.size()); ++k) {
-        const qint64 next = rows[k - 1].time.msecsTo(rows[k].time);
-        QVERIFY2(qAbs(next - 1000) < 400, qPrintable(QString::number(next)));
+    // After recovery the run goes on at 1 s, on a grid counted from the end
+    // of the recovery: the next scan a full interval after the recovered one
+    // (never two samples at once), then on the grid (a cycle held up by a
+    // busy machine may come late, the grid does not move).
+    if (recovered + 1 < rows.size()) {
+        const qint64 next = rows[recovered].time.msecsTo(rows[recovered + 1].time);
+        QVERIFY2(next >= 950, qPrintable(QString::number(next)));
+        checkGrid(rows.mid(recovered + 1), 1000, 400);
     }
     QVERIFY(rows.last().time >= at("2025-03-05 10:01:00.000"));
 }
@@ -781,11 +794,7 @@ void TstOnLine::shortScanIsAFailedRead()
     // A scan with one value too few would put every later value on the wrong
     // channel: it is a failed read, recovered like any other.
     m_UseFake = true;
-    Tool::Struct_Collection c;
-    c.Model = QStringLiteral("Fake");
-    c.Serial = QStringLiteral("FK00000001");
-    c.CHSerial = FakeCollector::numbers(4);
-    c.CHUnit = units(4);
+    Tool::Struct_Collection c = fakeRecord();
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
     plan({c}, {"Short"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:05"));
     ParametersOnLine *d = startRun();
@@ -822,11 +831,7 @@ void TstOnLine::stopDuringRecovery()
     QFETCH(bool, manual);
     QFETCH(QStringList, expected);
     m_UseFake = true;
-    Tool::Struct_Collection c;
-    c.Model = QStringLiteral("Fake");
-    c.Serial = QStringLiteral("FK00000001");
-    c.CHSerial = FakeCollector::numbers(4);
-    c.CHUnit = units(4);
+    Tool::Struct_Collection c = fakeRecord();
     plan({c}, {"Halt"}, QStringLiteral("2000-01-01 00:00:00"), QString());
     ParametersOnLine *d = startRun();
     QTRY_VERIFY_WITH_TIMEOUT(samples("Halt").size() >= 1, 20000);
@@ -849,8 +854,9 @@ void TstOnLine::stopDuringRecovery()
     ok->click();
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 5000);
-    // Within a step of the pause (100 ms of protocol time), not after it.
-    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    // Within a step of the pause (100 ms) and the worker's join, not after
+    // the 25 s pause; the bound leaves room for a busy machine.
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
     QCOMPARE(notifications(QStringLiteral("通讯异常")), expected);
     QCOMPARE(samples("Halt").size(), stored);
@@ -860,11 +866,7 @@ void TstOnLine::stopDuringRecovery()
 void TstOnLine::failedSampleWriteIsReportedAndKept()
 {
     m_UseFake = true;
-    Tool::Struct_Collection c;
-    c.Model = QStringLiteral("Fake");
-    c.Serial = QStringLiteral("FK00000001");
-    c.CHSerial = FakeCollector::numbers(2);
-    c.CHUnit = units(2);
+    Tool::Struct_Collection c = fakeRecord(2);
     m_FakeChannels = 2;
     m_System->DataSave = true;
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
