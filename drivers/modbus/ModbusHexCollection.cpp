@@ -208,6 +208,14 @@ QString ModbusHexCollection::finishReply(const QByteArray &bytes) const
     return options.lowerCaseReply ? text : text.toUpper();
 }
 
+bool ModbusHexCollection::readFailed()
+{
+    // What did arrive goes to the log, then away: it is no reply.
+    qDebug() << "读取失败：" << QString::fromLatin1(GetReadBuffer().toHex()).toUpper();
+    ClearReadBuffer();
+    return false;
+}
+
 bool ModbusHexCollection::takeRtuFrame(int polls, int pollMs,
                                        const std::function<int(const QByteArray &)> &frameBytes,
                                        QByteArray &frame)
@@ -233,10 +241,7 @@ bool ModbusHexCollection::takeRtuFrame(int polls, int pollMs,
         }
         return true;
     }
-    buffer = GetReadBuffer();
-    qDebug() << "读取失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
-    ClearReadBuffer();
-    return false;
+    return readFailed();
 }
 
 bool ModbusHexCollection::takeTcpFrame(int polls, int pollMs,
@@ -261,10 +266,7 @@ bool ModbusHexCollection::takeTcpFrame(int polls, int pollMs,
         body = pdu;
         return true;
     }
-    buffer = GetReadBuffer();
-    qDebug() << "读取失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
-    ClearReadBuffer();
-    return false;
+    return readFailed();
 }
 
 bool ModbusHexCollection::ReadDataRTU(QString &reply)

@@ -308,6 +308,7 @@ private:
                       const std::function<int(const QByteArray &)> &frameBytes, QByteArray &frame);
     bool takeTcpFrame(int polls, int pollMs, const std::function<bool(const QByteArray &)> &accept,
                       QByteArray &body);
+    bool readFailed();   // logs and clears the receive buffer; false
     bool waitLinkOpen();
     quint8 addressByte() const;
     QString finishReply(const QByteArray &bytes) const;
