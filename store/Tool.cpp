@@ -52,6 +52,16 @@ void logChange(const char *label, const QString &sql, const QVariantList &values
     qDebug() << label << Tool::renderStatement(sql, values);
 }
 
+// One change on the default connection, logged under label once it ran.
+bool runChange(const char *label, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(defaultDb());
+    if (!run(q, sql, values))
+        return false;
+    logChange(label, sql, values);
+    return true;
+}
+
 void logSelectFailed(const char *label, const QSqlQuery &)
 {
     qDebug() << label;
@@ -258,11 +268,7 @@ bool Tool::addCollection(Struct_Collection row)
     const QVariantList v{row.Model, row.Serial, row.SignalMode, row.Signal1, row.Signal2, row.Rate,
                          QString::number(row.Interval, 'g', 6), row.CHSerial.join(kComma),
                          row.CHUnit.join(kComma)};
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("添加采集设备：", sql, v);
-    return true;
+    return runChange("添加采集设备：", sql, v);
 }
 
 bool Tool::getCollection(QList<Struct_Collection> &rows)
@@ -299,22 +305,14 @@ bool Tool::modifyCollection(Struct_Collection row)
     const QVariantList v{row.Model, row.SignalMode, row.Signal1, row.Signal2, row.Rate,
                          QString::number(row.Interval, 'g', 6), row.CHSerial.join(kComma),
                          row.CHUnit.join(kComma), row.Serial};
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("修改采集设备：", sql, v);
-    return true;
+    return runChange("修改采集设备：", sql, v);
 }
 
 bool Tool::deleteCollection(QString serial)
 {
     const QString sql = QStringLiteral("delete from Collection where Serial = ?");
     const QVariantList v{serial};
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("删除采集设备：", sql, v);
-    return true;
+    return runChange("删除采集设备：", sql, v);
 }
 
 bool Tool::addChannelData(Struct_ChannelData row)
@@ -330,11 +328,7 @@ bool Tool::addChannelData(Struct_ChannelData row)
     QVariantList v{row.Name, row.Mode};
     for (const QStringList *l : lists)
         v << l->join(kComma);
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("添加通道数据：", sql, v);
-    return true;
+    return runChange("添加通道数据：", sql, v);
 }
 
 bool Tool::getChannelData(QList<Struct_ChannelData> &rows, QString model)
@@ -364,11 +358,7 @@ bool Tool::deleteChannelData(QString name)
 {
     const QString sql = QStringLiteral("delete from ChannelData where Name = ?");
     const QVariantList v{name};
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("删除通道数据：", sql, v);
-    return true;
+    return runChange("删除通道数据：", sql, v);
 }
 
 // ------------------------------------------- Parameters, ParametersData
@@ -401,11 +391,7 @@ bool Tool::addParameters(Struct_Parameters row)
                          row.MX_B_M.join(kComma),
                          row.MX_B_B.join(kComma),
                          row.DisplayUnit.join(kComma)};
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("添加验证信息：", sql, v);
-    return true;
+    return runChange("添加验证信息：", sql, v);
 }
 
 bool Tool::getParameters(Struct_Parameters &row, QString name)
@@ -442,11 +428,7 @@ bool Tool::deleteParameters(QString name)
 {
     const QString sql = QStringLiteral("delete from Parameters where Name = ?");
     const QVariantList v{name};
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("删除验证信息：", sql, v);
-    return true;
+    return runChange("删除验证信息：", sql, v);
 }
 
 static QSqlDatabase sampleConnection(const QString &connectionName)
@@ -541,22 +523,14 @@ bool Tool::modifytParametersData(QString oldName, QString newName)
         return true;
     const QString sql = QStringLiteral("UPDATE ParametersData SET Name = ? WHERE Name = ?");
     const QVariantList v{newName, oldName};
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("修改验证数据：", sql, v);
-    return true;
+    return runChange("修改验证数据：", sql, v);
 }
 
 bool Tool::deleteParametersData(QString name)
 {
     const QString sql = QStringLiteral("delete from ParametersData where Name = ?");
     const QVariantList v{name};
-    QSqlQuery q(defaultDb());
-    if (!run(q, sql, v))
-        return false;
-    logChange("删除验证数据：", sql, v);
-    return true;
+    return runChange("删除验证数据：", sql, v);
 }
 
 // ------------------------------------------------------------- AuditLog
