@@ -303,25 +303,27 @@ void Tavrion::Help_clicked()
     }
 }
 
-void Tavrion::DownloadLog_clicked()
+// The notification buttons act on the notification page; from any other
+// page they show it with a hint instead.
+ViewLog *Tavrion::ShownViewLog(const QString &hint)
 {
     if (m_CurrentPage != AppPages::ViewLogPage) {
-        MessageSeam::information(this, m_WarningTitle, tr("请先选择需要下载的通知!"));
+        MessageSeam::information(this, m_WarningTitle, hint);
         SetPage(AppPages::ViewLogPage);
-        return;
+        return nullptr;
     }
-    if (auto *page = qobject_cast<ViewLog *>(m_Page.widget))
+    return qobject_cast<ViewLog *>(m_Page.widget);
+}
+
+void Tavrion::DownloadLog_clicked()
+{
+    if (ViewLog *page = ShownViewLog(tr("请先选择需要下载的通知!")))
         page->DownloadLog();
 }
 
 void Tavrion::DeleteLog_clicked()
 {
-    if (m_CurrentPage != AppPages::ViewLogPage) {
-        MessageSeam::information(this, m_WarningTitle, tr("请先选择需要删除的通知!"));
-        SetPage(AppPages::ViewLogPage);
-        return;
-    }
-    if (auto *page = qobject_cast<ViewLog *>(m_Page.widget))
+    if (ViewLog *page = ShownViewLog(tr("请先选择需要删除的通知!")))
         page->DeleteLog();
 }
 

@@ -15,6 +15,7 @@
 class QLabel;
 class QSplashScreen;
 class QTimer;
+class ViewLog;
 struct Struct_System;
 
 namespace Ui {
@@ -93,6 +94,7 @@ private:
     };
 
     void SetPage(int n);
+    ViewLog *ShownViewLog(const QString &hint);
     void OpenDatabaseFile();
     // Handles a finished backup once: stores BackupTime or logs the failure.
     void FinishBackup();

@@ -155,24 +155,24 @@ private slots:
         QVERIFY(!listed(page, 2).contains(QStringLiteral("项目2 通道1 高于上限")));
     }
 
-    void deleteAnsweredNoKeepsAll()
+    void deleteEverythingListed_data()
     {
-        MessageSeamRecorder rec;
-        rec.queueAnswer(QMessageBox::No);
-        ViewLog page;
-        page.DeleteLog();
-        QCOMPARE(auditCount(), 6);
-        QCOMPARE(listed(page).size(), 6);
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("answered No keeps all") << int(QMessageBox::No) << 6;
+        QTest::newRow("answered Yes deletes all listed") << int(QMessageBox::Yes) << 0;
     }
 
-    void deleteAllListed()
+    void deleteEverythingListed()
     {
+        QFETCH(int, answer);
+        QFETCH(int, left);
         MessageSeamRecorder rec;
-        rec.queueAnswer(QMessageBox::Yes);
+        rec.queueAnswer(QMessageBox::StandardButton(answer));
         ViewLog page;
         page.DeleteLog();
-        QCOMPARE(auditCount(), 0);
-        QCOMPARE(listed(page).size(), 0);
+        QCOMPARE(auditCount(), left);
+        QCOMPARE(listed(page).size(), left);
     }
 
     void pdfOfEmptyListIsOnePageWithHead()
