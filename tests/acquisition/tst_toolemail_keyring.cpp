@@ -95,7 +95,7 @@ private slots:
                                        "read x; kill $d",
                                  dbus, "unix:path=" + m_Dir.filePath("run/bus")});
         QByteArray address;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (address.isEmpty() && !deadline.hasExpired() && m_Bus->state() != QProcess::NotRunning)
             if (m_Bus->canReadLine() || m_Bus->waitForReadyRead(100))
                 address = m_Bus->readLine().trimmed();
@@ -114,7 +114,7 @@ private slots:
         // The keyring is up once it takes the mail password.
         QKeychain::WritePasswordJob *write = nullptr;
         bool stored = false;
-        for (QDeadlineTimer ready(15000); !stored && !ready.hasExpired();) {
+        for (QDeadlineTimer ready(60000); !stored && !ready.hasExpired();) {
             delete write;
             write = new QKeychain::WritePasswordJob(KeychainSecretSource::KeyringService);
             write->setInsecureFallback(false);
