@@ -982,7 +982,7 @@
     </message>
     <message>
         <source>自动</source>
-        <translation>Auto</translation>
+        <translation>Automatic</translation>
     </message>
     <message>
         <source>手动</source>
@@ -990,7 +990,7 @@
     </message>
     <message>
         <source>其他</source>
-        <translation>Other</translation>
+        <translation>Others</translation>
     </message>
     <message>
         <source>串口</source>
