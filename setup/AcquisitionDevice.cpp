@@ -516,6 +516,12 @@ void AcquisitionDevice::therad_Test()
         qDebug() << "序列号格式错误：" << identity;
         text = tr("设备序列号错误！");
     } else {
+        if (identity != m_TestCollection.Serial) {
+            // The lists left by the previous test belong to another collector:
+            // handing its units on would show, say, a pressure channel in degC.
+            m_TestCollection.CHSerial.clear();
+            m_TestCollection.CHUnit.clear();
+        }
         m_TestCollection.Serial = identity;
         if (identity == m_SelectedCollection.Serial) {
             m_TestCollection.CHSerial = m_SelectedCollection.CHSerial;

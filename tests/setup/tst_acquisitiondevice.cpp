@@ -109,6 +109,7 @@ private slots:
     void roadRegistersSimulatedCollector_data();
     void roadRegistersSimulatedCollector();
     void storedRowChannelsAndUnitsCarryIntoTest();
+    void anotherCollectorStartsWithItsOwnUnits();
     void roadFailsAtEachStep_data();
     void roadFailsAtEachStep();
     void closingPageWaitsForWorker();
@@ -355,6 +356,36 @@ void TstAcquisitionDevice::storedRowChannelsAndUnitsCarryIntoTest()
     QCOMPARE(row->CHUnit.at(1), QStringLiteral("℃"));
     QCOMPARE(row->Signal2, QString::number(sim.port()));
     QCOMPARE(connectedWith(*m_System, identity), 1);
+}
+
+void TstAcquisitionDevice::anotherCollectorStartsWithItsOwnUnits()
+{
+    // Two collectors tested one after the other on one page: the second must
+    // not inherit the first one's channel units.
+    SimServer first(QString::fromLatin1(Arvel::Model12Ntc4Rh));
+    SimServer second(QString::fromLatin1(Arvel::Model6Ntc2Pa));
+    QVERIFY2(first.startTcp(), qPrintable(first.errorString()));
+    QVERIFY2(second.startTcp(), qPrintable(second.errorString()));
+
+    MessageSeamRecorder rec;
+    auto page = makePage();
+    linkToSimulator(*page, first, QStringLiteral("tcp"));
+    runTest(*page);
+    field<QComboBox>(*page, "comboBox_Mode")->setCurrentText(QString::fromLatin1(Arvel::Model6Ntc2Pa));
+    QCOMPARE(page->Device()->GetChannelCount(), 8);
+    field<QComboBox>(*page, "comboBox_Communication")->setCurrentText(Tool::getTrText(QStringLiteral("网络")));
+    field<QLineEdit>(*page, "lineEdit_Com")->setText(QStringLiteral("127.0.0.1"));
+    field<QLineEdit>(*page, "lineEdit_BaudRate")->setText(QString::number(second.port()));
+    runTest(*page);
+    QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(" | ")));
+
+    const QList<Tool::Struct_Collection> rows = storedRows();
+    const Tool::Struct_Collection *row = findRow(rows, QString::fromLatin1(second.model().identity));
+    QVERIFY(row);
+    QCOMPARE(row->CHUnit.size(), 8);
+    QCOMPARE(row->CHUnit.at(0), QStringLiteral("℃"));
+    QCOMPARE(row->CHUnit.at(6), QStringLiteral("Pa"));
+    QCOMPARE(row->CHUnit.at(7), QStringLiteral("Pa"));
 }
 
 void TstAcquisitionDevice::roadFailsAtEachStep_data()
