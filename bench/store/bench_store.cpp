@@ -79,6 +79,8 @@ double runPlain(const QString &file, int n, const QList<QList<Tool::Struct_Param
     sqlite3 *db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         return -1;
+    // The program keeps its database in write-ahead-log mode; compare like with like.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
     sqlite3_stmt *begin = nullptr, *commit = nullptr, *insert = nullptr;
     sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
