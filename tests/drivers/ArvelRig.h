@@ -48,5 +48,3 @@ inline QString rtu(const QString &hex)
     return hex.toUpper() + Collection::GetCRC16(hex);
 }
 
-#define LINK_ROWS() DRIVER_LINK_ROWS()
-#define START_RIG(rig) START_DRIVER_RIG(rig, kind)

@@ -12,16 +12,8 @@
 // take a fraction of the time.
 constexpr double kBlockSpeedUp = 10.0;
 
-template <class Dev>
-using BlockRig = DriverRig<Dev>;
-
 inline Struct_Channel channelRecord(int n, const QString &type, const QString &range,
                                     const QString &wire, const QString &unit)
 {
     return makeChannel(n, type, range, wire, unit);
 }
-
-#define BLOCK_LINK_ROWS() DRIVER_LINK_ROWS_MBAP()
-#define START_BLOCK_RIG(rig)                                                                       \
-    QFETCH(QString, kind);                                                                          \
-    START_DRIVER_RIG(rig, kind)

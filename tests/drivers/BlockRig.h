@@ -12,9 +12,6 @@
 // link waits), so failure paths take a fraction of a second.
 constexpr double kBlockSpeedUp = 10.0;
 
-template <class D>
-using BlockRig = DriverRig<D>;
-
 // A channel record as the setup pages hand it over.
 inline Struct_Channel channelRecord(int n, const QString &unit, const QString &type = QString(),
                                     const QString &range = QString(),
@@ -27,6 +24,3 @@ inline double simTemp(int n)
 {
     return SimModels::defaultReading(SimBlock::Quantity::Temperature, n);
 }
-
-#define BLOCK_LINK_ROWS() DRIVER_LINK_ROWS()
-#define START_BLOCK_RIG(rig, kind) START_DRIVER_RIG(rig, kind)

@@ -11,14 +11,8 @@
 // paths (3 s reply timeouts, 1 s block timeouts, 3 s settle) take little time.
 constexpr double kSmallSpeedUp = 20.0;
 
-template <class Dev>
-using SmallRig = DriverRig<Dev>;
-
 inline Struct_Channel record(int n, const QString &type, const QString &range, const QString &unit,
                              const QString &wire = QStringLiteral("Auto"))
 {
     return makeChannel(n, type, range, wire, unit);
 }
-
-#define SMALL_LINK_ROWS() DRIVER_LINK_ROWS()
-#define START_SMALL_RIG(rig, kind) START_DRIVER_RIG(rig, kind)

@@ -31,25 +31,25 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kSpeedUp); }
 
     void lists();
-    void scanEqualsRegisters_data() { LINK_ROWS(); }
+    void scanEqualsRegisters_data() { DRIVER_LINK_ROWS(); }
     void scanEqualsRegisters();
     void scanRequests_data();
     void scanRequests();
     void setCollectRefusesUnknownChannels_data();
     void setCollectRefusesUnknownChannels();
-    void channelConfigurationRoundTrip_data() { LINK_ROWS(); }
+    void channelConfigurationRoundTrip_data() { DRIVER_LINK_ROWS(); }
     void channelConfigurationRoundTrip();
     void getChannelsKeepsCallerUnits();
     void setChannelsRefusesBeforeSending_data();
     void setChannelsRefusesBeforeSending();
     void setChannelsReportsFailedStep();
-    void coefficients_data() { LINK_ROWS(); }
+    void coefficients_data() { DRIVER_LINK_ROWS(); }
     void coefficients();
     void coefficientTextThatIsNoNumberIsRefused_data();
     void coefficientTextThatIsNoNumberIsRefused();
     void editableColumnsMatchStoredCoefficients_data();
     void editableColumnsMatchStoredCoefficients();
-    void getParameters_data() { LINK_ROWS(); }
+    void getParameters_data() { DRIVER_LINK_ROWS(); }
     void getParameters();
     void getParametersFailures();
     void setParametersWritesAll();
@@ -92,7 +92,7 @@ void TstArvel12Ntc4Rh::scanEqualsRegisters()
 {
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     QVERIFY(rig.open());
     rig.sim.registers().setFloat64(Arvel::RegValueBase + 4 * 6, -12.375); // channel 7
     QVERIFY(rig.dev->SetCollect("标准", 1, allChannels()));
@@ -189,7 +189,7 @@ void TstArvel12Ntc4Rh::channelConfigurationRoundTrip()
 {
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     QVERIFY(rig.open());
     rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("AAAAAA0000000000"));
     QString message = "kept";
@@ -287,7 +287,7 @@ void TstArvel12Ntc4Rh::coefficients()
 {
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     QVERIFY(rig.open());
     Struct_Channel c = ch(1, "℃");
     QVERIFY(rig.dev->GetChannelParameter(c));
@@ -412,7 +412,7 @@ void TstArvel12Ntc4Rh::getParameters()
 {
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     QVERIFY(rig.open());
     QString serial, version, address, baud, ip, mask, port, filter;
     QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));

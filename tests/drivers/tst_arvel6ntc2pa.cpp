@@ -29,7 +29,7 @@ public:
     using ModbusHexCollection::getModuleAddress;
 };
 
-using Rig = SmallRig<Test6Ntc2Pa>;
+using Rig = DriverRig<Test6Ntc2Pa>;
 } // namespace
 
 class TstArvel6Ntc2Pa : public QObject
@@ -39,7 +39,7 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kSmallSpeedUp); }
 
     void lists();
-    void endToEnd_data() { SMALL_LINK_ROWS(); }
+    void endToEnd_data() { DRIVER_LINK_ROWS(); }
     void endToEnd();
     void scans_data();
     void scans();
@@ -82,7 +82,7 @@ void TstArvel6Ntc2Pa::endToEnd()
 {
     QFETCH(QString, kind);
     Rig rig(Arvel::Model6Ntc2Pa);
-    START_SMALL_RIG(rig, kind);
+    START_DRIVER_RIG(rig, kind);
     QString result;
     QVERIFY(rig.open(&result));
     QCOMPARE(result, QString("ARV0620001"));

@@ -18,7 +18,7 @@ Struct_Channel ntc(int n, const QString &unit = QStringLiteral("℃"),
 double temperature(int n) { return SimModels::defaultReading(Q::Temperature, n); }
 double ohm(int n) { return SimModels::defaultReading(Q::ThermistorOhm, n); }
 
-using Rig = SmallRig<CollectionArvel_NTC_16CH>;
+using Rig = DriverRig<CollectionArvel_NTC_16CH>;
 } // namespace
 
 class TstArvelNtc16Ch : public QObject
@@ -68,7 +68,7 @@ void TstArvelNtc16Ch::lists()
 
 void TstArvelNtc16Ch::endToEnd_data()
 {
-    SMALL_LINK_ROWS();
+    DRIVER_LINK_ROWS();
     QTest::newRow("mbap") << QStringLiteral("mbap");
 }
 
@@ -76,7 +76,7 @@ void TstArvelNtc16Ch::endToEnd()
 {
     QFETCH(QString, kind);
     Rig rig(Arvel::ModelNtc16);
-    START_SMALL_RIG(rig, kind);
+    START_DRIVER_RIG(rig, kind);
     QString result;
     QVERIFY(rig.open(&result));
     QCOMPARE(result, QString("ARV1600001"));

@@ -7,7 +7,7 @@
 Q_DECLARE_METATYPE(SimFault)
 
 namespace {
-using Rig = BlockRig<CollectionArvel_NTC_32CH>;
+using Rig = DriverRig<CollectionArvel_NTC_32CH>;
 
 Struct_Channel ch(int n, const QString &unit, const QString &wire = QStringLiteral("二线制"),
                   const QString &range = QStringLiteral("R(T)"))
@@ -26,7 +26,7 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kBlockSpeedUp); }
 
     void lists();
-    void endToEnd_data() { BLOCK_LINK_ROWS(); }
+    void endToEnd_data() { DRIVER_LINK_ROWS_MBAP(); }
     void endToEnd();
     void collectPreparesBlock_data();
     void collectPreparesBlock();
@@ -75,7 +75,8 @@ void TstArvelNtc32Ch::lists()
 void TstArvelNtc32Ch::endToEnd()
 {
     Rig rig(Arvel::ModelNtc32);
-    START_BLOCK_RIG(rig);
+    QFETCH(QString, kind);
+    START_DRIVER_RIG(rig, kind);
     QString result;
     QVERIFY(rig.open(&result));
     QCOMPARE(result, QString("ARV32T0001"));

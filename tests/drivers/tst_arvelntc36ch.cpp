@@ -6,7 +6,7 @@
 #include "CollectionArvel_NTC_36CH.h"
 
 namespace {
-using Rig = BlockRig<CollectionArvel_NTC_36CH>;
+using Rig = DriverRig<CollectionArvel_NTC_36CH>;
 
 Struct_Channel ch(int n, const QString &unit, const QString &range = QStringLiteral("R(T)"),
                   const QString &wire = QStringLiteral("二线制"))
@@ -27,7 +27,7 @@ private slots:
     void lists();
     void parameterEnable_data();
     void parameterEnable();
-    void endToEnd_data() { BLOCK_LINK_ROWS(); }
+    void endToEnd_data() { DRIVER_LINK_ROWS_MBAP(); }
     void endToEnd();
     void functionCodesRoundTrip_data();
     void functionCodesRoundTrip();
@@ -80,7 +80,8 @@ void TstArvelNtc36Ch::parameterEnable()
 void TstArvelNtc36Ch::endToEnd()
 {
     Rig rig(Arvel::ModelNtc36);
-    START_BLOCK_RIG(rig);
+    QFETCH(QString, kind);
+    START_DRIVER_RIG(rig, kind);
     QString result;
     QVERIFY(rig.open(&result));
     QCOMPARE(result, QString("ARV36N0001"));

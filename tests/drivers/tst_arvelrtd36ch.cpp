@@ -6,7 +6,7 @@
 #include "CollectionArvel_RTD_36CH.h"
 
 namespace {
-using Rig = BlockRig<CollectionArvel_RTD_36CH>;
+using Rig = DriverRig<CollectionArvel_RTD_36CH>;
 
 Struct_Channel ch(int n, const QString &unit, const QString &range = QStringLiteral("ITS90"),
                   const QString &wire = QStringLiteral("四线制"))
@@ -30,7 +30,7 @@ private slots:
     void lists();
     void parameterEnable_data();
     void parameterEnable();
-    void endToEnd_data() { BLOCK_LINK_ROWS(); }
+    void endToEnd_data() { DRIVER_LINK_ROWS_MBAP(); }
     void endToEnd();
     void collectWritesSpeed_data();
     void collectWritesSpeed();
@@ -93,7 +93,8 @@ void TstArvelRtd36Ch::parameterEnable()
 void TstArvelRtd36Ch::endToEnd()
 {
     Rig rig(Arvel::ModelRtd36);
-    START_BLOCK_RIG(rig);
+    QFETCH(QString, kind);
+    START_DRIVER_RIG(rig, kind);
     QString result;
     QVERIFY(rig.open(&result));
     QCOMPARE(result, QString("ARV36P0001"));

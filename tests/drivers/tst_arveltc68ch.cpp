@@ -30,7 +30,7 @@ public:
     using CollectionArvel_TC_68CH::setTCType;
 };
 
-using Rig = SmallRig<TestTc68>;
+using Rig = DriverRig<TestTc68>;
 } // namespace
 
 class TstArvelTc68Ch : public QObject
@@ -40,7 +40,7 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kSmallSpeedUp); }
 
     void lists();
-    void endToEnd_data() { SMALL_LINK_ROWS(); }
+    void endToEnd_data() { DRIVER_LINK_ROWS(); }
     void endToEnd();
     void rtuFramingOnly();
     void scans_data();
@@ -80,7 +80,7 @@ void TstArvelTc68Ch::endToEnd()
 {
     QFETCH(QString, kind);
     Rig rig(Arvel::ModelTc68);
-    START_SMALL_RIG(rig, kind);
+    START_DRIVER_RIG(rig, kind);
     QString result;
     QVERIFY(rig.open(&result));
     QCOMPARE(result, QString("ARV6800001"));

@@ -20,7 +20,7 @@ public:
     void setModuleAddress(const QString &a) { moduleAddress = a; }
 };
 
-using Rig = BlockRig<TestRtd32>;
+using Rig = DriverRig<TestRtd32>;
 
 QString model() { return QString::fromLatin1(Brenik::ModelRtd32); }
 
@@ -63,7 +63,7 @@ private slots:
     void preparationRefusesAndKeepsState_data();
     void preparationRefusesAndKeepsState();
 
-    void scanAllChannels_data() { BLOCK_LINK_ROWS(); }
+    void scanAllChannels_data() { DRIVER_LINK_ROWS(); }
     void scanAllChannels();
     void rtuReplyFaults_data();
     void rtuReplyFaults();
@@ -147,7 +147,7 @@ void TstBlockRead::scanAllChannels()
 {
     QFETCH(QString, kind);
     Rig rig(model());
-    START_BLOCK_RIG(rig, kind);
+    START_DRIVER_RIG(rig, kind);
     QVERIFY(rig.open());
     QList<Struct_Channel> list = channels(range(1, 32), kC) + channels(range(1, 32), kOhm);
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, list));
@@ -212,7 +212,7 @@ void TstBlockRead::rtuReplyFaults()
     QFETCH(bool, ok);
     QFETCH(int, requests);
     Rig rig(model());
-    START_BLOCK_RIG(rig, kind);
+    START_DRIVER_RIG(rig, kind);
     QVERIFY(rig.open());
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, channels(range(1, 32), kC)));
     rig.sim.clearRequests();
@@ -232,7 +232,7 @@ void TstBlockRead::rtuReplyFaults()
 void TstBlockRead::anyOrderScansByHighestChannel()
 {
     Rig rig(model());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     QList<Struct_Channel> list{channelRecord(5, kC), channelRecord(12, kOhm), channelRecord(7, kC)};
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, list));
@@ -256,7 +256,7 @@ void TstBlockRead::unitsDecideWhichBlocksAreRead()
     QFETCH(QString, unit);
     QFETCH(QString, request);
     Rig rig(model());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, channels({3, 7}, unit)));
     rig.sim.clearRequests();
@@ -270,7 +270,7 @@ void TstBlockRead::unitsDecideWhichBlocksAreRead()
 void TstBlockRead::modbusTcpBlocks()
 {
     Rig rig(model());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     rig.sim.setFraming(SimServer::Framing::Mbap);
     QVERIFY(rig.open());
     QVERIFY(!rig.dev->isRtuMode());
@@ -295,7 +295,7 @@ void TstBlockRead::modbusTcpBlocks()
 void TstBlockRead::shortModbusTcpReplyIsAFailedRead()
 {
     Rig rig(model());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     rig.sim.setFraming(SimServer::Framing::Mbap);
     QVERIFY(rig.open());
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, channels({1, 2, 3}, kC)));
@@ -329,7 +329,7 @@ void TstBlockRead::shortModbusTcpReplyIsAFailedRead()
 void TstBlockRead::scanBeforeOpenAndBeforeSetCollect()
 {
     Rig rig(model());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QList<double> values{1.0};
     QVERIFY(!rig.dev->ReadOneScan(values));   // no address learnt yet
     QCOMPARE(values, QList<double>{1.0});
@@ -343,7 +343,7 @@ void TstBlockRead::scanBeforeOpenAndBeforeSetCollect()
 void TstBlockRead::closedLinkSendsNothing()
 {
     Rig rig(model());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, channels({1}, kC)));
     QVERIFY(rig.dev->Close());
@@ -360,7 +360,7 @@ void TstBlockRead::closedLinkSendsNothing()
 void TstBlockRead::requestsFollowTheAddressLearnt()
 {
     Rig rig(model());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     rig.sim.setAddress(0x05);
     // Prepared before the address was known: the scan still asks unit 05.
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, channels({2}, kC)));

@@ -13,11 +13,11 @@ class TstModbusFraming : public QObject
 private slots:
     void initTestCase() { Timing::setSpeedUp(kSpeedUp); }
 
-    void openProbesThenIdentifies_data() { LINK_ROWS(); }
+    void openProbesThenIdentifies_data() { DRIVER_LINK_ROWS(); }
     void openProbesThenIdentifies();
-    void probeFallsBackToUnit01_data() { LINK_ROWS(); }
+    void probeFallsBackToUnit01_data() { DRIVER_LINK_ROWS(); }
     void probeFallsBackToUnit01();
-    void fallsBackToModbusTcpFraming_data() { LINK_ROWS(); }
+    void fallsBackToModbusTcpFraming_data() { DRIVER_LINK_ROWS(); }
     void fallsBackToModbusTcpFraming();
     void openWhenAlreadyOpen();
     void openErrorWhenNothingListens();
@@ -41,7 +41,7 @@ void TstModbusFraming::openProbesThenIdentifies()
 {
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     QString result;
     QVERIFY(rig.open(&result));
     QCOMPARE(result, QString("ARV1240001"));
@@ -62,7 +62,7 @@ void TstModbusFraming::probeFallsBackToUnit01()
 {
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     rig.sim.setAnswersUnitZero(false);
     QString result;
     QVERIFY(rig.open(&result));
@@ -74,7 +74,7 @@ void TstModbusFraming::fallsBackToModbusTcpFraming()
 {
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     rig.sim.setFraming(SimServer::Framing::Mbap);
     QString result;
     QVERIFY(rig.open(&result));
@@ -252,7 +252,7 @@ void TstModbusFraming::replyFaults()
     QFETCH(int, requests);
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     QVERIFY(rig.open());
     Struct_Channel c;
     c.channel = 4;
@@ -377,7 +377,7 @@ void TstModbusFraming::writeCountsOnlyWithMatchingEcho()
     QFETCH(int, requests);
     QFETCH(QString, kind);
     ArvelRig rig;
-    START_RIG(rig);
+    START_DRIVER_RIG(rig, kind);
     QVERIFY(rig.open());
     rig.sim.clearRequests();
     if (fault.kind != SimFault::NoReply || fault.times != 1)

@@ -18,7 +18,7 @@ const QString kC = QStringLiteral("℃");
 const QString kOhm = QStringLiteral("Ω");
 
 using Driver = CollectionBrenik_RTD_32CH;
-using Rig = BlockRig<Driver>;
+using Rig = DriverRig<Driver>;
 
 // What a test needs to know of a model.
 struct ModelInfo
@@ -184,7 +184,7 @@ void TstRtd16Brenik::endToEnd()
     QFETCH(QString, kind);
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, kind);
+    START_DRIVER_RIG(rig, kind);
 
     QString result;
     QVERIFY(rig.open(&result));
@@ -235,7 +235,7 @@ void TstRtd16Brenik::getChannelsFromMaskAndCodes()
     QFETCH(QString, key);
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     // Mask bytes 05 00 00 00: channels 1 and 3; code byte 0 = 0x24: channel 1
     // code 0, channel 2 code 1, channel 3 code 2.
@@ -288,7 +288,7 @@ void TstRtd16Brenik::getChannelsFailureKeepsList()
     QFETCH(int, requests);
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
     rig.sim.injectFault(fault);
@@ -339,7 +339,7 @@ void TstRtd16Brenik::setChannelsRefusesBeforeWriting()
     QFETCH(QString, message);
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     QList<Struct_Channel> list{validRecord(m, 1, 0), validRecord(m, 3, 1)};
     Struct_Channel &bad = list[1];
@@ -363,7 +363,7 @@ void TstRtd16Brenik::setChannelsWritesMaskAndKeepsOtherCodes()
     QFETCH(QString, key);
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     const QByteArray codesBefore = rig.sim.registers().bytes(Arvel::RegFunctionCodes, 4);
     // First and last channel; channel 6 takes code 1 ("CVD" / "T(R)").
@@ -414,7 +414,7 @@ void TstRtd16Brenik::setChannelsReportsFailedWrites()
     QFETCH(QString, message);
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.injectFault(fault);
     QString text;
@@ -427,7 +427,7 @@ void TstRtd16Brenik::coefficientsOfUnknownChannelAreRefused()
     QFETCH(QString, key);
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
     for (int n : {0, -1, m.channels + 1}) {
@@ -461,7 +461,7 @@ void TstRtd16Brenik::rtdCoefficients()
     QFETCH(QString, request);
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
 
@@ -509,7 +509,7 @@ void TstRtd16Brenik::rtdCoefficientTextsAreParsedStrictly()
 {
     const ModelInfo &m = info("brenik-rtd");
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
     // An editable column that holds no number is refused, nothing is sent.
@@ -566,7 +566,7 @@ void TstRtd16Brenik::ntcCoefficients()
     QFETCH(QStringList, texts);
     const ModelInfo &m = info("brenik-ntc");
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
     Struct_Channel c = channelRecord(channel, kC, m.type, range, m.wire);
@@ -599,7 +599,7 @@ void TstRtd16Brenik::ntcSetCoefficients()
     QFETCH(int, requestChars);
     const ModelInfo &m = info("brenik-ntc");
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
     Struct_Channel c = channelRecord(5, kC, m.type, range, m.wire);
@@ -634,7 +634,7 @@ void TstRtd16Brenik::ntcFunctionCodesRoundTrip()
 {
     const ModelInfo &m = info("brenik-ntc");
     Rig rig(m.simName, m.make());
-    START_BLOCK_RIG(rig, QStringLiteral("tcp"));
+    START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("ffffffffffffffff"));
     const QList<Struct_Channel> list{
