@@ -14,9 +14,9 @@
 
 namespace {
 
-// Slow enough that the margins below stay wide on a loaded machine: the
-// late reply lands 600-900 protocol ms (120-180 ms real) before the drain
-// after the failed try would give up waiting for it.
+// Slow enough that the margins stay wide on a loaded machine: the late reply
+// lands 550-850 protocol ms (110-170 ms real) before the drain after the
+// failed try would stop waiting for it.
 constexpr double kSpeedUp = 5.0;
 
 // One kind of conversation, called again and again.
