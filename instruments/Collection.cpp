@@ -48,6 +48,16 @@ QByteArray Collection::GetReadBuffer()
     return comm->GetReadBuffer();
 }
 
+QByteArray Collection::TakeReadBuffer()
+{
+    return comm->TakeReadBuffer();
+}
+
+qint64 Collection::LastReceiveMs() const
+{
+    return comm->LastReceiveMs();
+}
+
 WakeSignal *Collection::ReadWake()
 {
     return comm->wakeSignal();

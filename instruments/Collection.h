@@ -75,6 +75,10 @@ public:
     // Receive buffer of the transport (under its lock).
     void ClearReadBuffer();
     QByteArray GetReadBuffer();
+    // Contents taken and emptied in one step.
+    QByteArray TakeReadBuffer();
+    // Protocol time (Timing::nowMs) of the last received chunk; -1: none yet.
+    qint64 LastReceiveMs() const;
     // Fires on every received chunk and every link state change.
     WakeSignal *ReadWake();
     // Kind of the open link (ToolComm::LinkType).

@@ -38,6 +38,14 @@ void ToolComm::ClearReadBuffer()
     rxBuffer.clear();
 }
 
+QByteArray ToolComm::TakeReadBuffer()
+{
+    QMutexLocker lock(&mutex);
+    QByteArray bytes;
+    bytes.swap(rxBuffer);
+    return bytes;
+}
+
 QStringList ToolComm::BleSearch()
 {
     return {};
@@ -206,6 +214,7 @@ void ToolComm::received(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
+    lastReceive.store(Timing::nowMs());
     if (directRead.load()) {
         emit Read_signals(bytes);
     } else {

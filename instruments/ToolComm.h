@@ -34,6 +34,11 @@ public:
     // Thread-safe direct calls.
     QByteArray GetReadBuffer();
     void ClearReadBuffer();
+    // The buffer's contents, emptied in the same step (nothing that arrives
+    // in between is lost or counted twice).
+    QByteArray TakeReadBuffer();
+    // Timing::nowMs() of the last received chunk; -1 before the first.
+    qint64 LastReceiveMs() const { return lastReceive.load(); }
     int GetCommType() const { return linkType.load(); }
     bool IsConnected() const { return connected.load(); }
     void SetReadMode(bool direct) { directRead.store(direct); }
@@ -80,4 +85,5 @@ private:
     QTcpSocket *tcpSocket = nullptr;
     QSerialPort *serialPort = nullptr;
     WakeSignal wake;
+    std::atomic<qint64> lastReceive{-1};
 };

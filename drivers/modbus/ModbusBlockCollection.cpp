@@ -59,7 +59,8 @@ bool ModbusBlockCollection::readBlock(QByteArray &block)
     // The RTU reader waited for blockLength bytes; the TCP reader took the
     // module's length field, which must announce exactly the channels asked.
     if (received.size() != 3 + bytesPerChannel() * valueCount) {
-        qDebug() << "长度匹配失败：" << QString::fromLatin1(received.toHex()).toUpper();
+        qDebug() << "长度匹配失败：" << hexForLog(received);
+        markUnanswered();
         return false;
     }
     block = received;
@@ -100,6 +101,7 @@ bool ModbusBlockCollection::getBlock(int start, QString &request, QList<double> 
         QByteArray block;
         if (readBlock(block) && decodeBlock(block, values))
             return true;
+        markUnanswered();
         if (layout.pauseMs > 0)
             Timing::sleepMs(layout.pauseMs);
     }

@@ -178,6 +178,8 @@ bool ModbusHexCollection::Close()
 
 bool ModbusHexCollection::WriteData(QString command)
 {
+    if (drainPending() && IsOpen())
+        drainLine();
     ClearReadBuffer();
     if (!IsOpen())
         return false;
@@ -208,11 +210,60 @@ QString ModbusHexCollection::finishReply(const QByteArray &bytes) const
     return options.lowerCaseReply ? text : text.toUpper();
 }
 
+QString ModbusHexCollection::hexForLog(const QByteArray &bytes, qint64 total)
+{
+    if (total < 0)
+        total = bytes.size();
+    QString text = QString::fromLatin1(bytes.left(kLogBytes).toHex()).toUpper();
+    if (total > kLogBytes)
+        text += QStringLiteral("... (%1 bytes)").arg(total);
+    return text;
+}
+
+QString ModbusHexCollection::textForLog(const QString &hexText)
+{
+    if (hexText.size() <= 2 * kLogBytes)
+        return hexText;
+    return hexText.left(2 * kLogBytes) + QStringLiteral("... (%1 bytes)").arg(hexText.size() / 2);
+}
+
+void ModbusHexCollection::markUnanswered()
+{
+    unansweredSince = Timing::nowMs();
+}
+
+void ModbusHexCollection::drainLine()
+{
+    WakeSignal *wake = ReadWake();
+    const qint64 giveUp = Timing::nowMs() + options.drainMaxMs;
+    QByteArray sample;
+    qint64 discarded = 0;
+    for (;;) {
+        const quint64 seen = wake->sequence();
+        const QByteArray stray = TakeReadBuffer();
+        if (!stray.isEmpty()) {
+            if (sample.size() < kLogBytes)
+                sample += stray.left(kLogBytes - sample.size());
+            discarded += stray.size();
+        }
+        // Quiet since the failed try or since the last byte, whichever came later.
+        const qint64 quietEnd = qMax(unansweredSince, LastReceiveMs()) + options.drainQuietMs;
+        const qint64 end = qMin(quietEnd, giveUp);
+        const qint64 now = Timing::nowMs();
+        if (now >= end || !IsOpen())
+            break;
+        wake->wait(seen, int(end - now));
+    }
+    unansweredSince = -1;
+    if (discarded > 0)
+        qDebug() << "丢弃迟到数据：" << hexForLog(sample, discarded);
+}
+
 bool ModbusHexCollection::readFailed()
 {
     // What did arrive goes to the log, then away: it is no reply.
-    qDebug() << "读取失败：" << QString::fromLatin1(GetReadBuffer().toHex()).toUpper();
-    ClearReadBuffer();
+    qDebug() << "读取失败：" << hexForLog(TakeReadBuffer());
+    markUnanswered();
     return false;
 }
 
@@ -231,12 +282,14 @@ bool ModbusHexCollection::takeRtuFrame(int polls, int pollMs,
             break; // not a frame this reader takes: no reply
         if (length == 0 || buffer.size() < length)
             continue;
+        if (buffer.size() > length)
+            break; // more than the one frame: which of them answers is unknown
 
-        // Exactly the announced frame; a stray byte after it is not part of it.
-        frame = buffer.left(length);
+        frame = buffer;
         ClearReadBuffer();
         if (GetCRC16Bytes(frame.left(length - 2)) != frame.right(2)) {
-            qDebug() << "Crc失败：" << QString::fromLatin1(buffer.toHex()).toUpper();
+            qDebug() << "Crc失败：" << hexForLog(frame);
+            markUnanswered();
             return false;
         }
         return true;
@@ -259,6 +312,8 @@ bool ModbusHexCollection::takeTcpFrame(int polls, int pollMs,
         const int length = (quint8(buffer[4]) << 8) | quint8(buffer[5]);
         if (buffer.size() < length + 6)
             continue;
+        if (buffer.size() > length + 6)
+            break; // more than the one frame
         const QByteArray pdu = buffer.mid(6, length);
         if (pdu.size() < 2 || !accept(pdu))
             break;
@@ -341,8 +396,10 @@ bool ModbusHexCollection::getAddress()
         if (!WriteData(kProbe01) || !ReadData(reply))
             return false;
     }
-    if (reply.size() != replyChars(10))
+    if (reply.size() != replyChars(10)) {
+        markUnanswered();
         return false;
+    }
     moduleAddress = reply.mid(6, 2);
     return true;
 }
@@ -448,10 +505,12 @@ bool ModbusHexCollection::exchange(const QString &request, int expectedChars, QS
                         reply = text;
                         return true;
                     }
-                    qDebug() << "回显不符：" << text;
+                    qDebug() << "回显不符：" << textForLog(text);
                 } else if (policy.logLength) {
-                    qDebug() << "长度匹配失败：" << text;
+                    qDebug() << "长度匹配失败：" << textForLog(text);
                 }
+                // A reply, but not the one asked for: the right one may follow.
+                markUnanswered();
             }
         }
         if (policy.pauseMs > 0)

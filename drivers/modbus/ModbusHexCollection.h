@@ -53,11 +53,21 @@
 // with the byte count and the data written (6 + 4 x registers characters).
 //
 // Every reply is checked before it is used: an RTU frame by its address and
-// the CRC over exactly the frame length its header announces (stray bytes
-// after a valid frame are ignored), a Modbus TCP frame by its header, its
-// length field and the address. A reply that fails its check is no reply:
-// the try is spent and nothing is delivered. Writes count as answered only
-// when the reader succeeded and the echo equals the data written.
+// the CRC over the frame length its header announces, a Modbus TCP frame by
+// its header, its length field and the address. A buffer that holds more
+// than that one frame fails the try: a stale reply sits in front of, or
+// behind, the one asked for, and nothing tells them apart (every MBAP
+// transaction identifier is 0, as the collectors expect). A reply that fails
+// its check is no reply: the try is spent and nothing is delivered. Writes
+// count as answered only when the reader succeeded and the echo equals the
+// data written.
+//
+// Late replies: after an unanswered or failed try the reply may still be on
+// its way, and a reply carries nothing that ties it to its request. So the
+// next request first drains the line - it waits until nothing has arrived
+// for options.drainQuietMs (at most options.drainMaxMs, for a line that
+// never falls silent) and discards what came. Exchanges that succeed never
+// wait for it.
 //
 // All waits go through the timing hook (platform/Timing.h): poll loops wake
 // when bytes arrive, and tests can shorten every documented timeout.
@@ -114,6 +124,12 @@ public:
         int maskReadTries = 3;
         // Pause after each successful write of SetParameters.
         int settingPauseMs = 1000;
+        // Drain before the request that follows an unanswered try: the line
+        // must have been quiet this long (counted from the failure or the
+        // last byte received, whichever is later); never longer than
+        // drainMaxMs in all.
+        int drainQuietMs = 1000;
+        int drainMaxMs = 3000;
     };
 
     // How one register exchange is tried.
@@ -195,6 +211,17 @@ protected:
     QString writeRequest(int reg, const QString &dataHex) const;
     // Expected reply length: data characters + the CRC when kept.
     int replyChars(int chars) const;
+
+    // ---- Late replies and diagnostics -------------------------------------------
+    // A try went unanswered (no reply, a bad or unexpected one): its reply may
+    // still come, so the next WriteData drains the line first.
+    void markUnanswered();
+    bool drainPending() const { return unansweredSince >= 0; }
+    // Received bytes for a log line: at most kLogBytes of them as hex, then the
+    // total (`total`, or the size of `bytes`); a flood of garbage must not make megabyte log lines.
+    static QString hexForLog(const QByteArray &bytes, qint64 total = -1);
+    static QString textForLog(const QString &hexText);
+    static constexpr int kLogBytes = 256;
 
     // ---- Register exchange ----------------------------------------------------
     // Tries request/reply until a reply of exactly expectedChars characters
@@ -308,8 +335,11 @@ private:
                       const std::function<int(const QByteArray &)> &frameBytes, QByteArray &frame);
     bool takeTcpFrame(int polls, int pollMs, const std::function<bool(const QByteArray &)> &accept,
                       QByteArray &body);
-    bool readFailed();   // logs and clears the receive buffer; false
+    bool readFailed();   // logs and clears the receive buffer, marks the try unanswered; false
+    void drainLine();    // the drain of WriteData after an unanswered try
     bool waitLinkOpen();
     quint8 addressByte() const;
     QString finishReply(const QByteArray &bytes) const;
+
+    qint64 unansweredSince = -1;       // Timing::nowMs() of the last unanswered try; -1: none
 };

@@ -23,10 +23,13 @@ struct DriverRig
     QString address;
     QString baudOrPort;
 
-    // kind: "tcp" or "pty" (RTU framing), "mbap" (TCP link, Modbus TCP framing)
+    // kind: "tcp" or "pty" (RTU framing), "mbap" (TCP link, Modbus TCP
+    // framing), "pty-mbap" (a serial line carrying Modbus TCP frames)
     bool start(const QString &kind)
     {
-        if (kind == QLatin1String("pty")) {
+        if (kind == QLatin1String("pty-mbap"))
+            sim.setFraming(SimServer::Framing::Mbap);
+        if (kind.startsWith(QLatin1String("pty"))) {
             if (!sim.startPty())
                 return false;
             link = QStringLiteral("串口");
@@ -122,7 +125,7 @@ inline QStringList repeated(int times, const QString &text)
 // Starts the rig on the link `kind`; a pty test is skipped where socat is missing.
 #define START_DRIVER_RIG(rig, kind)                                                                \
     if (!(rig).start(kind)) {                                                                       \
-        if ((kind) == QLatin1String("pty"))                                                         \
+        if ((kind).startsWith(QLatin1String("pty")))                                                \
             QSKIP("socat pty pair not available");                                                  \
         QFAIL(qPrintable((rig).sim.errorString()));                                                 \
     }

@@ -31,6 +31,7 @@ private slots:
     void replyFaults();
     void mbapReplyChecks();
     void lateReplyIsNotTakenForTheNextAnswer();
+    void garbageFloodIsLoggedShort();
     void peerClosingMidReplyFails();
     void writeCountsOnlyWithMatchingEcho_data();
     void writeCountsOnlyWithMatchingEcho();
@@ -225,7 +226,9 @@ void TstModbusFraming::replyFaults_data()
             QTest::addRow("%s %s", k, name) << kind << f << ok << requests;
         };
         row("split in 3-byte chunks", SimFault::split(3, 2), true, 1);
-        row("trailing byte accepted", SimFault::trailingBytes(), true, 1);
+        // More than the one frame: which part answers is unknown, so the try
+        // is spent and the next one answered.
+        row("trailing byte", SimFault::trailingBytes(), true, 2);
         row("corrupt CRC once, retried", SimFault::corruptCheck(1), true, 2);
         row("corrupt CRC always", SimFault::corruptCheck(SimFault::Always), false, 3);
         row("wrong address always", SimFault::wrongAddress(SimFault::Always), false, 3);
@@ -238,6 +241,10 @@ void TstModbusFraming::replyFaults_data()
         // A valid frame of 20 registers where 16 were asked for.
         row("oversized frame", SimFault::rawReply(QByteArray::fromHex(
                                    rtu("010328" + QString(80, QLatin1Char('0'))).toLatin1()),
+                               SimFault::Always),
+            false, 3);
+        row("two frames in one burst",
+            SimFault::rawReply(QByteArray::fromHex(rtu("010320" + QString(64, QLatin1Char('1'))).toLatin1()).repeated(2),
                                SimFault::Always),
             false, 3);
         row("foreign 5-byte frame", SimFault::rawReply(QByteArray::fromHex("0203020001"), SimFault::Always),
@@ -292,7 +299,11 @@ void TstModbusFraming::mbapReplyChecks()
         {"header not 00000000, always", SimFault::corruptCheck(SimFault::Always), false, 3},
         {"wrong unit", SimFault::wrongAddress(SimFault::Always), false, 3},
         {"split", SimFault::split(2, 2), true, 1},
-        {"trailing byte", SimFault::trailingBytes(), true, 1},
+        {"trailing byte", SimFault::trailingBytes(), true, 2},
+        {"two frames in one burst",
+         SimFault::rawReply(QByteArray::fromHex("00000000002301032" "0" + QByteArray(64, '1')).repeated(2),
+                            SimFault::Always),
+         false, 3},
         // Length field says 7 bytes follow, byte count says 4 registers.
         {"length disagrees with byte count",
          SimFault::rawReply(QByteArray::fromHex("00000000000701030800000000"), SimFault::Always), false, 3},
@@ -326,6 +337,39 @@ void TstModbusFraming::lateReplyIsNotTakenForTheNextAnswer()
     QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
     QCOMPARE(ip, QString("10.1.2.3"));
     QCOMPARE(mask, QString("255.255.255.0"));
+}
+
+namespace {
+QStringList g_log;
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_log << message;
+}
+} // namespace
+
+void TstModbusFraming::garbageFloodIsLoggedShort()
+{
+    ArvelRig rig;
+    QVERIFY(rig.openTcp());
+    Struct_Channel c;
+    c.channel = 1;
+    c.Unit = "℃";
+    QVERIFY(rig.dev->SetCollect("标准", 1, {c}));
+    // 100 kB answer every request: a frame header announcing 255 data bytes,
+    // then noise.
+    QByteArray flood = QByteArray::fromHex("0103FF");
+    flood += QByteArray(100000, '\x5A');
+    rig.sim.injectFault(SimFault::rawReply(flood, SimFault::Always));
+    g_log.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    QList<double> values;
+    const bool ok = rig.dev->ReadOneScan(values);
+    qInstallMessageHandler(previous);
+    QVERIFY(!ok);
+    QVERIFY(!g_log.filter("读取失败").isEmpty());
+    for (const QString &line : qAsConst(g_log))
+        QVERIFY2(line.size() < 700, qPrintable(line.left(200)));
+    QVERIFY2(!g_log.filter("bytes)").isEmpty(), qPrintable(g_log.join('\n').left(2000)));
 }
 
 void TstModbusFraming::peerClosingMidReplyFails()

@@ -292,8 +292,10 @@ void SimEngine::stop()
     }
     shared_->port = 0;
     stopPty();
-    for (Link &l : links_)
+    for (Link &l : links_) {
         delete l.idle;
+        delete l.queueTimer;
+    }
     links_.clear();
 }
 
@@ -329,6 +331,7 @@ void SimEngine::removeLink(QIODevice *device)
     if (it == links_.end())
         return;
     delete it->idle;
+    delete it->queueTimer;
     links_.erase(it);
     if (qobject_cast<QTcpSocket *>(device))
         --shared_->connections;
@@ -430,7 +433,7 @@ void SimEngine::handle(Link &link, const QByteArray &frame, const QByteArray &bo
         return;
     const SimDelivery d = applyFaults(body, reply, tid, shared_->rtu.load());
     if (d.send)
-        deliver(link.device, d);
+        deliver(link, d);
 }
 
 SimDelivery SimEngine::applyFaults(const QByteArray &request, QByteArray body, quint16 tid, bool rtu)
@@ -502,6 +505,10 @@ SimDelivery SimEngine::applyFaults(const QByteArray &request, QByteArray body, q
         case SimFault::LateReply:
             d.delayMs += f.delayMs;
             break;
+        case SimFault::LaggingReply:
+            d.delayMs += f.delayMs;
+            d.inOrder = true;
+            break;
         case SimFault::SplitReply:
             d.chunkSize = qMax(1, f.chunkSize);
             d.gapMs = f.delayMs;
@@ -520,7 +527,7 @@ SimDelivery SimEngine::applyFaults(const QByteArray &request, QByteArray body, q
     return d;
 }
 
-void SimEngine::deliver(QIODevice *device, const SimDelivery &d)
+void SimEngine::deliver(Link &link, const SimDelivery &d)
 {
     {
         QMutexLocker lock(&shared_->mutex);
@@ -528,6 +535,7 @@ void SimEngine::deliver(QIODevice *device, const SimDelivery &d)
         while (shared_->replies.size() > shared_->logLimit)
             shared_->replies.removeFirst();
     }
+    QIODevice *device = link.device;
     QPointer<QIODevice> dev(device);
     QList<QByteArray> pieces;
     if (d.chunkSize > 0) {
@@ -535,6 +543,26 @@ void SimEngine::deliver(QIODevice *device, const SimDelivery &d)
             pieces << d.frame.mid(i, d.chunkSize);
     } else {
         pieces << d.frame;
+    }
+    if (d.inOrder || !link.queue.isEmpty()) {
+        // A module that has fallen behind answers in order: this reply leaves
+        // no earlier than the ones still waiting.
+        qint64 due = clock_.elapsed() + d.delayMs;
+        if (!link.queue.isEmpty())
+            due = qMax(due, link.queue.last().due);
+        for (int i = 0; i < pieces.size(); ++i) {
+            const bool last = i == pieces.size() - 1;
+            link.queue.append(Outgoing{due + qint64(i) * d.gapMs, pieces.at(i), d.closeAfter && last});
+        }
+        if (!link.queueTimer) {
+            link.queueTimer = new QTimer(this);
+            link.queueTimer->setSingleShot(true);
+            link.queueTimer->setTimerType(Qt::PreciseTimer);
+            connect(link.queueTimer, &QTimer::timeout, this, [this, device] { sendQueued(device); });
+        }
+        if (!link.queueTimer->isActive())
+            link.queueTimer->start(int(qMax<qint64>(0, link.queue.first().due - clock_.elapsed())));
+        return;
     }
     if (d.delayMs == 0 && pieces.size() == 1) {
         writeNow(device, pieces.first());
@@ -555,6 +583,34 @@ void SimEngine::deliver(QIODevice *device, const SimDelivery &d)
                 cut(dev);
         });
     }
+}
+
+void SimEngine::sendQueued(QIODevice *device)
+{
+    auto it = links_.find(device);
+    if (it == links_.end())
+        return;
+    // Everything due leaves in one write, so replies that waited behind each
+    // other arrive back to back.
+    const qint64 now = clock_.elapsed();
+    QByteArray bytes;
+    bool closeAfter = false;
+    while (!it->queue.isEmpty() && it->queue.first().due <= now && !closeAfter) {
+        const Outgoing out = it->queue.takeFirst();
+        bytes += out.bytes;
+        closeAfter = out.closeAfter;
+    }
+    QPointer<QIODevice> dev(device);
+    if (!bytes.isEmpty())
+        writeNow(device, bytes);
+    if (closeAfter) {
+        it->queue.clear();
+        // Cut outside this timer's own signal: cutting removes the link and its timer.
+        QTimer::singleShot(0, this, [this, dev] { if (dev) cut(dev); });
+        return;
+    }
+    if (!it->queue.isEmpty())
+        it->queueTimer->start(int(qMax<qint64>(0, it->queue.first().due - clock_.elapsed())));
 }
 
 void SimEngine::writeNow(QIODevice *device, const QByteArray &bytes)

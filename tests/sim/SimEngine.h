@@ -49,6 +49,7 @@ struct SimDelivery
     bool send = true;
     bool closeAfter = false;  // cut the link after sending `frame`
     int delayMs = 0;
+    bool inOrder = false;     // queue behind the replies still waiting (LaggingReply)
     int chunkSize = 0;        // 0: in one piece
     int gapMs = 0;
 };
@@ -72,12 +73,23 @@ public:
     static QByteArray answer(SimShared &shared, const QByteArray &body);
 
 private:
+    // A reply waiting in a link's queue, to leave at `due` (clock_ ms).
+    struct Outgoing
+    {
+        qint64 due = 0;
+        QByteArray bytes;
+        bool closeAfter = false;
+    };
+
     struct Link
     {
         QPointer<QIODevice> device;
         QByteArray buffer;
         QTimer *idle = nullptr;
         bool garbage = false;
+        // Replies of a module that has fallen behind, in the order they leave.
+        QList<Outgoing> queue;
+        QTimer *queueTimer = nullptr;
     };
 
     void addLink(QIODevice *device);
@@ -88,7 +100,8 @@ private:
     void handle(Link &link, const QByteArray &frame, const QByteArray &body, quint16 tid);
     void logRequest(const QByteArray &frame, const QByteArray &body);
     SimDelivery applyFaults(const QByteArray &request, QByteArray body, quint16 tid, bool rtu);
-    void deliver(QIODevice *device, const SimDelivery &d);
+    void deliver(Link &link, const SimDelivery &d);
+    void sendQueued(QIODevice *device);
     void writeNow(QIODevice *device, const QByteArray &bytes);
     void cut(QIODevice *device);
     void stopPty();

@@ -11,7 +11,11 @@ struct SimFault
 {
     enum Kind {
         NoReply,        // the request is logged and never answered
-        LateReply,      // the reply leaves after `delayMs`
+        LateReply,      // the reply leaves after `delayMs`; later replies do not wait for it
+        LaggingReply,   // the reply leaves after `delayMs`, and the replies to requests
+                        // that come meanwhile queue behind it (leaving with it, back
+                        // to back): a module that answers one request at a time and
+                        // has fallen behind. With Always it stays behind for good.
         SplitReply,     // the reply leaves in chunks of `chunkSize` bytes, `delayMs` apart
         CorruptCheck,   // RTU: last CRC byte flipped; Modbus TCP: protocol id 0001
         WrongAddress,   // the reply carries `address` (0: module address + 1) as unit
@@ -29,7 +33,7 @@ struct SimFault
     int skip = 0;           // matching requests let through untouched first
     int function = -1;      // act only on requests with this function code; -1: any
     int startRegister = -1; // act only on requests (03, 06, 10) from this register; -1: any
-    int delayMs = 0;        // LateReply: delay; SplitReply: gap between chunks
+    int delayMs = 0;        // LateReply, LaggingReply: delay; SplitReply: gap between chunks
     int chunkSize = 1;      // SplitReply
     quint8 exceptionCode = 0x02;
     quint8 address = 0;     // WrongAddress
@@ -38,6 +42,8 @@ struct SimFault
     static SimFault noReply(int times = 1) { return make(NoReply, times); }
     static SimFault late(int delayMs, int times = 1)
     { SimFault f = make(LateReply, times); f.delayMs = delayMs; return f; }
+    static SimFault lagging(int delayMs, int times = 1)
+    { SimFault f = make(LaggingReply, times); f.delayMs = delayMs; return f; }
     static SimFault split(int chunkSize, int gapMs, int times = 1)
     { SimFault f = make(SplitReply, times); f.chunkSize = chunkSize; f.delayMs = gapMs; return f; }
     static SimFault corruptCheck(int times = 1) { return make(CorruptCheck, times); }

@@ -77,6 +77,7 @@ private slots:
     void faults();
     void faultSelectionAndCounts();
     void splitAndLateTiming();
+    void laggingRepliesQueueBehindTheLateOne();
     void closeMidReplyOverTcp();
 
     void ptyPair();
@@ -429,6 +430,35 @@ void TestSimServer::splitAndLateTiming()
     const QByteArray all = first + readUpTo(&s, replySize - first.size(), 3000);
     QCOMPARE(all, sim.replies().last());
     QCOMPARE(all, simWithCrc(hex("010380") + sim.registers().bytes(0x19, 64)));
+}
+
+void TestSimServer::laggingRepliesQueueBehindTheLateOne()
+{
+    SimServer sim;
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    const QByteArray first = simWithCrc(hex("010300010001"));
+    const QByteArray second = simWithCrc(hex("010300020001"));
+    const QByteArray firstReply = simWithCrc(hex("010302") + sim.registers().bytes(0x01, 1));
+    const QByteArray secondReply = simWithCrc(hex("010302") + sim.registers().bytes(0x02, 1));
+
+    // The second request is answered only after the late first one, and
+    // both leave together, in order.
+    sim.injectFault(SimFault::lagging(300));
+    QElapsedTimer t;
+    t.start();
+    s.write(first);
+    QVERIFY(readUpTo(&s, 1, 100).isEmpty());
+    s.write(second);
+    QVERIFY(readUpTo(&s, 1, 100).isEmpty());
+    QCOMPARE(readUpTo(&s, 2 * firstReply.size(), 3000), firstReply + secondReply);
+    QVERIFY(t.elapsed() >= 290);
+
+    // Once the queue is empty, replies come at once again.
+    s.write(second);
+    QCOMPARE(readUpTo(&s, secondReply.size(), 3000), secondReply);
 }
 
 void TestSimServer::closeMidReplyOverTcp()
