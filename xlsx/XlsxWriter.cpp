@@ -7,10 +7,10 @@
 #include <QLocale>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -81,11 +81,29 @@ QByteArray colorText(quint32 rgb)
 // leading underscore is written as _x005F_ so the text reads back unchanged.
 QString escapeUnderscoreCodes(const QString &text)
 {
-    if (!text.contains(QLatin1String("_x"), Qt::CaseInsensitive))
+    int at = text.indexOf(QLatin1String("_x"));
+    if (at < 0)
         return text;
-    static const QRegularExpression code(QStringLiteral("_(?=[xX][0-9A-Fa-f]{4}_)"));
-    QString out = text;
-    out.replace(code, QStringLiteral("_x005F_"));
+    auto isHex = [](QChar c) {
+        const ushort u = c.unicode();
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    };
+    QString out;
+    int from = 0;
+    bool escaped = false;
+    for (; at >= 0; at = text.indexOf(QLatin1String("_x"), at + 1)) {
+        if (at + 7 > text.size() || text.at(at + 6) != QLatin1Char('_'))
+            continue;
+        if (!isHex(text.at(at + 2)) || !isHex(text.at(at + 3)) || !isHex(text.at(at + 4)) || !isHex(text.at(at + 5)))
+            continue;
+        out += text.midRef(from, at - from);
+        out += QLatin1String("_x005F");
+        from = at;
+        escaped = true;
+    }
+    if (!escaped)
+        return text;
+    out += text.midRef(from);
     return out;
 }
 
@@ -277,7 +295,7 @@ bool Writer::checkSheetName(const QString &name, QString *error)
         why = tr("工作表名称不能为空");
     else if (name.size() > 31)
         why = tr("工作表名称超过31个字符：%1").arg(name);
-    else if (name.contains(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]"))))
+    else if (std::any_of(name.begin(), name.end(), [](QChar c) { return QStringLiteral("[]:*?/\\").contains(c); }))
         why = tr("工作表名称不能含有 []:*?/\\ 中的字符：%1").arg(name);
     else if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
         why = tr("工作表名称不能以单引号开头或结尾：%1").arg(name);

@@ -22,7 +22,7 @@ const QStringList kTrickyTexts = {
     QStringLiteral("  lead"),  QStringLiteral("TRUE"),     QStringLiteral("#N/A"),
     QStringLiteral("-0"),      QStringLiteral("a\nb"),     QStringLiteral("名称 \"x\""),
     QStringLiteral("12"),      QStringLiteral("+3"),       QStringLiteral("_x0041_"),
-    QStringLiteral("@SUM(A1)"),
+    QStringLiteral("@SUM(A1)"), QStringLiteral("x_x0041__x0042_ _x12_"),
 };
 
 QByteArray pngOf(int width, int height, int dpi, QColor color = Qt::darkCyan)
