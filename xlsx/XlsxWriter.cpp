@@ -231,7 +231,6 @@ struct Writer::Impl
 {
     Options options;
     lxw_workbook *wb = nullptr;
-    QString placeholder;          // the library wants a file name up front
     QVector<Sheet *> sheets;      // in workbook order
     Sheet *current = nullptr;
     QString activeSheet;
@@ -267,9 +266,8 @@ Writer::~Writer() = default;
 bool Writer::fail(const QString &message, bool incomplete)
 {
     m_error = message;
-    if (incomplete && !m_incomplete) {
+    if (incomplete)
         m_incomplete = true;
-    }
     return false;
 }
 

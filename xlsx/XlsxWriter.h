@@ -43,8 +43,11 @@ public:
     struct Options
     {
         // Rows go to a temporary file as soon as a later row is written, so
-        // memory stays flat however many rows a sheet gets. Each sheet must
-        // then be written in row order: a write to an earlier row fails.
+        // memory stays flat however many rows a sheet gets (and saving is
+        // faster). Each sheet must then be written in row order: a write or
+        // a row height for an earlier row fails. Column formats count only
+        // for cells written after them, and a merged range over several rows
+        // gets its text through mergeCells().
         bool constantMemory = false;
     };
 
@@ -130,9 +133,10 @@ public:
 
     // Records every operation as it reaches the library, one JSON array per
     // line, so another program can rebuild the same workbook (used by the
-    // report benchmark). Off unless a device is given; the device must stay
-    // open until save() or destruction. Lines, with rows and columns
-    // counted from 0 and sizes as handed to the library:
+    // report benchmark). Off unless a device is given; give it before the
+    // first sheet or format, and keep it open until save() or destruction.
+    // Lines, with rows and columns counted from 0 and sizes as handed to the
+    // library (texts as the caller gave them):
     //   ["workbook", {"constant_memory": bool}]
     //   ["format", id, {xlsxwriter format properties}]
     //   ["sheet", name]
