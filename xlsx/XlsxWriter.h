@@ -18,6 +18,9 @@ namespace Xlsx {
 // Builds one workbook in memory and writes it once with save(). Office Open
 // XML content whatever the file name ends in (reports are saved as ".xls").
 //
+// Rows and columns count from 1 everywhere, image anchors included
+// (column A is 1).
+//
 // Text is always written as a string cell: "=1+1", "0012" or "NULL" stay
 // the text the caller gave; only writeNumber() makes a number cell.
 // Sizes are in Excel's own units as a reader of the file sees them: column
