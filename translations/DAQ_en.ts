@@ -1430,4 +1430,222 @@
         <translation>Description</translation>
     </message>
 </context>
+<context>
+    <name>Xlsx::Reader</name>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>File not found: %1</translation>
+    </message>
+    <message>
+        <source>不是文件：%1</source>
+        <translation>Not a file: %1</translation>
+    </message>
+    <message>
+        <source>不是有效的工作簿：%1</source>
+        <translation>Not a valid workbook: %1</translation>
+    </message>
+    <message>
+        <source>无法打开工作簿 %1：%2</source>
+        <translation>Cannot open workbook %1: %2</translation>
+    </message>
+    <message>
+        <source>不是有效的工作簿：%1（缺少 %2）</source>
+        <translation>Not a valid workbook: %1 (%2 is missing)</translation>
+    </message>
+    <message>
+        <source>工作簿内容过大或已损坏：%1（%2）</source>
+        <translation>Workbook too large or damaged: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（%2：%3）</source>
+        <translation>Workbook damaged: %1 (%2: %3)</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（%2）</source>
+        <translation>Workbook damaged: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（工作表 %2 无内容）</source>
+        <translation>Workbook damaged: %1 (sheet %2 has no content)</translation>
+    </message>
+    <message>
+        <source>工作簿中没有工作表：%1</source>
+        <translation>The workbook has no sheet: %1</translation>
+    </message>
+    <message>
+        <source>工作簿未打开</source>
+        <translation>No workbook is open</translation>
+    </message>
+    <message>
+        <source>找不到工作表：%1</source>
+        <translation>Sheet not found: %1</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（第%2行）</source>
+        <translation>Workbook damaged: %1 (row %2)</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（单元格 %2）</source>
+        <translation>Workbook damaged: %1 (cell %2)</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（单元格 %2 的文本不存在）</source>
+        <translation>Workbook damaged: %1 (the text of cell %2 is missing)</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（合并区域 %2）</source>
+        <translation>Workbook damaged: %1 (merged range %2)</translation>
+    </message>
+</context>
+<context>
+    <name>Xlsx::Writer</name>
+    <message>
+        <source>无法创建工作簿：内存不足</source>
+        <translation>Cannot create the workbook: out of memory</translation>
+    </message>
+    <message>
+        <source>工作表名称不能为空</source>
+        <translation>The sheet name must not be empty</translation>
+    </message>
+    <message>
+        <source>工作表名称超过31个字符：%1</source>
+        <translation>The sheet name is longer than 31 characters: %1</translation>
+    </message>
+    <message>
+        <source>工作表名称不能含有 []:*?/\ 中的字符：%1</source>
+        <translation>The sheet name must not contain any of []:*?/\: %1</translation>
+    </message>
+    <message>
+        <source>工作表名称不能以单引号开头或结尾：%1</source>
+        <translation>The sheet name must not begin or end with an apostrophe: %1</translation>
+    </message>
+    <message>
+        <source>工作簿已保存，不能再添加工作表</source>
+        <translation>The workbook has been saved; no sheet can be added</translation>
+    </message>
+    <message>
+        <source>工作表名称已存在：%1</source>
+        <translation>The sheet name is already used: %1</translation>
+    </message>
+    <message>
+        <source>无法添加工作表：%1</source>
+        <translation>Cannot add the sheet: %1</translation>
+    </message>
+    <message>
+        <source>找不到工作表：%1</source>
+        <translation>Sheet not found: %1</translation>
+    </message>
+    <message>
+        <source>无法创建单元格格式：内存不足</source>
+        <translation>Cannot create the cell format: out of memory</translation>
+    </message>
+    <message>
+        <source>工作簿已保存，不能再写入</source>
+        <translation>The workbook has been saved; nothing more can be written</translation>
+    </message>
+    <message>
+        <source>没有可写入的工作表</source>
+        <translation>There is no sheet to write to</translation>
+    </message>
+    <message>
+        <source>单元格超出工作表范围：第%1行第%2列</source>
+        <translation>Cell outside the sheet: row %1, column %2</translation>
+    </message>
+    <message>
+        <source>未知的单元格格式：%1</source>
+        <translation>Unknown cell format: %1</translation>
+    </message>
+    <message>
+        <source>文本超过32767个字符：%1</source>
+        <translation>Text longer than 32767 characters: %1</translation>
+    </message>
+    <message>
+        <source>无法写入单元格 %1：%2</source>
+        <translation>Cannot write cell %1: %2</translation>
+    </message>
+    <message>
+        <source>数值无效（非数字或无穷大）：%1</source>
+        <translation>Invalid number (not a number or infinite): %1</translation>
+    </message>
+    <message>
+        <source>合并区域无效：第%1行第%2列至第%3行第%4列</source>
+        <translation>Invalid merged range: row %1, column %2 to row %3, column %4</translation>
+    </message>
+    <message>
+        <source>合并区域 %1 与已合并的 %2 重叠</source>
+        <translation>The merged range %1 overlaps the merged range %2</translation>
+    </message>
+    <message>
+        <source>无法合并 %1：%2</source>
+        <translation>Cannot merge %1: %2</translation>
+    </message>
+    <message>
+        <source>无法设置第%1列：%2</source>
+        <translation>Cannot set column %1: %2</translation>
+    </message>
+    <message>
+        <source>列范围无效：%1至%2</source>
+        <translation>Invalid column range: %1 to %2</translation>
+    </message>
+    <message>
+        <source>列宽无效：%1</source>
+        <translation>Invalid column width: %1</translation>
+    </message>
+    <message>
+        <source>行高无效：%1</source>
+        <translation>Invalid row height: %1</translation>
+    </message>
+    <message>
+        <source>无法设置第%1行：%2</source>
+        <translation>Cannot set row %1: %2</translation>
+    </message>
+    <message>
+        <source>无法插入图片到 %1：%2</source>
+        <translation>Cannot insert the picture at %1: %2</translation>
+    </message>
+    <message>
+        <source>图片不是有效的PNG图像：%1</source>
+        <translation>The picture is not a valid PNG image: %1</translation>
+    </message>
+    <message>
+        <source>图片缩放比例无效：%1 x %2</source>
+        <translation>Invalid picture scale: %1 x %2</translation>
+    </message>
+    <message>
+        <source>图片尺寸无效：%1 x %2</source>
+        <translation>Invalid picture size: %1 x %2</translation>
+    </message>
+    <message>
+        <source>工作簿已保存或已失效，不能再次保存</source>
+        <translation>The workbook has already been saved or is no longer usable; it cannot be saved again</translation>
+    </message>
+    <message>
+        <source>工作簿内容不完整，未保存：%1</source>
+        <translation>The workbook is incomplete and was not saved: %1</translation>
+    </message>
+    <message>
+        <source>未指定文件名</source>
+        <translation>No file name given</translation>
+    </message>
+    <message>
+        <source>文件夹不存在：%1</source>
+        <translation>Folder not found: %1</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1 是文件夹</source>
+        <translation>Cannot write the file: %1 is a folder</translation>
+    </message>
+    <message>
+        <source>无法写入文件夹 %1：%2</source>
+        <translation>Cannot write to the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>无法在文件夹 %1 中创建临时文件</source>
+        <translation>Cannot create a temporary file in the folder %1</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -1430,4 +1430,222 @@
         <translation>操作说明</translation>
     </message>
 </context>
+<context>
+    <name>Xlsx::Reader</name>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>文件不存在：%1</translation>
+    </message>
+    <message>
+        <source>不是文件：%1</source>
+        <translation>不是文件：%1</translation>
+    </message>
+    <message>
+        <source>不是有效的工作簿：%1</source>
+        <translation>不是有效的工作簿：%1</translation>
+    </message>
+    <message>
+        <source>无法打开工作簿 %1：%2</source>
+        <translation>无法打开工作簿 %1：%2</translation>
+    </message>
+    <message>
+        <source>不是有效的工作簿：%1（缺少 %2）</source>
+        <translation>不是有效的工作簿：%1（缺少 %2）</translation>
+    </message>
+    <message>
+        <source>工作簿内容过大或已损坏：%1（%2）</source>
+        <translation>工作簿内容过大或已损坏：%1（%2）</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（%2：%3）</source>
+        <translation>工作簿已损坏：%1（%2：%3）</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（%2）</source>
+        <translation>工作簿已损坏：%1（%2）</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（工作表 %2 无内容）</source>
+        <translation>工作簿已损坏：%1（工作表 %2 无内容）</translation>
+    </message>
+    <message>
+        <source>工作簿中没有工作表：%1</source>
+        <translation>工作簿中没有工作表：%1</translation>
+    </message>
+    <message>
+        <source>工作簿未打开</source>
+        <translation>工作簿未打开</translation>
+    </message>
+    <message>
+        <source>找不到工作表：%1</source>
+        <translation>找不到工作表：%1</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（第%2行）</source>
+        <translation>工作簿已损坏：%1（第%2行）</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（单元格 %2）</source>
+        <translation>工作簿已损坏：%1（单元格 %2）</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（单元格 %2 的文本不存在）</source>
+        <translation>工作簿已损坏：%1（单元格 %2 的文本不存在）</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（合并区域 %2）</source>
+        <translation>工作簿已损坏：%1（合并区域 %2）</translation>
+    </message>
+</context>
+<context>
+    <name>Xlsx::Writer</name>
+    <message>
+        <source>无法创建工作簿：内存不足</source>
+        <translation>无法创建工作簿：内存不足</translation>
+    </message>
+    <message>
+        <source>工作表名称不能为空</source>
+        <translation>工作表名称不能为空</translation>
+    </message>
+    <message>
+        <source>工作表名称超过31个字符：%1</source>
+        <translation>工作表名称超过31个字符：%1</translation>
+    </message>
+    <message>
+        <source>工作表名称不能含有 []:*?/\ 中的字符：%1</source>
+        <translation>工作表名称不能含有 []:*?/\ 中的字符：%1</translation>
+    </message>
+    <message>
+        <source>工作表名称不能以单引号开头或结尾：%1</source>
+        <translation>工作表名称不能以单引号开头或结尾：%1</translation>
+    </message>
+    <message>
+        <source>工作簿已保存，不能再添加工作表</source>
+        <translation>工作簿已保存，不能再添加工作表</translation>
+    </message>
+    <message>
+        <source>工作表名称已存在：%1</source>
+        <translation>工作表名称已存在：%1</translation>
+    </message>
+    <message>
+        <source>无法添加工作表：%1</source>
+        <translation>无法添加工作表：%1</translation>
+    </message>
+    <message>
+        <source>找不到工作表：%1</source>
+        <translation>找不到工作表：%1</translation>
+    </message>
+    <message>
+        <source>无法创建单元格格式：内存不足</source>
+        <translation>无法创建单元格格式：内存不足</translation>
+    </message>
+    <message>
+        <source>工作簿已保存，不能再写入</source>
+        <translation>工作簿已保存，不能再写入</translation>
+    </message>
+    <message>
+        <source>没有可写入的工作表</source>
+        <translation>没有可写入的工作表</translation>
+    </message>
+    <message>
+        <source>单元格超出工作表范围：第%1行第%2列</source>
+        <translation>单元格超出工作表范围：第%1行第%2列</translation>
+    </message>
+    <message>
+        <source>未知的单元格格式：%1</source>
+        <translation>未知的单元格格式：%1</translation>
+    </message>
+    <message>
+        <source>文本超过32767个字符：%1</source>
+        <translation>文本超过32767个字符：%1</translation>
+    </message>
+    <message>
+        <source>无法写入单元格 %1：%2</source>
+        <translation>无法写入单元格 %1：%2</translation>
+    </message>
+    <message>
+        <source>数值无效（非数字或无穷大）：%1</source>
+        <translation>数值无效（非数字或无穷大）：%1</translation>
+    </message>
+    <message>
+        <source>合并区域无效：第%1行第%2列至第%3行第%4列</source>
+        <translation>合并区域无效：第%1行第%2列至第%3行第%4列</translation>
+    </message>
+    <message>
+        <source>合并区域 %1 与已合并的 %2 重叠</source>
+        <translation>合并区域 %1 与已合并的 %2 重叠</translation>
+    </message>
+    <message>
+        <source>无法合并 %1：%2</source>
+        <translation>无法合并 %1：%2</translation>
+    </message>
+    <message>
+        <source>无法设置第%1列：%2</source>
+        <translation>无法设置第%1列：%2</translation>
+    </message>
+    <message>
+        <source>列范围无效：%1至%2</source>
+        <translation>列范围无效：%1至%2</translation>
+    </message>
+    <message>
+        <source>列宽无效：%1</source>
+        <translation>列宽无效：%1</translation>
+    </message>
+    <message>
+        <source>行高无效：%1</source>
+        <translation>行高无效：%1</translation>
+    </message>
+    <message>
+        <source>无法设置第%1行：%2</source>
+        <translation>无法设置第%1行：%2</translation>
+    </message>
+    <message>
+        <source>无法插入图片到 %1：%2</source>
+        <translation>无法插入图片到 %1：%2</translation>
+    </message>
+    <message>
+        <source>图片不是有效的PNG图像：%1</source>
+        <translation>图片不是有效的PNG图像：%1</translation>
+    </message>
+    <message>
+        <source>图片缩放比例无效：%1 x %2</source>
+        <translation>图片缩放比例无效：%1 x %2</translation>
+    </message>
+    <message>
+        <source>图片尺寸无效：%1 x %2</source>
+        <translation>图片尺寸无效：%1 x %2</translation>
+    </message>
+    <message>
+        <source>工作簿已保存或已失效，不能再次保存</source>
+        <translation>工作簿已保存或已失效，不能再次保存</translation>
+    </message>
+    <message>
+        <source>工作簿内容不完整，未保存：%1</source>
+        <translation>工作簿内容不完整，未保存：%1</translation>
+    </message>
+    <message>
+        <source>未指定文件名</source>
+        <translation>未指定文件名</translation>
+    </message>
+    <message>
+        <source>文件夹不存在：%1</source>
+        <translation>文件夹不存在：%1</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1 是文件夹</source>
+        <translation>无法写入文件：%1 是文件夹</translation>
+    </message>
+    <message>
+        <source>无法写入文件夹 %1：%2</source>
+        <translation>无法写入文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>无法在文件夹 %1 中创建临时文件</source>
+        <translation>无法在文件夹 %1 中创建临时文件</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>无法写入文件 %1：%2</translation>
+    </message>
+</context>
 </TS>
