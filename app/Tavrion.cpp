@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSplashScreen>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtConcurrent>
 
 #include "HelpLauncher.h"
@@ -32,6 +34,7 @@ static void initResources()
 namespace {
 
 int g_SplashMilliseconds = 2000;
+int g_DatabaseWaitSeconds = 30;
 
 const char *const kDatabaseFile = "DAQ.db3";
 const int kClockInterval = 1000;
@@ -43,6 +46,11 @@ const int kLogKeepDays = 32;
 void Tavrion::SetSplashMilliseconds(int ms)
 {
     g_SplashMilliseconds = qMax(0, ms);
+}
+
+void Tavrion::SetDatabaseWaitSeconds(int seconds)
+{
+    g_DatabaseWaitSeconds = qMax(0, seconds);
 }
 
 Tavrion::Tavrion(QWidget *parent)
@@ -68,11 +76,7 @@ Tavrion::Tavrion(QWidget *parent)
     connect(ui->toolButton_VerificationReport, &QToolButton::clicked, this,
             &Tavrion::VerificationReport_clicked);
 
-    QSplashScreen splash(QPixmap(QStringLiteral(":/Tavrion/Image/Open.png")));
-    splash.show();
-    QCoreApplication::processEvents(); // let the picture paint once
-    if (g_SplashMilliseconds > 0)
-        QThread::msleep(static_cast<unsigned long>(g_SplashMilliseconds));
+    ShowSplash();
 
     m_CurrentPage = AppPages::NoPage;
     m_System = std::make_unique<Struct_System>();
@@ -82,6 +86,7 @@ Tavrion::Tavrion(QWidget *parent)
     if (!OpenSQL()) {
         // The operator has seen the message; main() ends the program with a
         // non-zero exit code and never shows the window.
+        CloseSplash();
         m_Started = false;
         return;
     }
@@ -89,6 +94,7 @@ Tavrion::Tavrion(QWidget *parent)
     ReadSystemSet();
     LoadTranslation(m_System->SystemLanguage);
     ui->retranslateUi(this);
+    m_WarningTitle = tr("警告");
     ClearLog();
     InitStatusBar();
 
@@ -100,12 +106,13 @@ Tavrion::Tavrion(QWidget *parent)
     SetPage(AppPages::DeviceManagePage);
     ApplySwitches();
 
-    splash.close();
+    CloseSplash();
     m_Started = true;
 }
 
 Tavrion::~Tavrion()
 {
+    CloseSplash();
     JoinBackup();
     // The page may still use the settings record while it goes.
     delete m_Page.widget;
@@ -135,26 +142,121 @@ void Tavrion::ApplySwitches()
     }
 }
 
-// Registers the default connection on "DAQ.db3" and opens it in
-// write-ahead-log mode: the backup's snapshot then reads while the
-// acquisition worker commits, instead of locking it out. The operator is
-// told when the file cannot be opened.
-void Tavrion::OpenDatabaseFile()
+void Tavrion::ShowSplash()
+{
+    m_Splash = new QSplashScreen(QPixmap(QStringLiteral(":/Tavrion/Image/Open.png")));
+    m_Splash->show();
+    // The window system maps the window in its own time, and a picture
+    // painted before that is lost: wait (bounded) until it is exposed, then
+    // paint it, so the operator never looks at an empty frame.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000
+           && !(m_Splash->windowHandle() && m_Splash->windowHandle()->isExposed())) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(5);
+    }
+    m_Splash->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The wait keeps the picture painted (another window may pass over it)
+    // but takes no input.
+    clock.restart();
+    while (clock.elapsed() < g_SplashMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+void Tavrion::CloseSplash()
+{
+    if (!m_Splash)
+        return;
+    m_Splash->close();
+    delete m_Splash;
+    m_Splash = nullptr;
+}
+
+QString Tavrion::DatabaseFailureText(const QString &reason) const
+{
+    return tr("打开数据库失败！") + QStringLiteral("\n")
+         + QDir::toNativeSeparators(QFileInfo(QString::fromLatin1(kDatabaseFile)).absoluteFilePath())
+         + QStringLiteral("\n") + reason;
+}
+
+// Registers the default connection on "DAQ.db3", checks that the file can be
+// read and written, and puts it in write-ahead-log mode: the backup's
+// snapshot then reads while the acquisition worker commits, instead of
+// locking it out. Nothing is written to a file that fails the check.
+bool Tavrion::OpenDatabaseFile(bool waitForLock)
 {
     m_Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     m_Database.setDatabaseName(QString::fromLatin1(kDatabaseFile));
+    auto refuse = [this](const QString &reason) {
+        m_Database.close();
+        // Behind the splash (which stays on top) the box would be hidden.
+        CloseSplash();
+        MessageSeam::information(this, m_WarningTitle, DatabaseFailureText(reason));
+        return false;
+    };
     if (!m_Database.open()) {
         qDebug().noquote() << "open DAQ.db3 failed:" << m_Database.lastError().text();
-        MessageSeam::information(this, m_WarningTitle, tr("打开数据库失败！"));
-        return;
+        return refuse(tr("无法打开或创建数据库文件，请检查工作目录是否可写。") + QStringLiteral("\n(")
+                      + m_Database.lastError().databaseText() + QStringLiteral(")"));
+    }
+
+    // Another program (a second copy of this one, a database viewer) may
+    // hold the write lock: at start-up it gets a bounded time to let go.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 waitMs = waitForLock ? qint64(g_DatabaseWaitSeconds) * 1000 : 0;
+    Tool::DatabaseCheck check;
+    for (;;) {
+        check = Tool::checkDatabase(m_Database, waitForLock ? 250 : 5000);
+        if (check.state != Tool::DatabaseCheck::Locked || clock.elapsed() >= waitMs)
+            break;
+        const qint64 left = (waitMs - clock.elapsed() + 999) / 1000;
+        const QString text = tr("数据库正被其他程序使用，等待其释放…（剩余 %1 秒）").arg(left);
+        if (m_Splash && m_Splash->message() != text) {
+            qDebug().noquote() << text;
+            m_Splash->showMessage(text, Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    }
+    if (m_Splash)
+        m_Splash->clearMessage();
+    if (check.state != Tool::DatabaseCheck::Usable) {
+        QString reason;
+        switch (check.code) {
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            reason = tr("数据库被其他程序锁定，请关闭占用它的程序后重试。");
+            break;
+        case 8:  // SQLITE_READONLY
+            reason = tr("数据库文件是只读的，程序无法写入。");
+            break;
+        case 11: // SQLITE_CORRUPT
+        case 26: // SQLITE_NOTADB
+            reason = tr("文件不是有效的数据库，或已损坏（例如被截断）。");
+            break;
+        case 13: // SQLITE_FULL
+            reason = tr("磁盘已满。");
+            break;
+        case 14: // SQLITE_CANTOPEN
+            reason = tr("无法打开数据库文件或创建它的日志文件，请检查数据库所在文件夹是否可写。");
+            break;
+        default:
+            reason = tr("数据库文件无法读写。");
+            break;
+        }
+        return refuse(reason + QStringLiteral("\n(") + check.text + QStringLiteral(")"));
     }
     Tool::useWriteAheadLog(m_Database);
+    return true;
 }
 
 bool Tavrion::OpenSQL()
 {
-    OpenDatabaseFile();
-    if (!m_Database.isOpen())
+    if (!OpenDatabaseFile(true))
         return false;
     ToolSqlUp up;
     if (!up.IsImportData()) {
@@ -408,6 +510,7 @@ void Tavrion::Language_slots(QString language)
 {
     LoadTranslation(language);
     ui->retranslateUi(this);
+    m_WarningTitle = tr("警告");
     if (m_Page.retranslate)
         m_Page.retranslate();
 }
@@ -424,7 +527,7 @@ void Tavrion::SQListOpen_slots()
     JoinBackup();
     m_Database = QSqlDatabase();
     QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    OpenDatabaseFile();
+    OpenDatabaseFile(false);
 }
 
 void Tavrion::closeEvent(QCloseEvent *event)

@@ -46,6 +46,9 @@ public:
     // How long the splash picture stays before the start-up goes on
     // (2000 ms); tests shorten it.
     static void SetSplashMilliseconds(int ms);
+    // How long the start-up waits for a database that another program
+    // holds locked before it gives up (30 s); tests shorten it.
+    static void SetDatabaseWaitSeconds(int seconds);
 
     // Rules of the timers, kept apart so they can be checked on their own.
     // A backup is due when automatic backup is on and the last backup plus
@@ -95,7 +98,14 @@ private:
 
     void SetPage(int n);
     ViewLog *ShownViewLog(const QString &hint);
-    void OpenDatabaseFile();
+    // Opens "DAQ.db3" on the default connection and checks that it can be
+    // read and written; false after the operator was told why not. At
+    // start-up a lock held by another program is waited for, shown on the
+    // splash screen.
+    bool OpenDatabaseFile(bool waitForLock);
+    void ShowSplash();
+    void CloseSplash();
+    QString DatabaseFailureText(const QString &reason) const;
     // Handles a finished backup once: stores BackupTime or logs the failure.
     void FinishBackup();
     // Waits for a running backup and handles its result; called before the
@@ -114,6 +124,7 @@ private:
     int m_CurrentPage = AppPages::NoPage;
     QSqlDatabase m_Database;
     QTranslator m_Translator;
+    QSplashScreen *m_Splash = nullptr;
     std::unique_ptr<Struct_System> m_System;
     QTimer *m_ClockTimer = nullptr;
     QTimer *m_BackupTimer = nullptr;

@@ -3,20 +3,27 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTableWidgetItem>
+#include <QTextOption>
+
+#include <cmath>
 
 #include "MessageSeam.h"
 #include "Tool.h"
 
 namespace {
 
-const int kRowStep = 120;   // device units per listed row (300 dpi)
+const int kRowStep = 120;   // device units per one-line row (300 dpi)
 const int kFirstRowY = 300; // below the page head
+const int kTextTop = 50;    // from a row's top to its text
+const int kLineHeight = 50; // a row's text box at one line
 
 QString cellText(const QTableWidget *table, int row, int column)
 {
@@ -118,10 +125,22 @@ void ViewLog::DeleteLog()
 
 void ViewLog::DownloadLog()
 {
-    const QString fileName = MessageSeam::getSaveFileName(this, tr("打开文件"), QString(),
-                                                          QStringLiteral("Image Files (*.pdf)"));
+    QString fileName = MessageSeam::getSaveFileName(this, tr("打开文件"), QString(),
+                                                    QStringLiteral("Image Files (*.pdf)"));
     if (fileName.isEmpty())
         return;
+    // Not every file dialog adds the filter's suffix; a file without it is
+    // not opened as a PDF by the operator's viewer. The dialog asked about
+    // the name as typed, so a file under the completed name is asked about.
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+        fileName += QStringLiteral(".pdf");
+        if (QFileInfo::exists(fileName)
+            && MessageSeam::question(this, m_InfoTitle,
+                                     QDir::toNativeSeparators(fileName) + tr("已存在，是否替换？"),
+                                     QMessageBox::Yes | QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+    }
     QString error;
     if (!WritePDF(fileName, error)) {
         MessageSeam::warning(this, m_InfoTitle, tr("保存失败！") + QStringLiteral("\n") + error);
@@ -161,20 +180,36 @@ bool ViewLog::WritePDF(const QString &fileName, QString &error)
     QFont font(QStringLiteral("宋体"), 12, 20, false);
     const QPen textPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     const QPen linePen(QColor(166, 188, 222), 3, Qt::SolidLine);
+    // A text wider than its column wraps (at a blank where it can, else
+    // anywhere: Chinese has no blanks, a serial number no break), and its
+    // row grows, instead of being cut off at the column's edges.
+    QTextOption wrap(Qt::AlignCenter);
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A row never grows beyond one page.
+    const int tallest = qMax(kLineHeight, H - kFirstRowY - (kRowStep - kLineHeight) - 1);
     int y = kFirstRowY;
     for (int r = 0; r < t->rowCount(); ++r) {
-        if (y + kRowStep >= H) {
+        painter.setFont(font);
+        int textHeight = kLineHeight;
+        for (int c = 0; c < 3; ++c) {
+            const QRectF need = painter.boundingRect(QRectF(columns[c].x(), 0, columns[c].width(), 1e6),
+                                                     cellText(t, r, c), wrap);
+            textHeight = qMax(textHeight, int(std::ceil(need.height())));
+        }
+        textHeight = qMin(textHeight, tallest);
+        const int rowStep = kRowStep - kLineHeight + textHeight;
+        if (y + rowStep >= H) {
             DrawPDF(writer, painter, r, W);
             y = kFirstRowY;
         }
         painter.setFont(font);
         painter.setPen(textPen);
         for (int c = 0; c < 3; ++c)
-            painter.drawText(QRect(columns[c].x(), y + 50, columns[c].width(), 50), Qt::AlignCenter,
-                             cellText(t, r, c));
+            painter.drawText(QRectF(columns[c].x(), y + kTextTop, columns[c].width(), textHeight),
+                             cellText(t, r, c), wrap);
         painter.setPen(linePen);
-        painter.drawLine(0, y + kRowStep, W, y + kRowStep);
-        y += kRowStep;
+        painter.drawLine(0, y + rowStep, W, y + rowStep);
+        y += rowStep;
     }
     const bool painted = painter.end();
     file.close();

@@ -91,14 +91,18 @@ void ToolComm::Open_slots(QString link, QString address, int baudOrPort)
 
 void ToolComm::TcpOpen(const QString &host, int port)
 {
-    const QStringList parts = host.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    if (parts.size() != 4) {
+    // Only an address written the way it is read back is taken: the
+    // system's parser reads "010" as octal 8 and "1.2" as 1.0.0.2, and a
+    // port is an unsigned 16-bit number, so 70000 would wrap to 4464. Either
+    // would connect somewhere the operator never named.
+    QHostAddress address;
+    if (!address.setAddress(host) || address.protocol() != QAbstractSocket::IPv4Protocol
+        || address.toString() != host || port < 1 || port > 65535) {
+        qDebug() << "TCP address refused:" << host << port;
         setConnected(false);
         return;
     }
-    int octet[4];
-    for (int i = 0; i < 4; ++i)
-        octet[i] = parts[i].toInt();
+    const quint32 network = address.toIPv4Address() >> 8;
 
     // Prefer a local address in the instrument's /24 network: on machines
     // with several adapters the instrument is reached from the adapter that
@@ -108,9 +112,8 @@ void ToolComm::TcpOpen(const QString &host, int port)
     for (const QNetworkInterface &iface : interfaces) {
         const auto entries = iface.addressEntries();
         for (const QNetworkAddressEntry &entry : entries) {
-            const QStringList local = entry.ip().toString().split(QLatin1Char('.'));
-            if (local.size() == 4 && local[0].toInt() == octet[0] && local[1].toInt() == octet[1]
-                && local[2].toInt() == octet[2])
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol
+                && (entry.ip().toIPv4Address() >> 8) == network)
                 candidates.append(entry.ip());
         }
     }
@@ -124,7 +127,7 @@ void ToolComm::TcpOpen(const QString &host, int port)
             qDebug() << "TCP bind:" << local.toString();
             tcpSocket->bind(local, 0);
         }
-        tcpSocket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        tcpSocket->connectToHost(address, quint16(port), QIODevice::ReadWrite);
         if (tcpSocket->waitForConnected(Timing::realMs(3000))) {
             connect(tcpSocket, &QTcpSocket::readyRead, this, &ToolComm::NetReadData_slots);
             connect(tcpSocket, &QTcpSocket::disconnected, this, &ToolComm::NetDisconnected_slots);

@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -11,10 +13,17 @@
 #include "ChannelConfigAdd.h"
 #include "Collection.h"
 #include "MessageSeam.h"
+#include "ModbusHexCollection.h"
 #include "ModelRegistry.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
 #include "ToolComm.h"
+
+#include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -96,6 +105,33 @@ bool AcquisitionDevice::IsValidSerial(const QString &serial)
     return true;
 }
 
+bool AcquisitionDevice::ParseInterval(const QString &text, double *seconds)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || !(value > 0) || value > MaxIntervalSeconds)
+        return false;
+    if (seconds)
+        *seconds = value;
+    return true;
+}
+
+bool AcquisitionDevice::SerialPortExists(const QString &port)
+{
+    if (port.isEmpty())
+        return false;
+    if (Tool::getSerialPorts().contains(port))
+        return true;
+    if (!QFileInfo(port).isAbsolute())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat info;
+    return ::stat(QFile::encodeName(port).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+#else
+    return QFileInfo::exists(port);
+#endif
+}
+
 void AcquisitionDevice::SetDialogRunner(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
@@ -122,14 +158,23 @@ void AcquisitionDevice::InitTable()
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    ui->lineEdit_Interval->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]+$")), this));
-    ui->lineEdit_BaudRate->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[1-9][0-9]+$")), this));
+    // What the validators let through may still be incomplete ("192.168.1."):
+    // Save and Test parse the texts strictly before they use them.
+    ui->lineEdit_Interval->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[0-9]{0,5}(\\.[0-9]*)?$")), this));
+    ui->lineEdit_BaudRate->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[1-9][0-9]{0,4}$")), this));
+    // Octets 0-255 in decimal, no leading zero: the system reads "010" as
+    // octal.
+    const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
     ui->lineEdit_Com->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral(
-            "^((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)$")),
-        this));
+        QRegularExpression(QStringLiteral("^(%1\\.){3}%1$").arg(octet)), this));
+
+    // A port the system does not list (a pseudo-terminal, a link made by
+    // udev) can be typed as its device path.
+    ui->comboBox_Com->setEditable(true);
+    ui->comboBox_Com->setInsertPolicy(QComboBox::NoInsert);
+    ui->comboBox_Com->lineEdit()->setPlaceholderText(tr("选择或输入串口设备路径"));
 
     // Filling the model list selects the first model and so makes its driver
     // and fills the rate and link lists.
@@ -173,11 +218,34 @@ void AcquisitionDevice::SetIndicator(bool connected)
 
 bool AcquisitionDevice::ReadInterval(double &interval) const
 {
-    bool ok = false;
-    interval = ui->lineEdit_Interval->text().toDouble(&ok);
-    if (!ok)
-        interval = 0;
-    return ok && interval > 0;
+    if (ParseInterval(ui->lineEdit_Interval->text(), &interval))
+        return true;
+    interval = 0;
+    return false;
+}
+
+QString AcquisitionDevice::IntervalError() const
+{
+    return tr("扫描间隔错误：请输入大于0且不超过%1的秒数。").arg(MaxIntervalSeconds, 0, 'g', 6);
+}
+
+bool AcquisitionDevice::ParseTcpLink(QString &address, QString &port, QString &error) const
+{
+    quint8 octets[4];
+    if (!ModbusHexCollection::parseOctets(address, octets)) {
+        error = tr("IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。");
+        return false;
+    }
+    quint16 number = 0;
+    if (!ModbusHexCollection::parsePort(port, &number)) {
+        error = tr("端口号错误：请输入1-65535的十进制整数，不要前导零。");
+        return false;
+    }
+    // The link is opened from the numbers, never from a text the system's
+    // own parser might read otherwise.
+    address = QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
+    port = QString::number(number);
+    return true;
 }
 
 void AcquisitionDevice::Mode_clicked(QString model)
@@ -292,7 +360,7 @@ void AcquisitionDevice::Save_clicked()
         record.Signal1 = ui->lineEdit_Com->text();
         record.Signal2 = ui->lineEdit_BaudRate->text();
     } else if (record.SignalMode == QStringLiteral("串口")) {
-        record.Signal1 = ui->comboBox_Com->currentText();
+        record.Signal1 = ui->comboBox_Com->currentText().trimmed();
         record.Signal2 = ui->comboBox_BaudRate->currentText();
     } else {
         record.Signal1 = ui->comboBox_BLE->currentText();
@@ -310,8 +378,15 @@ void AcquisitionDevice::Save_clicked()
         return;
     }
     if (!ReadInterval(record.Interval)) {
-        MessageSeam::information(this, m_Warning, tr("扫描间隔错误！"));
+        MessageSeam::information(this, m_Warning, IntervalError());
         return;
+    }
+    if (record.SignalMode == QStringLiteral("网络")) {
+        QString error;
+        if (!ParseTcpLink(record.Signal1, record.Signal2, error)) {
+            MessageSeam::information(this, m_Warning, error);
+            return;
+        }
     }
 
     int found = -1;
@@ -478,7 +553,7 @@ void AcquisitionDevice::Test_clicked()
     m_TestCollection.Model = ui->comboBox_Mode->currentText();
     m_TestCollection.SignalMode = Tool::getStoreText(ui->comboBox_Communication->currentText());
     if (m_TestCollection.SignalMode == QStringLiteral("串口")) {
-        m_TestCollection.Signal1 = ui->comboBox_Com->currentText();
+        m_TestCollection.Signal1 = ui->comboBox_Com->currentText().trimmed();
         m_TestCollection.Signal2 = ui->comboBox_BaudRate->currentText();
     } else if (m_TestCollection.SignalMode == QStringLiteral("网络")) {
         m_TestCollection.Signal1 = ui->lineEdit_Com->text();
@@ -496,7 +571,20 @@ void AcquisitionDevice::Test_clicked()
     }
     // An interval of 0 would make acquisition poll without pause.
     if (!intervalOk) {
-        MessageSeam::information(this, m_Warning, tr("扫描间隔错误！"));
+        MessageSeam::information(this, m_Warning, IntervalError());
+        return;
+    }
+    if (m_TestCollection.SignalMode == QStringLiteral("网络")) {
+        QString error;
+        if (!ParseTcpLink(m_TestCollection.Signal1, m_TestCollection.Signal2, error)) {
+            MessageSeam::information(this, m_Warning, error);
+            return;
+        }
+    } else if (m_TestCollection.SignalMode == QStringLiteral("串口")
+               && !SerialPortExists(m_TestCollection.Signal1)) {
+        MessageSeam::information(this, m_Warning,
+                                 tr("串口不存在：") + m_TestCollection.Signal1 + QStringLiteral("\n")
+                                     + tr("请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。"));
         return;
     }
     StartWorker(&AcquisitionDevice::therad_Test, tr("通道信息获取中，请稍等..."));

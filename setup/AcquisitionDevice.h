@@ -63,6 +63,15 @@ public:
     static bool IsValidSerial(const QString &serial);
     static constexpr int MaxSerialLength = 64;
 
+    // The scan interval field: a decimal number of seconds above 0 and at
+    // most MaxIntervalSeconds. The run counts in milliseconds on a 64-bit
+    // clock; a day is far beyond any collector's use and far inside it.
+    static bool ParseInterval(const QString &text, double *seconds);
+    static constexpr double MaxIntervalSeconds = 86400;
+    // A serial port the system lists, or the path of an existing character
+    // device (a USB adapter's or a pseudo-terminal's node, or a link to one).
+    static bool SerialPortExists(const QString &port);
+
     // Every modal dialog the page runs (channel configuration, scan
     // confirmation) goes through here, so a test can drive it. The default
     // runs QDialog::exec(); an empty function restores it.
@@ -111,8 +120,13 @@ private:
     // After a stored record: the connected list as the record's origin says.
     void Stored(const Tool::Struct_Collection &collection, bool connected);
     void RemoveConnected(const QString &serial);
-    // The scan interval field as seconds; false when it is no number > 0.
+    // The scan interval field as seconds; false when it is outside the
+    // supported range.
     bool ReadInterval(double &interval) const;
+    // A TCP link's address and port as the strict parse gives them back;
+    // false with the reason for the operator when they do not parse.
+    bool ParseTcpLink(QString &address, QString &port, QString &error) const;
+    QString IntervalError() const;
     void StartWorker(void (AcquisitionDevice::*body)(), const QString &text);
     void EndWorker();
     int RunDialog(QDialog &dialog);

@@ -617,6 +617,67 @@ bool Tool::useWriteAheadLog(QSqlDatabase &db)
     return false;
 }
 
+Tool::DatabaseCheck Tool::checkDatabase(QSqlDatabase &db, int busyMs)
+{
+    DatabaseCheck result;
+    QSqlQuery q(db);
+    int previousBusyMs = -1;
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
+        previousBusyMs = q.value(0).toInt();
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, busyMs)));
+    q.finish();
+
+    bool inTransaction = false;
+    auto step = [&](const QString &sql) {
+        if (!q.exec(sql))
+            return false;
+        while (q.next()) {
+        }
+        // A step that ends in an error after exec (a corrupt page found while
+        // stepping) shows in the error, not in exec's result.
+        const bool ok = !q.lastError().isValid();
+        q.finish();
+        return ok;
+    };
+    // The write sets user_version to the value it has: that takes the write
+    // lock and opens the journal like any real change, and the rollback
+    // leaves every byte of the file as it was.
+    bool ok = step(QStringLiteral("select count(*) from sqlite_master"));
+    int userVersion = 0;
+    if (ok) {
+        ok = step(QStringLiteral("BEGIN IMMEDIATE"));
+        inTransaction = ok;
+    }
+    if (ok) {
+        ok = q.exec(QStringLiteral("PRAGMA user_version")) && q.next();
+        if (ok)
+            userVersion = q.value(0).toInt();
+        q.finish();
+    }
+    if (ok)
+        ok = step(QStringLiteral("PRAGMA user_version = %1").arg(userVersion));
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        result.code = error.nativeErrorCode().toInt() & 0xff;
+        result.text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        // 5 SQLITE_BUSY, 6 SQLITE_LOCKED: another connection holds the lock.
+        result.state = (result.code == 5 || result.code == 6) ? DatabaseCheck::Locked
+                                                              : DatabaseCheck::Unusable;
+    }
+    if (inTransaction) {
+        QSqlQuery rollback(db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (previousBusyMs >= 0) {
+        QSqlQuery restore(db);
+        restore.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(previousBusyMs));
+    }
+    if (result.state != DatabaseCheck::Usable)
+        qDebug() << "数据库不可用：" << db.databaseName() << result.code << result.text;
+    return result;
+}
+
 void Tool::setBackupConnectionHook(std::function<void(QSqlDatabase &)> hook)
 {
     QMutexLocker lock(&backupHookMutex);

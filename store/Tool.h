@@ -208,6 +208,22 @@ public:
     // file); false plus a log line when SQLite refuses. Call it right after
     // opening a connection to "DAQ.db3", outside any transaction.
     static bool useWriteAheadLog(QSqlDatabase &db);
+
+    // Whether an open database can be used before anything is written to
+    // it: SQLite opens lazily, so a garbage or truncated file, a read-only
+    // file or a folder that refuses the journal files all "open" fine and
+    // fail only at the first read or write. This reads sqlite_master and
+    // makes a write that is rolled back, so the file is never changed.
+    struct DatabaseCheck
+    {
+        enum State { Usable, Locked, Unusable };
+        State state = Usable;
+        int code = 0;  // SQLite's primary result code of the failure
+        QString text;  // SQLite's own words
+    };
+    // busyMs: how long one try waits for another process's lock before it
+    // reports Locked; the connection's busy timeout is restored afterwards.
+    static DatabaseCheck checkDatabase(QSqlDatabase &db, int busyMs);
     // Writes a consistent copy of the database file sourceFile to the new
     // file target through a connection of its own (VACUUM INTO: one read
     // transaction, so a writer's transaction is wholly in the copy or wholly

@@ -140,10 +140,6 @@
         <translation>Invalid serial number!</translation>
     </message>
     <message>
-        <source>扫描间隔错误！</source>
-        <translation>Invalid scan interval!</translation>
-    </message>
-    <message>
         <source>采集间隔最小需要设置为：</source>
         <translation>The scan interval must be at least: </translation>
     </message>
@@ -202,6 +198,30 @@
     <message>
         <source>通道数不匹配！</source>
         <translation>Channel count mismatch!</translation>
+    </message>
+    <message>
+        <source>选择或输入串口设备路径</source>
+        <translation>Choose or type the serial device path</translation>
+    </message>
+    <message>
+        <source>扫描间隔错误：请输入大于0且不超过%1的秒数。</source>
+        <translation>Invalid scan interval: enter a number of seconds above 0 and at most %1.</translation>
+    </message>
+    <message>
+        <source>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</source>
+        <translation>Invalid IP address: enter four decimal numbers from 0 to 255 separated by &quot;.&quot;, without leading zeros, for example 192.168.1.150.</translation>
+    </message>
+    <message>
+        <source>端口号错误：请输入1-65535的十进制整数，不要前导零。</source>
+        <translation>Invalid port: enter a whole number from 1 to 65535 without leading zeros.</translation>
+    </message>
+    <message>
+        <source>串口不存在：</source>
+        <translation>Serial port not found: </translation>
+    </message>
+    <message>
+        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
+        <translation>Choose a port from the list or type the path of an existing serial device (for example /dev/ttyUSB0).</translation>
     </message>
 </context>
 <context>
@@ -1205,6 +1225,38 @@
         <source>确认退出程序?</source>
         <translation>Exit the program?</translation>
     </message>
+    <message>
+        <source>无法打开或创建数据库文件，请检查工作目录是否可写。</source>
+        <translation>The database file cannot be opened or created; check that the working folder is writable.</translation>
+    </message>
+    <message>
+        <source>数据库正被其他程序使用，等待其释放…（剩余 %1 秒）</source>
+        <translation>The database is in use by another program; waiting for it… (%1 s left)</translation>
+    </message>
+    <message>
+        <source>数据库被其他程序锁定，请关闭占用它的程序后重试。</source>
+        <translation>The database is locked by another program; close that program and try again.</translation>
+    </message>
+    <message>
+        <source>数据库文件是只读的，程序无法写入。</source>
+        <translation>The database file is read-only; the program cannot write to it.</translation>
+    </message>
+    <message>
+        <source>文件不是有效的数据库，或已损坏（例如被截断）。</source>
+        <translation>The file is not a valid database, or it is damaged (for example truncated).</translation>
+    </message>
+    <message>
+        <source>磁盘已满。</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>无法打开数据库文件或创建它的日志文件，请检查数据库所在文件夹是否可写。</source>
+        <translation>The database file or its journal files cannot be opened or created; check that the database's folder is writable.</translation>
+    </message>
+    <message>
+        <source>数据库文件无法读写。</source>
+        <translation>The database file cannot be read or written.</translation>
+    </message>
 </context>
 <context>
     <name>TavrionClass</name>
@@ -1428,6 +1480,10 @@
     <message>
         <source>操作说明</source>
         <translation>Description</translation>
+    </message>
+    <message>
+        <source>已存在，是否替换？</source>
+        <translation> already exists. Replace it?</translation>
     </message>
 </context>
 <context>

@@ -140,10 +140,6 @@
         <translation>序列号格式错误！</translation>
     </message>
     <message>
-        <source>扫描间隔错误！</source>
-        <translation>扫描间隔错误！</translation>
-    </message>
-    <message>
         <source>采集间隔最小需要设置为：</source>
         <translation>采集间隔最小需要设置为：</translation>
     </message>
@@ -202,6 +198,30 @@
     <message>
         <source>通道数不匹配！</source>
         <translation>通道数不匹配！</translation>
+    </message>
+    <message>
+        <source>选择或输入串口设备路径</source>
+        <translation>选择或输入串口设备路径</translation>
+    </message>
+    <message>
+        <source>扫描间隔错误：请输入大于0且不超过%1的秒数。</source>
+        <translation>扫描间隔错误：请输入大于0且不超过%1的秒数。</translation>
+    </message>
+    <message>
+        <source>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</source>
+        <translation>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</translation>
+    </message>
+    <message>
+        <source>端口号错误：请输入1-65535的十进制整数，不要前导零。</source>
+        <translation>端口号错误：请输入1-65535的十进制整数，不要前导零。</translation>
+    </message>
+    <message>
+        <source>串口不存在：</source>
+        <translation>串口不存在：</translation>
+    </message>
+    <message>
+        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
+        <translation>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</translation>
     </message>
 </context>
 <context>
@@ -1205,6 +1225,38 @@
         <source>确认退出程序?</source>
         <translation>确认退出程序?</translation>
     </message>
+    <message>
+        <source>无法打开或创建数据库文件，请检查工作目录是否可写。</source>
+        <translation>无法打开或创建数据库文件，请检查工作目录是否可写。</translation>
+    </message>
+    <message>
+        <source>数据库正被其他程序使用，等待其释放…（剩余 %1 秒）</source>
+        <translation>数据库正被其他程序使用，等待其释放…（剩余 %1 秒）</translation>
+    </message>
+    <message>
+        <source>数据库被其他程序锁定，请关闭占用它的程序后重试。</source>
+        <translation>数据库被其他程序锁定，请关闭占用它的程序后重试。</translation>
+    </message>
+    <message>
+        <source>数据库文件是只读的，程序无法写入。</source>
+        <translation>数据库文件是只读的，程序无法写入。</translation>
+    </message>
+    <message>
+        <source>文件不是有效的数据库，或已损坏（例如被截断）。</source>
+        <translation>文件不是有效的数据库，或已损坏（例如被截断）。</translation>
+    </message>
+    <message>
+        <source>磁盘已满。</source>
+        <translation>磁盘已满。</translation>
+    </message>
+    <message>
+        <source>无法打开数据库文件或创建它的日志文件，请检查数据库所在文件夹是否可写。</source>
+        <translation>无法打开数据库文件或创建它的日志文件，请检查数据库所在文件夹是否可写。</translation>
+    </message>
+    <message>
+        <source>数据库文件无法读写。</source>
+        <translation>数据库文件无法读写。</translation>
+    </message>
 </context>
 <context>
     <name>TavrionClass</name>
@@ -1428,6 +1480,10 @@
     <message>
         <source>操作说明</source>
         <translation>操作说明</translation>
+    </message>
+    <message>
+        <source>已存在，是否替换？</source>
+        <translation>已存在，是否替换？</translation>
     </message>
 </context>
 <context>

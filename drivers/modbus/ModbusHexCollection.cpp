@@ -643,7 +643,10 @@ bool ModbusHexCollection::parseOctets(const QString &text, quint8 octets[4])
     if (parts.size() != 4)
         return false;
     for (int i = 0; i < 4; ++i) {
-        if (parts[i].size() > 3 || !isDecimalDigits(parts[i]))
+        // A leading zero reads as octal to the system's address parser
+        // ("010" is 8), so the text would name another host than it shows.
+        if (parts[i].size() > 3 || !isDecimalDigits(parts[i])
+            || (parts[i].size() > 1 && parts[i].startsWith(QLatin1Char('0'))))
             return false;
         const int value = parts[i].toInt();
         if (value > 255)
@@ -655,7 +658,7 @@ bool ModbusHexCollection::parseOctets(const QString &text, quint8 octets[4])
 
 bool ModbusHexCollection::parsePort(const QString &text, quint16 *port)
 {
-    if (text.size() > 5 || !isDecimalDigits(text))
+    if (text.size() > 5 || !isDecimalDigits(text) || text.startsWith(QLatin1Char('0')))
         return false;
     const int value = text.toInt();
     if (value < 1 || value > 65535)

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QSplashScreen>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -55,6 +56,122 @@ void presetSettings(const QList<QPair<QString, QString>> &rows)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("preset"));
 }
+
+// Makes a file or folder immutable (chattr +i) for the life of the object:
+// the only way to make a file unwritable to root, which the tests run as.
+class Immutable
+{
+public:
+    explicit Immutable(const QString &path) : m_path(path)
+    {
+        m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~Immutable()
+    {
+        if (m_ok)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+};
+
+// A second process that holds a lock on a database file: "immediate" holds
+// the write lock of a write-ahead-log database (readers go on), "exclusive"
+// holds a rollback-journal database wholly (no reader either). It lets go
+// after holdSeconds.
+class LockHolder
+{
+public:
+    bool start(const QString &file, const QString &kind, double holdSeconds)
+    {
+        const QString script = QStringLiteral(
+            "import sqlite3, sys, time\n"
+            "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+            "wal = sys.argv[2] == 'immediate'\n"
+            "c.execute('PRAGMA journal_mode=' + ('WAL' if wal else 'DELETE'))\n"
+            "c.execute('create table if not exists Holder(a)')\n"
+            "c.execute('BEGIN IMMEDIATE' if wal else 'BEGIN EXCLUSIVE')\n"
+            "c.execute('insert into Holder values (1)')\n"
+            "print('locked', flush=True)\n"
+            "time.sleep(float(sys.argv[3]))\n"
+            "c.execute('COMMIT')\n");
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"), script, file, kind, QString::number(holdSeconds)});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (m_process.canReadLine() && m_process.readLine().startsWith("locked"))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(100);
+        }
+        return false;
+    }
+    // Whether it ended well (its commit went through) within ms.
+    bool finished(int ms)
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(ms))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    ~LockHolder()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
+QByteArray fileBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Records the start-up's boxes and whether the splash screen was still on
+// screen when each came (it stays on top and would hide the box).
+struct StartUpBoxes
+{
+    QList<MessageSeam::Box> boxes;
+    bool splashVisibleAtBox = false;
+    StartUpBoxes()
+    {
+        MessageSeam::setAnswerer([this](const MessageSeam::Box &box) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QSplashScreen *>(w) && w->isVisible())
+                    splashVisibleAtBox = true;
+            boxes << box;
+            return QMessageBox::Ok;
+        });
+    }
+    ~StartUpBoxes() { MessageSeam::setAnswerer({}); }
+};
+
+// Watches the splash screen's message line while the start-up runs.
+struct SplashWatch
+{
+    QTimer timer;
+    QStringList messages;
+    SplashWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *splash = qobject_cast<QSplashScreen *>(w))
+                    if (!splash->message().isEmpty() && !messages.contains(splash->message()))
+                        messages << splash->message();
+        });
+        timer.start(50);
+    }
+};
 
 } // namespace
 
@@ -124,6 +241,10 @@ private slots:
 
             QCOMPARE(w.System()->BackupCycle, 0);
             QCOMPARE(w.System()->EmailAddress, QStringList{QString()});
+
+            // The window's box titles are in the loaded language too.
+            w.DownloadLog_clicked();
+            QCOMPARE(rec.last().title, QStringLiteral("Warning"));
         }
         qInstallMessageHandler(nullptr);
 
@@ -145,6 +266,7 @@ private slots:
         ScratchDir dir;
         QVERIFY(copyTranslations());
         presetSettings({{"SystemLanguage", "中文"}});
+        MessageSeamRecorder rec;
         Tavrion w;
         QVERIFY(w.IsStarted());
         QCOMPARE(pageName(w), QStringLiteral("设备管理"));
@@ -159,8 +281,13 @@ private slots:
         QCOMPARE(pageName(w), QStringLiteral("设备管理"));
         w.SystemSet_clicked();
         QCOMPARE(pageName(w), QStringLiteral("System Settings"));
+        w.DeleteLog_clicked();
+        QCOMPARE(rec.last().title, QStringLiteral("Warning"));
+        w.SystemSet_clicked();
         w.Language_slots(QStringLiteral("中文"));
         QCOMPARE(tabs->tabText(4), QStringLiteral("通知管理"));
+        w.DownloadLog_clicked();
+        QCOMPARE(rec.last().title, QStringLiteral("警告"));
     }
 
     void switchesOnShowButtons()
@@ -306,10 +433,132 @@ private slots:
         MessageSeamRecorder rec;
         Tavrion w;
         QVERIFY(!w.IsStarted());
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("打开数据库失败！")});
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("打开数据库失败！\n")));
         QCOMPARE(rec.last().title, QStringLiteral("警告"));
         QVERIFY(!w.findChild<QTimer *>(QStringLiteral("timer_Backup")));
         QCOMPARE(w.CurrentPage(), int(AppPages::NoPage));
+    }
+
+    // A file that opens but cannot be used stops the start-up with the
+    // reason, before anything is written to it.
+    void unusableDatabaseFileIsNeverChanged_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("garbage") << "garbage" << "文件不是有效的数据库";
+        QTest::newRow("truncated") << "truncated" << "文件不是有效的数据库";
+        QTest::newRow("read-only file") << "read-only" << "只读";
+        QTest::newRow("folder forbids the WAL files") << "folder wal" << "日志文件";
+        QTest::newRow("folder forbids the journal") << "folder journal" << "日志文件";
+    }
+
+    void unusableDatabaseFileIsNeverChanged()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        ScratchDir dir;
+        const QString db = QStringLiteral("DAQ.db3");
+        if (kind == QLatin1String("garbage")) {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray junk;
+            for (int i = 0; i < 8192; ++i)
+                junk.append(char((i * 7919 + 13) & 0xff));
+            f.write(junk);
+        } else {
+            {
+                Inspect make(dir.file(db), QStringLiteral("make"));
+                if (kind == QLatin1String("folder wal"))
+                    QCOMPARE(make.column(QStringLiteral("PRAGMA journal_mode=WAL")), QStringList{"wal"});
+                QVERIFY(make.exec(QStringLiteral("create table AuditLog(Time TEXT, Type TEXT, Content TEXT)")));
+                for (int i = 0; i < 300; ++i)
+                    QVERIFY(make.exec(QStringLiteral("insert into AuditLog values (?,?,?)"),
+                                      {QStringLiteral("2025-01-01 00:00:00"), QStringLiteral("通讯异常"),
+                                       QString(100, QLatin1Char('x'))}));
+            }
+            if (kind == QLatin1String("truncated")) {
+                QFile f(db);
+                QVERIFY(f.resize(f.size() / 2));
+            }
+        }
+        const QByteArray before = fileBytes(db);
+        const QStringList filesBefore = QDir().entryList(QDir::Files);
+
+        std::unique_ptr<Immutable> lock;
+        if (kind == QLatin1String("read-only"))
+            lock.reset(new Immutable(dir.file(db)));
+        else if (kind.startsWith(QLatin1String("folder")))
+            lock.reset(new Immutable(dir.path()));
+        if (lock && !lock->ok())
+            QSKIP("chattr +i does not work here: no unwritable file can be made for root");
+
+        StartUpBoxes rec;
+        {
+            Tavrion w;
+            QVERIFY(!w.IsStarted());
+            QVERIFY(!w.findChild<QTimer *>(QStringLiteral("timer_Backup")));
+        }
+        lock.reset();
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes.first().title, QStringLiteral("警告"));
+        QVERIFY(rec.boxes.first().text.startsWith(QStringLiteral("打开数据库失败！\n")));
+        QVERIFY2(rec.boxes.first().text.contains(reason), qPrintable(rec.boxes.first().text));
+        QVERIFY(!rec.splashVisibleAtBox);
+        QVERIFY(fileBytes(db) == before);
+        QCOMPARE(QDir().entryList(QDir::Files), filesBefore);
+    }
+
+    // Another process holds DAQ.db3 locked: the start-up waits for it, with
+    // the wait on the splash screen, and goes on when the lock goes.
+    void lockHeldByAnotherProcess_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("holdSeconds");
+        QTest::addColumn<int>("waitSeconds");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("write lock let go") << "immediate" << 1.0 << 60 << true;
+        QTest::newRow("exclusive lock let go") << "exclusive" << 1.0 << 60 << true;
+        QTest::newRow("write lock kept") << "immediate" << 60.0 << 1 << false;
+        QTest::newRow("exclusive lock kept") << "exclusive" << 60.0 << 1 << false;
+    }
+
+    void lockHeldByAnotherProcess()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, holdSeconds);
+        QFETCH(int, waitSeconds);
+        QFETCH(bool, started);
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+            QSKIP("/usr/bin/python3 is needed to hold a lock from another process");
+        ScratchDir dir;
+        LockHolder holder;
+        QVERIFY(holder.start(dir.file(QStringLiteral("DAQ.db3")), kind, holdSeconds));
+
+        Tavrion::SetDatabaseWaitSeconds(waitSeconds);
+        StartUpBoxes rec;
+        SplashWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        {
+            Tavrion w;
+            QCOMPARE(w.IsStarted(), started);
+        }
+        const qint64 took = clock.elapsed();
+        Tavrion::SetDatabaseWaitSeconds(30);
+
+        QVERIFY2(!watch.messages.isEmpty(), "the wait was not shown");
+        QVERIFY2(watch.messages.first().startsWith(QStringLiteral("数据库正被其他程序使用")),
+                 qPrintable(watch.messages.first()));
+        if (started) {
+            QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.boxes.value(0).text));
+            QVERIFY(holder.finished(10000)); // its commit went through: nothing was held against it
+        } else {
+            QCOMPARE(rec.boxes.size(), 1);
+            QVERIFY2(rec.boxes.first().text.contains(QStringLiteral("锁定")), qPrintable(rec.boxes.first().text));
+            QVERIFY(took >= 1000);
+            QVERIFY2(took < 30000, qPrintable(QString::number(took))); // bounded, not the holder's minute
+        }
     }
 
     void oldInstallationImportQuestion_data()
@@ -379,7 +628,8 @@ private slots:
         QVERIFY(QFile::remove(QStringLiteral("DAQ.db3")));
         QVERIFY(QDir().mkdir(QStringLiteral("DAQ.db3")));
         w.SQListOpen_slots();
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("打开数据库失败！")});
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("打开数据库失败！\n")));
     }
 
     void oldLogsAreCleared()

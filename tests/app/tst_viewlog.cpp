@@ -69,6 +69,12 @@ class TestViewLog : public QObject
         }
     }
 
+    static QByteArray fileBytes(const QString &name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     static int auditCount()
     {
         QSqlQuery q(QStringLiteral("select count(*) from AuditLog"));
@@ -224,6 +230,123 @@ private slots:
             if (f.size() >= 5)
                 QVERIFY2(f.at(f.size() - 5) == QStringLiteral("yes"), qPrintable(line));
         }
+    }
+
+    // Texts wider than their column wrap inside it, and their row grows:
+    // nothing is cut off, and no text runs into its neighbour.
+    void pdfWrapsLongTexts()
+    {
+        QSqlQuery(QStringLiteral("delete from AuditLog"));
+        const QString type = QStringLiteral("Communication Error while reconnecting");
+        const QString content = QStringLiteral("项目1 通道3 低于下限 ").repeated(8)
+                              + QStringLiteral("SN-") + QString(60, QLatin1Char('7'))
+                              + QStringLiteral(" collector did not answer the request in time");
+        {
+            QSqlQuery q;
+            q.prepare(QStringLiteral("insert into AuditLog values (?,?,?)"));
+            q.addBindValue(QStringLiteral("2024-03-01 10:00:00"));
+            q.addBindValue(type);
+            q.addBindValue(content);
+            QVERIFY(q.exec());
+        }
+        addRows(0, 2);
+        MessageSeamRecorder rec;
+        const QString pdf = m_dir->file(QStringLiteral("long.pdf"));
+        rec.queueFile(pdf);
+        ViewLog page;
+        page.DownloadLog();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        if (html.isNull())
+            QSKIP("pdftotext (poppler-utils) not available");
+
+        QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\""));
+        const double pageWidth = pageRe.match(html).captured(1).toDouble();
+        QVERIFY(pageWidth > 0);
+        struct Word
+        {
+            QRectF box;
+            QString text;
+        };
+        QList<Word> words;
+        QRegularExpression wordRe(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        auto it = wordRe.globalMatch(html);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+            const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+            words.append({QRectF(topLeft, bottomRight), m.captured(5)});
+        }
+        QVERIFY(words.size() > 20);
+        for (int i = 0; i < words.size(); ++i) {
+            const QRectF a = words[i].box.adjusted(0.5, 0.5, -0.5, -0.5);
+            QVERIFY2(a.left() >= 0 && a.right() <= pageWidth, qPrintable(words[i].text));
+            for (int j = i + 1; j < words.size(); ++j)
+                QVERIFY2(!a.intersects(words[j].box.adjusted(0.5, 0.5, -0.5, -0.5)),
+                         qPrintable(words[i].text + QStringLiteral(" / ") + words[j].text));
+        }
+        // Every character is there: a column's words read in order give its
+        // texts back (the columns are 7, 5 and 12 parts of 24 of the width
+        // inside the 30-point margins).
+        const double left = 30, width = pageWidth - 60;
+        auto column = [&](double from, double to) {
+            QString text;
+            for (const Word &w : words) {
+                const double x = w.box.center().x();
+                if (x >= left + width * from / 24 && x < left + width * to / 24)
+                    text += w.text;
+            }
+            return text;
+        };
+        const auto squeeze = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        QVERIFY2(column(7, 12).contains(squeeze(type)), qPrintable(column(7, 12)));
+        QVERIFY2(column(12, 24).contains(squeeze(content)), qPrintable(column(12, 24)));
+        QVERIFY(column(0, 7).contains(QStringLiteral("2024-03-01")));
+    }
+
+    // The ".pdf" suffix is added when the operator left it out; a file of
+    // the completed name is replaced only when the operator says so.
+    void pdfSuffixAdded_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no suffix") << "log" << "log.pdf" << false << 0;
+        QTest::newRow("other suffix") << "log.txt" << "log.txt.pdf" << false << 0;
+        QTest::newRow("upper-case suffix kept") << "log.PDF" << "log.PDF" << false << 0;
+        QTest::newRow("completed name exists, replace") << "log" << "log.pdf" << true << int(QMessageBox::Yes);
+        QTest::newRow("completed name exists, keep") << "log" << "" << true << int(QMessageBox::No);
+    }
+
+    void pdfSuffixAdded()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, existing);
+        QFETCH(int, answer);
+        const QString old = m_dir->file(QStringLiteral("log.pdf"));
+        if (existing) {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        MessageSeamRecorder rec;
+        rec.queueFile(m_dir->file(typed));
+        if (answer)
+            rec.queueAnswer(QMessageBox::StandardButton(answer));
+        ViewLog page;
+        page.DownloadLog();
+        QVERIFY(!QFile::exists(m_dir->file(typed)) || typed == written);
+        if (written.isEmpty()) {
+            QCOMPARE(rec.boxes.size(), 1); // the question, nothing saved
+            QCOMPARE(fileBytes(old), QByteArray("old"));
+            return;
+        }
+        QCOMPARE(rec.texts().last(), QStringLiteral("保存成功！"));
+        QCOMPARE(rec.boxes.size(), existing ? 2 : 1);
+        QVERIFY(fileBytes(m_dir->file(written)).startsWith("%PDF"));
     }
 
     void pdfToUnwritablePlaceIsReported()

@@ -153,21 +153,30 @@ void TstToolComm::tcpChunksConcatenateAndWake()
 void TstToolComm::tcpRefusesMalformedHosts_data()
 {
     QTest::addColumn<QString>("host");
-    QTest::newRow("three parts") << "127.0.0";
-    QTest::newRow("host name") << "localhost";
-    QTest::newRow("five parts") << "127.0.0.1.1";
+    QTest::addColumn<int>("portOffset"); // added to the listening port
+    QTest::newRow("three parts") << "127.0.0" << 0;
+    QTest::newRow("host name") << "localhost" << 0;
+    QTest::newRow("five parts") << "127.0.0.1.1" << 0;
+    // The system's parser would read these as 127.0.0.1 and connect.
+    QTest::newRow("leading zeros") << "127.000.000.001" << 0;
+    QTest::newRow("short form") << "127.1" << 0;
+    QTest::newRow("blank around") << " 127.0.0.1" << 0;
+    // A port beyond 16 bits would wrap onto the listening one.
+    QTest::newRow("port beyond 65535") << "127.0.0.1" << 65536;
 }
 
 void TstToolComm::tcpRefusesMalformedHosts()
 {
     QFETCH(QString, host);
+    QFETCH(int, portOffset);
     QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QVERIFY(server.listen(QHostAddress::AnyIPv4));
     Transport t;
-    t.open("网络", host, server.serverPort());
+    t.open("网络", host, server.serverPort() + portOffset);
     t.sync();
     QVERIFY(!t.comm->IsConnected());
     QCOMPARE(t.comm->GetCommType(), int(ToolComm::LinkNone));
+    QVERIFY(!server.hasPendingConnections());
 }
 
 void TstToolComm::tcpPeerCloseMarksLinkLost()

@@ -33,6 +33,11 @@ namespace {
 
 const QString kConnected = QStringLiteral("已连接");
 const QString kNotConnected = QStringLiteral("未连接");
+const QString kIntervalError = QStringLiteral("扫描间隔错误：请输入大于0且不超过86400的秒数。");
+const QString kIpError =
+    QStringLiteral("IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。");
+const QString kPortError = QStringLiteral("端口号错误：请输入1-65535的十进制整数，不要前导零。");
+const QString kNines = QString(32, QLatin1Char('9'));
 
 template <class W>
 W *field(QWidget &page, const char *name)
@@ -115,6 +120,12 @@ private slots:
     void closingPageWaitsForWorker();
     void formRefusesBeforeAnyTraffic_data();
     void formRefusesBeforeAnyTraffic();
+    void validatorsRefuseWhileTyping_data();
+    void validatorsRefuseWhileTyping();
+    void linkTextsOpenAsParsed_data();
+    void linkTextsOpenAsParsed();
+    void serialPortMustExist_data();
+    void serialPortMustExist();
     void reportedSerialIsCheckedBeforeStoring_data();
     void reportedSerialIsCheckedBeforeStoring();
     void saveNeverConnects();
@@ -228,9 +239,12 @@ void TstAcquisitionDevice::linkToSimulator(AcquisitionDevice &page, SimServer &s
     auto *link = field<QComboBox>(page, "comboBox_Communication");
     if (kind == QLatin1String("pty")) {
         link->setCurrentText(Tool::getTrText(QStringLiteral("串口")));
+        // The system does not list pseudo-terminals: the path is typed.
         auto *port = field<QComboBox>(page, "comboBox_Com");
-        port->addItem(sim.ptyPath());
-        port->setCurrentText(sim.ptyPath());
+        QVERIFY(port->isEditable());
+        port->lineEdit()->clear();
+        QTest::keyClicks(port->lineEdit(), sim.ptyPath());
+        QCOMPARE(port->currentText(), sim.ptyPath());
         field<QComboBox>(page, "comboBox_BaudRate")->setCurrentText(QStringLiteral("115200"));
     } else {
         link->setCurrentText(Tool::getTrText(QStringLiteral("网络")));
@@ -483,9 +497,21 @@ void TstAcquisitionDevice::formRefusesBeforeAnyTraffic_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty address") << "" << "5000" << "1" << "连接信息错误！";
     QTest::newRow("empty port") << "10.0.0.2" << "" << "1" << "连接信息错误！";
-    QTest::newRow("zero interval") << "10.0.0.2" << "5000" << "0" << "扫描间隔错误！";
-    QTest::newRow("interval no number") << "10.0.0.2" << "5000" << "1.2.3" << "扫描间隔错误！";
-    QTest::newRow("empty interval") << "10.0.0.2" << "5000" << "" << "扫描间隔错误！";
+    QTest::newRow("zero interval") << "10.0.0.2" << "5000" << "0" << kIntervalError;
+    QTest::newRow("interval no number") << "10.0.0.2" << "5000" << "1.2.3" << kIntervalError;
+    QTest::newRow("empty interval") << "10.0.0.2" << "5000" << "" << kIntervalError;
+    // Would overflow the run's millisecond count.
+    QTest::newRow("32 nines") << "10.0.0.2" << "5000" << kNines << kIntervalError;
+    QTest::newRow("above a day") << "10.0.0.2" << "5000" << "86400.5" << kIntervalError;
+    // Read as octal by the system: 127.0.0.8.
+    QTest::newRow("leading zeros") << "127.000.000.010" << "5000" << "1" << kIpError;
+    QTest::newRow("incomplete address") << "192.168.1." << "5000" << "1" << kIpError;
+    QTest::newRow("octet 256") << "192.168.1.256" << "5000" << "1" << kIpError;
+    QTest::newRow("host name") << "localhost" << "5000" << "1" << kIpError;
+    // 70000 would wrap to 4464.
+    QTest::newRow("port 70000") << "10.0.0.2" << "70000" << "1" << kPortError;
+    QTest::newRow("port 0") << "10.0.0.2" << "0" << "1" << kPortError;
+    QTest::newRow("port leading zero") << "10.0.0.2" << "05000" << "1" << kPortError;
 }
 
 void TstAcquisitionDevice::formRefusesBeforeAnyTraffic()
@@ -506,6 +532,128 @@ void TstAcquisitionDevice::formRefusesBeforeAnyTraffic()
     QCOMPARE(rec.last().title, QStringLiteral("警告"));
     QCOMPARE(fake(*page)->opens.load(), 0);
     QCOMPARE(field<QPushButton>(*page, "pushButton_Connect")->text(), kNotConnected);
+}
+
+void TstAcquisitionDevice::validatorsRefuseWhileTyping_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("address, zeros dropped") << "lineEdit_Com" << "127.000.000.010" << "127.0.0.0";
+    QTest::newRow("address, octet 300") << "lineEdit_Com" << "10.300.1.1" << "10.30.1.1";
+    QTest::newRow("address, letters") << "lineEdit_Com" << "10.a0.0.1" << "10.0.0.1";
+    QTest::newRow("port, leading zero") << "lineEdit_BaudRate" << "05000" << "5000";
+    QTest::newRow("port, one digit") << "lineEdit_BaudRate" << "7" << "7";
+    QTest::newRow("port, sixth digit") << "lineEdit_BaudRate" << "123456" << "12345";
+    QTest::newRow("interval, 32 nines") << "lineEdit_Interval" << kNines << "99999";
+    QTest::newRow("interval, fraction") << "lineEdit_Interval" << "0.25" << "0.25";
+    QTest::newRow("interval, exponent") << "lineEdit_Interval" << "1e9" << "19";
+}
+
+void TstAcquisitionDevice::validatorsRefuseWhileTyping()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    auto page = makePage();
+    page->show();
+    auto *edit = field<QLineEdit>(*page, fieldName.toLatin1().constData());
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+}
+
+void TstAcquisitionDevice::linkTextsOpenAsParsed_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("interval");
+    QTest::newRow("lowest") << "0.0.0.0" << "1" << "0.001";
+    QTest::newRow("highest") << "255.255.255.255" << "65535" << "86400";
+    QTest::newRow("zero octets") << "10.0.0.1" << "502" << "1";
+}
+
+void TstAcquisitionDevice::linkTextsOpenAsParsed()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+    QFETCH(QString, interval);
+    m_UseFake = true;
+    m_Script.channelDialog = QStringLiteral("accept");
+    MessageSeamRecorder rec;
+    auto page = makePage();
+    fake(*page)->minimum = 0.001;
+    field<QLineEdit>(*page, "lineEdit_Com")->setText(ip);
+    field<QLineEdit>(*page, "lineEdit_BaudRate")->setText(port);
+    field<QLineEdit>(*page, "lineEdit_Interval")->setText(interval);
+    field<QLineEdit>(*page, "lineEdit_SerialNumber")->setText(QStringLiteral("EDGE-1"));
+    page->Save_clicked();
+    QCOMPARE(rec.texts(), QStringList{"数据保存成功！"});
+    runTest(*page);
+    QVERIFY2(rec.texts().size() == 1, qPrintable(rec.texts().join(" | ")));
+    QCOMPARE(fake(*page)->opens.load(), 2);
+    QCOMPARE(fake(*page)->openedWith, ip + QLatin1Char('|') + port);
+    for (const Tool::Struct_Collection &row : storedRows()) {
+        QCOMPARE(row.Signal1, ip);
+        QCOMPARE(row.Signal2, port);
+        QCOMPARE(row.Interval, interval.toDouble());
+    }
+}
+
+void TstAcquisitionDevice::serialPortMustExist_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("pty path") << "pty" << true;
+    QTest::newRow("missing path") << "missing" << false;
+    QTest::newRow("regular file") << "file" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("relative name") << "relative" << false;
+    QTest::newRow("empty") << "empty" << false;
+}
+
+void TstAcquisitionDevice::serialPortMustExist()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, exists);
+    SimServer sim(QString::fromLatin1(Arvel::Model12Ntc4Rh));
+    QString port;
+    if (kind == QLatin1String("pty")) {
+        if (!sim.startPty())
+            QSKIP("socat pty pair not available");
+        port = sim.ptyPath();
+    } else if (kind == QLatin1String("missing")) {
+        port = m_Dir->filePath(QStringLiteral("ttyGone0"));
+    } else if (kind == QLatin1String("file")) {
+        port = m_Dir->filePath(QStringLiteral("DAQ.db3"));
+    } else if (kind == QLatin1String("folder")) {
+        port = m_Dir->path();
+    } else if (kind == QLatin1String("relative")) {
+        port = QStringLiteral("ttyNoSuchPort9");
+    }
+    QCOMPARE(AcquisitionDevice::SerialPortExists(port), exists);
+
+    // A port that does not exist is named to the operator before any link
+    // is tried.
+    m_UseFake = true;
+    MessageSeamRecorder rec;
+    auto page = makePage();
+    field<QComboBox>(*page, "comboBox_Communication")->setCurrentText(QStringLiteral("串口"));
+    auto *com = field<QComboBox>(*page, "comboBox_Com");
+    com->setEditText(port);
+    page->Test_clicked();
+    if (exists) {
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsWorkerRunning() && !page->Waiting(), 20000);
+        QCOMPARE(fake(*page)->opens.load(), 2);
+        QCOMPARE(fake(*page)->openedWith, port + QStringLiteral("|9600"));
+    } else if (port.isEmpty()) {
+        QCOMPARE(rec.texts(), QStringList{"连接信息错误！"});
+    } else {
+        QVERIFY(!page->IsWorkerRunning());
+        QCOMPARE(fake(*page)->opens.load(), 0);
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("串口不存在：") + port), qPrintable(rec.last().text));
+    }
 }
 
 void TstAcquisitionDevice::reportedSerialIsCheckedBeforeStoring_data()
@@ -597,22 +745,33 @@ void TstAcquisitionDevice::saveRefusesBadInput_data()
 {
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("interval");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty serial") << "" << "1" << "请先输入序列号！";
-    QTest::newRow("comma") << "A,1" << "1" << "序列号格式错误！";
-    QTest::newRow("semicolon") << "A;1" << "1" << "序列号格式错误！";
-    QTest::newRow("tab") << "A\t1" << "1" << "序列号格式错误！";
-    QTest::newRow("too long") << QString(65, QLatin1Char('x')) << "1" << "序列号格式错误！";
-    QTest::newRow("zero interval") << "A1" << "0" << "扫描间隔错误！";
-    QTest::newRow("interval no number") << "A1" << "." << "扫描间隔错误！";
+    const QString ip = QStringLiteral("192.168.1.150");
+    const QString port = QStringLiteral("5000");
+    QTest::newRow("empty serial") << "" << "1" << ip << port << "请先输入序列号！";
+    QTest::newRow("comma") << "A,1" << "1" << ip << port << "序列号格式错误！";
+    QTest::newRow("semicolon") << "A;1" << "1" << ip << port << "序列号格式错误！";
+    QTest::newRow("tab") << "A\t1" << "1" << ip << port << "序列号格式错误！";
+    QTest::newRow("too long") << QString(65, QLatin1Char('x')) << "1" << ip << port << "序列号格式错误！";
+    QTest::newRow("zero interval") << "A1" << "0" << ip << port << kIntervalError;
+    QTest::newRow("interval no number") << "A1" << "." << ip << port << kIntervalError;
+    QTest::newRow("32 nines") << "A1" << kNines << ip << port << kIntervalError;
+    QTest::newRow("incomplete address") << "A1" << "1" << "192.168.1." << port << kIpError;
+    QTest::newRow("leading zeros") << "A1" << "1" << "127.000.000.010" << port << kIpError;
+    QTest::newRow("empty port") << "A1" << "1" << ip << "" << kPortError;
+    QTest::newRow("port 70000") << "A1" << "1" << ip << "70000" << kPortError;
     // The stored row's channels make the minimum known (fake: 0.1 s).
-    QTest::newRow("below minimum") << "KNOWN" << "0.05" << "采集间隔最小需要设置为：0.1";
+    QTest::newRow("below minimum") << "KNOWN" << "0.05" << ip << port << "采集间隔最小需要设置为：0.1";
 }
 
 void TstAcquisitionDevice::saveRefusesBadInput()
 {
     QFETCH(QString, serial);
     QFETCH(QString, interval);
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
     QFETCH(QString, message);
     m_UseFake = true;
     Tool::Struct_Collection known = record(QStringLiteral("KNOWN"));
@@ -624,6 +783,8 @@ void TstAcquisitionDevice::saveRefusesBadInput()
     auto page = makePage();
     field<QLineEdit>(*page, "lineEdit_SerialNumber")->setText(serial);
     field<QLineEdit>(*page, "lineEdit_Interval")->setText(interval);
+    field<QLineEdit>(*page, "lineEdit_Com")->setText(ip);
+    field<QLineEdit>(*page, "lineEdit_BaudRate")->setText(port);
     page->Save_clicked();
     QCOMPARE(rec.texts(), QStringList{message});
     QCOMPARE(rec.last().title, QStringLiteral("警告"));

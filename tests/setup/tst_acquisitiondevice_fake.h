@@ -60,8 +60,12 @@ public:
         return list;
     }
 
+    // The link texts of the last open (read after the worker ended).
+    QString openedWith;
+
     bool Open(QString mode, QString signal1, QString signal2, QString &result) override
     {
+        openedWith = signal1 + QLatin1Char('|') + signal2;
         busy = true;
         if (openDelayMs > 0)
             QThread::msleep(openDelayMs);
