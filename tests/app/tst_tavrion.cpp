@@ -499,7 +499,7 @@ private slots:
         s->BackupTime = QDateTime();
         const QDateTime now = QDateTime::currentDateTime();
         for (const QDateTime &t : {now, now.addSecs(60)}) {
-            QFile f(Tavrion::BackupFileName(s->BackupPath, t));
+            QFile f(Tool::backupFileName(s->BackupPath, t));
             if (!f.exists())
                 QVERIFY(f.open(QIODevice::WriteOnly));
         }
