@@ -28,6 +28,12 @@ std::function<void(const QString &)> g_CopyHook;
 bool WithReadOnly(const QString &file, const std::function<bool(QSqlDatabase &, QString &)> &body, QString &why)
 {
     const QString name = QStringLiteral("daq_restore_%1").arg(g_Counter.fetchAndAddRelaxed(1));
+    // A read-only connection to a file in WAL mode makes its "-wal" and
+    // "-shm" beside it and, unable to write, leaves them there on close.
+    const QString wal = file + QStringLiteral("-wal");
+    const QString shm = file + QStringLiteral("-shm");
+    const bool hadWal = QFileInfo::exists(wal);
+    const bool hadShm = QFileInfo::exists(shm);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -40,6 +46,12 @@ bool WithReadOnly(const QString &file, const std::function<bool(QSqlDatabase &, 
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    // Ours, and empty: a read-only connection never writes a log.
+    if (!hadWal && QFileInfo(wal).isFile() && QFileInfo(wal).size() == 0) {
+        QFile::remove(wal);
+        if (!hadShm)
+            QFile::remove(shm);
+    }
     return ok;
 }
 

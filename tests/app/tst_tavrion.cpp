@@ -278,7 +278,7 @@ private slots:
         Tavrion w;
         w.AboutUs_clicked();
         w.Message_clicked();
-        QCOMPARE(m_dialogs, (QList<QString>{QStringLiteral("关于软件"), QStringLiteral("联系我们")}));
+        QCOMPARE(m_dialogs, (QList<QString>{QStringLiteral("关于"), QStringLiteral("联系我们")}));
     }
 
     void closeQuestion()
