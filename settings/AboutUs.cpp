@@ -22,6 +22,11 @@ void AboutUs::SetVersion(QString version)
 {
     ui->label_2->setText(tr("版本：") + version);
     m_Version = version.mid(1);
+    // The form's size fits the Chinese texts; longer translations (word
+    // wrapped at 16 pt) need more room.
+    const QSize initial = size();
+    adjustSize();
+    resize(size().expandedTo(initial));
 }
 
 void AboutUs::OK_clicked()

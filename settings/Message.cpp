@@ -7,6 +7,11 @@ Message::Message(QWidget *parent)
 {
     ui->setupUi(this);
     connect(ui->pushButton_OK, &QPushButton::clicked, this, &Message::OK_clicked);
+    // The form's size fits the Chinese texts; longer translations (word
+    // wrapped at 16 pt) need more room.
+    const QSize initial = size();
+    adjustSize();
+    resize(size().expandedTo(initial));
 }
 
 Message::~Message()
