@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -157,8 +158,13 @@ int main(int argc, char *argv[])
     // Two rounds each, interleaved, so drift of the disk and cache hits both alike.
     double page = 0, online = 0;
     for (int round = 0; round < 2; ++round) {
-        const double o = runOnlineBackup(source, dir.filePath(QStringLiteral("online%1.db3").arg(round)));
-        const double p = runPage(source, dir.filePath(QStringLiteral("page%1.db3").arg(round)));
+        const QString onlineCopy = dir.filePath(QStringLiteral("online%1.db3").arg(round));
+        const QString pageCopy = dir.filePath(QStringLiteral("page%1.db3").arg(round));
+        const double o = runOnlineBackup(source, onlineCopy);
+        const double p = runPage(source, pageCopy);
+        // Only the source stays: a 1 GB run needs room for two copies, not four.
+        QFile::remove(onlineCopy);
+        QFile::remove(pageCopy);
         if (o < 0 || p < 0)
             return 1;
         online += o;
