@@ -1751,7 +1751,7 @@ The current database is kept as a dated file. Continue?</translation>
     </message>
     <message>
         <source>下载的更新文件与服务器提供的校验值不符，已删除。</source>
-        <translation>The downloaded update file does not match the server's checksum; it was deleted.</translation>
+        <translation>The downloaded update file does not match the server&apos;s checksum; it was deleted.</translation>
     </message>
     <message>
         <source>更新</source>
@@ -1794,7 +1794,7 @@ The current database is kept as a dated file. Continue?</translation>
     </message>
     <message>
         <source>更新内容：</source>
-        <translation>What's new:</translation>
+        <translation>What&apos;s new:</translation>
     </message>
     <message>
         <source>下载地址不是更新服务器的 https 地址，已拒绝下载：</source>
