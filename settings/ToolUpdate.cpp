@@ -119,7 +119,11 @@ void ToolUpdate::CloseProgress()
     m_Progress->disconnect(this);
     if (m_Client)
         m_Progress->disconnect(m_Client);
-    delete m_Progress;
+    // A cancel ends the download from inside the dialog's own signal: the
+    // dialog goes once that signal has returned.
+    m_Progress->hide();
+    m_Progress->deleteLater();
+    m_Progress = nullptr;
 }
 
 void ToolUpdate::httpFinished_slots(bool ok, bool cancelled, QString path, QString why)
