@@ -4,12 +4,16 @@
 #include <QDialog>
 #include <QObject>
 
+#include "AboutUs.h"
 #include "AcquisitionDevice.h"
+#include "Message.h"
 #include "MessageSeam.h"
 #include "ParametersChannel.h"
 #include "ParametersMode.h"
 #include "ParametersOnLine.h"
 #include "Struct_System.h"
+#include "SystemSet.h"
+#include "SystemSetDevice.h"
 #include "Tavrion.h"
 #include "ViewLog.h"
 
@@ -56,16 +60,6 @@ Page settingsPage(P *page, Struct_System *system, Tavrion *window)
     return {page, [page] { page->Retranslate(); }};
 }
 
-// Stand-in for a dialog of a later part of the program: an empty dialog
-// titled like the button that opened it, closed without acceptance.
-bool placeholderDialog(const char *title)
-{
-    QDialog d;
-    d.setObjectName(QStringLiteral("PlaceholderDialog"));
-    d.setWindowTitle(QCoreApplication::translate("Tavrion", title));
-    return execDialog(d) == QDialog::Accepted;
-}
-
 template <class D>
 bool runWithSystem(D *dialog, Struct_System *system)
 {
@@ -79,10 +73,9 @@ bool runWithSystem(D *dialog, Struct_System *system)
 
 Page create(int n, Struct_System *system, Tavrion *window)
 {
-    Q_UNUSED(window)
     switch (n) {
-    case SystemSetPage:     return placeholder(n); // settingsPage(new SystemSet, system, window)
-    case DeviceSupportPage: return placeholder(n); // plainPage(new SystemSetDevice)
+    case SystemSetPage:     return settingsPage(new SystemSet, system, window);
+    case DeviceSupportPage: return plainPage(new SystemSetDevice);
     case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
     case DeviceSetPage:     return placeholder(n); // plainPage(new AcquisitionSet)
     case CalibrationPage:   return placeholder(n); // systemPage(new Calibration, system)
@@ -125,15 +118,15 @@ bool runOnlineDialog(Struct_System *system)
 
 void runAboutDialog(const QString &version)
 {
-    Q_UNUSED(version)
-    // AboutUs d; d.SetVersion(version); execDialog(d);
-    placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "关于软件"));
+    AboutUs d;
+    d.SetVersion(version);
+    execDialog(d);
 }
 
 void runContactDialog()
 {
-    // Message d; execDialog(d);
-    placeholderDialog(QT_TRANSLATE_NOOP("Tavrion", "联系我们"));
+    Message d;
+    execDialog(d);
 }
 
 void setDialogRunner(DialogRunner runner)

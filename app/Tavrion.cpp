@@ -444,13 +444,6 @@ bool Tavrion::IsBackupDue(bool autoBackup, const QDateTime &lastBackup, int cycl
     return lastBackup.addDays(cycleDays) <= now;
 }
 
-QString Tavrion::BackupFileName(const QString &folder, const QDateTime &now)
-{
-    return QDir::toNativeSeparators(folder + QStringLiteral("/")
-                                    + now.toString(QStringLiteral("yyyy_MM_dd_hh_mm"))
-                                    + QStringLiteral("_DAQ.db3"));
-}
-
 void Tavrion::BackupTimer_slots()
 {
     if (m_BackupRunning)
@@ -468,7 +461,7 @@ void Tavrion::BackupTimer_slots()
     // worker thread with a connection of its own, so the window keeps
     // answering; the result comes back through the watcher.
     const QString source = QFileInfo(m_Database.databaseName()).absoluteFilePath();
-    const QString target = BackupFileName(m_System->BackupPath, now);
+    const QString target = Tool::backupFileName(m_System->BackupPath, now);
     m_BackupRunning = true;
     m_BackupWatcher->setFuture(QtConcurrent::run([source, target, now]() {
         BackupResult r;
@@ -491,7 +484,7 @@ void Tavrion::FinishBackup()
         qDebug().noquote() << "备份失败！";
         return;
     }
-    qDebug().noquote() << "路径为：" + r.target;
+    qDebug().noquote() << "路径为：" + QDir::toNativeSeparators(r.target);
     m_System->BackupTime = r.time;
     if (!Tool::modifySystemSet(QStringLiteral("BackupTime"),
                                r.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))

@@ -58,8 +58,6 @@ public:
     // A log file "log_yyyy-MM-dd.log" expires 32 days after its date. Other
     // names, and names whose date does not parse, never expire.
     static bool IsLogExpired(const QString &fileName, const QDate &today);
-    // "<folder>/yyyy_MM_dd_hh_mm_DAQ.db3"
-    static QString BackupFileName(const QString &folder, const QDateTime &now);
 
     // True while an automatic backup copies the database on its worker
     // thread; its result is handled on this thread when it ends.

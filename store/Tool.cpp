@@ -739,6 +739,14 @@ bool Tool::backupDatabase(QString sourceFile, QString target, QString *error)
     return true;
 }
 
+QString Tool::backupFileName(const QString &folder, const QDateTime &now)
+{
+    QString name = folder + QStringLiteral("/") + now.toString(QStringLiteral("yyyy_MM_dd_hh_mm"))
+                   + QStringLiteral("_DAQ.db3");
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+}
+
 // ------------------------------------------------------------ SystemSet
 
 static bool readSystemSet(const QString &name, const QString &missingValue, QString &data)
@@ -769,6 +777,15 @@ bool Tool::getSystemSetBool(QString name, bool &on)
         return false;
     const QString t = data.toLower();
     on = !(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("false"));
+    return true;
+}
+
+bool Tool::findSystemSet(QString name, QString &data)
+{
+    QSqlQuery q(defaultDb());
+    if (!run(q, QStringLiteral("select Data from SystemSet where Name = ?"), {name}) || !q.next())
+        return false;
+    data = col(q, 0);
     return true;
 }
 

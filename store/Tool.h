@@ -233,11 +233,19 @@ public:
     // Test seam: called on the backup's thread with its open connection just
     // before the copy starts. Empty: none.
     static void setBackupConnectionHook(std::function<void(QSqlDatabase &)> hook);
+    // "<folder>/yyyy_MM_dd_hh_mm_DAQ.db3", with "/" as the only separator:
+    // the name of a backup taken at now, by the settings page and by the
+    // automatic backup alike. Two backups of one minute share the name, and
+    // the second is refused by backupDatabase.
+    static QString backupFileName(const QString &folder, const QDateTime &now);
 
     // ---- SystemSet ------------------------------------------------------
     // A missing row is inserted (empty Data, or "false" for the Bool form).
     static bool getSystemSet(QString name, QString &data);
     static bool getSystemSetBool(QString name, bool &on);
+    // Reads a row without inserting a missing one: true and data set only
+    // when the row exists.
+    static bool findSystemSet(QString name, QString &data);
     // A missing row is inserted with the value.
     static bool modifySystemSet(QString name, QString data);
     static bool modifySystemSetBool(QString name, bool on);

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AboutUs</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>多通道温度数据采集系统</source>
+        <translation>Multi-channel Temperature Data Acquisition System</translation>
+    </message>
+    <message>
+        <source>版本：</source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>Copyright © Quelmar 仪器有限公司 保留所有权利。</source>
+        <translation>Copyright © Quelmar Instruments Co., Ltd. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+</context>
+<context>
     <name>AcquisitionDevice</name>
     <message>
         <source>设备管理</source>
@@ -430,6 +453,57 @@
     </message>
 </context>
 <context>
+    <name>DatabaseRestore</name>
+    <message>
+        <source>无法打开文件：</source>
+        <translation>Cannot open the file: </translation>
+    </message>
+    <message>
+        <source>文件不是可用的数据库：</source>
+        <translation>The file is not a usable database: </translation>
+    </message>
+    <message>
+        <source>数据库已损坏：</source>
+        <translation>The database is damaged: </translation>
+    </message>
+    <message>
+        <source>数据库缺少数据表：</source>
+        <translation>The database lacks the tables: </translation>
+    </message>
+    <message>
+        <source>文件不存在或不是普通文件：</source>
+        <translation>The file does not exist or is not a regular file: </translation>
+    </message>
+    <message>
+        <source>无法在数据库所在文件夹中写入：</source>
+        <translation>Cannot write in the database folder: </translation>
+    </message>
+    <message>
+        <source>复制数据库失败：</source>
+        <translation>Copying the database failed: </translation>
+    </message>
+    <message>
+        <source>复制的数据库未通过检查：</source>
+        <translation>The copied database failed its check: </translation>
+    </message>
+    <message>
+        <source>当前数据库仍在使用中（存在 %1），未替换。</source>
+        <translation>The current database is still in use (%1 exists); it was not replaced.</translation>
+    </message>
+    <message>
+        <source>复制的数据库不存在：</source>
+        <translation>The copied database is missing: </translation>
+    </message>
+    <message>
+        <source>无法保留当前数据库：</source>
+        <translation>Cannot keep the current database: </translation>
+    </message>
+    <message>
+        <source>替换数据库失败：</source>
+        <translation>Replacing the database failed: </translation>
+    </message>
+</context>
+<context>
     <name>EmailSecretSource</name>
     <message>
         <source>未设置发件账户</source>
@@ -446,6 +520,33 @@
     <message>
         <source>系统密钥环中没有邮箱密码</source>
         <translation>The system keyring holds no mail password</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>联系我们</source>
+        <translation>Contact Us</translation>
+    </message>
+    <message>
+        <source>公司名称：Quelmar 仪器有限公司</source>
+        <translation>Company: Quelmar Instruments Co., Ltd.</translation>
+    </message>
+    <message>
+        <source>客服电话：400-000-0000</source>
+        <translation>Service phone: 400-000-0000</translation>
+    </message>
+    <message>
+        <source>客服QQ：800000000</source>
+        <translation>Service QQ: 800000000</translation>
+    </message>
+    <message>
+        <source>公司地址：Quelmar 仪器有限公司 客户服务中心</source>
+        <translation>Address: Quelmar Instruments Co., Ltd., Customer Service Center</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1144,15 +1245,278 @@
     </message>
 </context>
 <context>
+    <name>SystemSet</name>
+    <message>
+        <source>系统设置</source>
+        <translation>System Settings</translation>
+    </message>
+    <message>
+        <source>备份设置</source>
+        <translation>Backup Settings</translation>
+    </message>
+    <message>
+        <source>自动备份</source>
+        <translation>Automatic backup</translation>
+    </message>
+    <message>
+        <source>备份周期：</source>
+        <translation>Backup cycle:</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>备份路径：</source>
+        <translation>Backup folder:</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Back Up</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>系统参数</source>
+        <translation>System Parameters</translation>
+    </message>
+    <message>
+        <source>语言：</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>系统功能</source>
+        <translation>System Functions</translation>
+    </message>
+    <message>
+        <source>数据精度：</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>通知设置</source>
+        <translation>Notification Settings</translation>
+    </message>
+    <message>
+        <source>触发发送开关</source>
+        <translation>Send notifications</translation>
+    </message>
+    <message>
+        <source>通知邮箱1：</source>
+        <translation>E-mail 1:</translation>
+    </message>
+    <message>
+        <source>通知邮箱2：</source>
+        <translation>E-mail 2:</translation>
+    </message>
+    <message>
+        <source>通知邮箱3：</source>
+        <translation>E-mail 3:</translation>
+    </message>
+    <message>
+        <source>触发间隔：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>备份周期不能为0！</source>
+        <translation>The backup cycle cannot be 0!</translation>
+    </message>
+    <message>
+        <source>备份路径不存在！</source>
+        <translation>The backup folder does not exist!</translation>
+    </message>
+    <message>
+        <source>设置失败！</source>
+        <translation>Failed to save the settings!</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>Choose Folder</translation>
+    </message>
+    <message>
+        <source>请选择备份路径！</source>
+        <translation>Please choose a backup folder!</translation>
+    </message>
+    <message>
+        <source>备份失败：路径不存在！</source>
+        <translation>Backup failed: the folder does not exist!</translation>
+    </message>
+    <message>
+        <source>数据库备份中，请稍等...</source>
+        <translation>Backing up the database, please wait...</translation>
+    </message>
+    <message>
+        <source>同名备份文件已存在（同一分钟内只能备份一次）：</source>
+        <translation>A backup of the same name already exists (one backup per minute): </translation>
+    </message>
+    <message>
+        <source>备份失败！</source>
+        <translation>Backup failed!</translation>
+    </message>
+    <message>
+        <source>备份成功！</source>
+        <translation>Backup completed!</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose File</translation>
+    </message>
+    <message>
+        <source>恢复失败！</source>
+        <translation>Restore failed!</translation>
+    </message>
+    <message>
+        <source>所选文件就是正在使用的数据库。</source>
+        <translation>The chosen file is the database in use.</translation>
+    </message>
+    <message>
+        <source>正在检查备份文件，请稍等...</source>
+        <translation>Checking the backup file, please wait...</translation>
+    </message>
+    <message>
+        <source>将用所选文件替换当前数据库：
+%1
+当前数据库会另存为带日期的文件。是否继续？</source>
+        <translation>The current database will be replaced by the chosen file:
+%1
+The current database is kept as a dated file. Continue?</translation>
+    </message>
+    <message>
+        <source>恢复成功！</source>
+        <translation>Restore completed!</translation>
+    </message>
+    <message>
+        <source>原数据库已另存为：</source>
+        <translation>The former database is kept as: </translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>Settings saved successfully!</translation>
+    </message>
+    <message>
+        <source>输入的邮件地址不合法！</source>
+        <translation>An e-mail address entered is invalid!</translation>
+    </message>
+    <message>
+        <source>需要设置邮件地址才能发送通知！</source>
+        <translation>Notifications need at least one e-mail address!</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDevice</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>支持的设备未能保存：无法写入 config.ini。</source>
+        <translation>The supported devices were not saved: config.ini cannot be written.</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Clear All</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDeviceClass</name>
+    <message>
+        <source>设备支持</source>
+        <translation>Supported Devices</translation>
+    </message>
+    <message>
+        <source>支持的设备</source>
+        <translation>Supported Devices</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetFunction</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>以下功能开关未能保存：</source>
+        <translation>These feature switches were not saved:</translation>
+    </message>
+    <message>
+        <source>设置成功，重启软件后生效！</source>
+        <translation>Settings saved; they take effect after the program restarts!</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetFunctionClass</name>
+    <message>
+        <source>系统功能</source>
+        <translation>System Functions</translation>
+    </message>
+    <message>
+        <source>通道功能设置</source>
+        <translation>Channel function settings</translation>
+    </message>
+    <message>
+        <source>通道参数设置</source>
+        <translation>Channel parameter settings</translation>
+    </message>
+    <message>
+        <source>通道配置文件</source>
+        <translation>Channel configuration files</translation>
+    </message>
+    <message>
+        <source>通道校准功能</source>
+        <translation>Channel calibration</translation>
+    </message>
+    <message>
+        <source>异常通知功能</source>
+        <translation>Alarm notifications</translation>
+    </message>
+    <message>
+        <source>分段导出功能</source>
+        <translation>Segmented export</translation>
+    </message>
+    <message>
+        <source>设备支持功能</source>
+        <translation>Supported devices</translation>
+    </message>
+    <message>
+        <source>设备设置功能</source>
+        <translation>Device settings</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
     <name>Tavrion</name>
-    <message>
-        <source>关于软件</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>联系我们</source>
-        <translation>Contact Us</translation>
-    </message>
     <message>
         <source>警告</source>
         <translation>Warning</translation>
@@ -1401,6 +1765,128 @@
     <message>
         <source>报警邮件发送失败: </source>
         <translation>Alarm e-mail not sent: </translation>
+    </message>
+</context>
+<context>
+    <name>ToolUpdate</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>下载地址为空！</source>
+        <translation>The download address is empty!</translation>
+    </message>
+    <message>
+        <source>下载中...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>下载失败！</source>
+        <translation>Download failed!</translation>
+    </message>
+    <message>
+        <source>更新文件已下载到：</source>
+        <translation>The update file was downloaded to:</translation>
+    </message>
+    <message>
+        <source>服务器没有提供校验值，程序不会自动运行它。</source>
+        <translation>The server gave no checksum, so the program does not run it.</translation>
+    </message>
+    <message>
+        <source>下载的更新文件与服务器提供的校验值不符，已删除。</source>
+        <translation>The downloaded update file does not match the server&apos;s checksum; it was deleted.</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>新版 %1 已下载并通过校验：</source>
+        <translation>Version %1 was downloaded and verified:</translation>
+    </message>
+    <message>
+        <source>是否立即运行安装程序？本软件将退出。</source>
+        <translation>Run the installer now? This program will exit.</translation>
+    </message>
+    <message>
+        <source>无法启动安装程序：</source>
+        <translation>The installer could not be started:</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateClient</name>
+    <message>
+        <source>服务器连接失败！</source>
+        <translation>Connection to the server failed!</translation>
+    </message>
+    <message>
+        <source>更新信息的校验值格式错误。</source>
+        <translation>The checksum in the update information is malformed.</translation>
+    </message>
+    <message>
+        <source>当前已是最新版本！</source>
+        <translation>This is the latest version!</translation>
+    </message>
+    <message>
+        <source>有新版：</source>
+        <translation>New version: </translation>
+    </message>
+    <message>
+        <source>，是否更新？</source>
+        <translation>, update now?</translation>
+    </message>
+    <message>
+        <source>更新内容：</source>
+        <translation>What&apos;s new:</translation>
+    </message>
+    <message>
+        <source>下载地址不是更新服务器的 https 地址，已拒绝下载：</source>
+        <translation>The download address is not an https address of the update server; download refused: </translation>
+    </message>
+    <message>
+        <source>下载地址中的文件名不安全，已拒绝下载：</source>
+        <translation>The file name in the download address is unsafe; download refused: </translation>
+    </message>
+    <message>
+        <source>无法读取证书文件：</source>
+        <translation>Cannot read the certificate file: </translation>
+    </message>
+    <message>
+        <source>未设置更新服务器（config.ini 的 [Update] 中的 Host）。</source>
+        <translation>No update server is set (Host in [Update] of config.ini).</translation>
+    </message>
+    <message>
+        <source>服务器在规定时间内没有应答。</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+    <message>
+        <source>已有下载正在进行。</source>
+        <translation>A download is already running.</translation>
+    </message>
+    <message>
+        <source>当前软件无写入权限！</source>
+        <translation>The program has no permission to write!</translation>
+    </message>
+    <message>
+        <source>写入下载文件失败：</source>
+        <translation>Writing the download failed: </translation>
+    </message>
+    <message>
+        <source>服务器答复 HTTP %1。</source>
+        <translation>The server answered HTTP %1.</translation>
+    </message>
+    <message>
+        <source>文件不完整：收到 %1 字节，应为 %2 字节。</source>
+        <translation>The file is incomplete: %1 bytes received, %2 expected.</translation>
     </message>
 </context>
 <context>

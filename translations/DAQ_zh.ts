@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AboutUs</name>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>多通道温度数据采集系统</source>
+        <translation>多通道温度数据采集系统</translation>
+    </message>
+    <message>
+        <source>版本：</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Copyright © Quelmar 仪器有限公司 保留所有权利。</source>
+        <translation>Copyright © Quelmar 仪器有限公司 保留所有权利。</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+</context>
+<context>
     <name>AcquisitionDevice</name>
     <message>
         <source>设备管理</source>
@@ -430,6 +453,57 @@
     </message>
 </context>
 <context>
+    <name>DatabaseRestore</name>
+    <message>
+        <source>无法打开文件：</source>
+        <translation>无法打开文件：</translation>
+    </message>
+    <message>
+        <source>文件不是可用的数据库：</source>
+        <translation>文件不是可用的数据库：</translation>
+    </message>
+    <message>
+        <source>数据库已损坏：</source>
+        <translation>数据库已损坏：</translation>
+    </message>
+    <message>
+        <source>数据库缺少数据表：</source>
+        <translation>数据库缺少数据表：</translation>
+    </message>
+    <message>
+        <source>文件不存在或不是普通文件：</source>
+        <translation>文件不存在或不是普通文件：</translation>
+    </message>
+    <message>
+        <source>无法在数据库所在文件夹中写入：</source>
+        <translation>无法在数据库所在文件夹中写入：</translation>
+    </message>
+    <message>
+        <source>复制数据库失败：</source>
+        <translation>复制数据库失败：</translation>
+    </message>
+    <message>
+        <source>复制的数据库未通过检查：</source>
+        <translation>复制的数据库未通过检查：</translation>
+    </message>
+    <message>
+        <source>当前数据库仍在使用中（存在 %1），未替换。</source>
+        <translation>当前数据库仍在使用中（存在 %1），未替换。</translation>
+    </message>
+    <message>
+        <source>复制的数据库不存在：</source>
+        <translation>复制的数据库不存在：</translation>
+    </message>
+    <message>
+        <source>无法保留当前数据库：</source>
+        <translation>无法保留当前数据库：</translation>
+    </message>
+    <message>
+        <source>替换数据库失败：</source>
+        <translation>替换数据库失败：</translation>
+    </message>
+</context>
+<context>
     <name>EmailSecretSource</name>
     <message>
         <source>未设置发件账户</source>
@@ -446,6 +520,33 @@
     <message>
         <source>系统密钥环中没有邮箱密码</source>
         <translation>系统密钥环中没有邮箱密码</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>联系我们</source>
+        <translation>联系我们</translation>
+    </message>
+    <message>
+        <source>公司名称：Quelmar 仪器有限公司</source>
+        <translation>公司名称：Quelmar 仪器有限公司</translation>
+    </message>
+    <message>
+        <source>客服电话：400-000-0000</source>
+        <translation>客服电话：400-000-0000</translation>
+    </message>
+    <message>
+        <source>客服QQ：800000000</source>
+        <translation>客服QQ：800000000</translation>
+    </message>
+    <message>
+        <source>公司地址：Quelmar 仪器有限公司 客户服务中心</source>
+        <translation>公司地址：Quelmar 仪器有限公司 客户服务中心</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -1144,15 +1245,278 @@
     </message>
 </context>
 <context>
+    <name>SystemSet</name>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>备份设置</source>
+        <translation>备份设置</translation>
+    </message>
+    <message>
+        <source>自动备份</source>
+        <translation>自动备份</translation>
+    </message>
+    <message>
+        <source>备份周期：</source>
+        <translation>备份周期：</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>天</translation>
+    </message>
+    <message>
+        <source>备份路径：</source>
+        <translation>备份路径：</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>备份</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>系统参数</source>
+        <translation>系统参数</translation>
+    </message>
+    <message>
+        <source>语言：</source>
+        <translation>语言：</translation>
+    </message>
+    <message>
+        <source>系统功能</source>
+        <translation>系统功能</translation>
+    </message>
+    <message>
+        <source>数据精度：</source>
+        <translation>数据精度：</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>通知设置</source>
+        <translation>通知设置</translation>
+    </message>
+    <message>
+        <source>触发发送开关</source>
+        <translation>触发发送开关</translation>
+    </message>
+    <message>
+        <source>通知邮箱1：</source>
+        <translation>通知邮箱1：</translation>
+    </message>
+    <message>
+        <source>通知邮箱2：</source>
+        <translation>通知邮箱2：</translation>
+    </message>
+    <message>
+        <source>通知邮箱3：</source>
+        <translation>通知邮箱3：</translation>
+    </message>
+    <message>
+        <source>触发间隔：</source>
+        <translation>触发间隔：</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>备份周期不能为0！</source>
+        <translation>备份周期不能为0！</translation>
+    </message>
+    <message>
+        <source>备份路径不存在！</source>
+        <translation>备份路径不存在！</translation>
+    </message>
+    <message>
+        <source>设置失败！</source>
+        <translation>设置失败！</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>选择目录</translation>
+    </message>
+    <message>
+        <source>请选择备份路径！</source>
+        <translation>请选择备份路径！</translation>
+    </message>
+    <message>
+        <source>备份失败：路径不存在！</source>
+        <translation>备份失败：路径不存在！</translation>
+    </message>
+    <message>
+        <source>数据库备份中，请稍等...</source>
+        <translation>数据库备份中，请稍等...</translation>
+    </message>
+    <message>
+        <source>同名备份文件已存在（同一分钟内只能备份一次）：</source>
+        <translation>同名备份文件已存在（同一分钟内只能备份一次）：</translation>
+    </message>
+    <message>
+        <source>备份失败！</source>
+        <translation>备份失败！</translation>
+    </message>
+    <message>
+        <source>备份成功！</source>
+        <translation>备份成功！</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>恢复失败！</source>
+        <translation>恢复失败！</translation>
+    </message>
+    <message>
+        <source>所选文件就是正在使用的数据库。</source>
+        <translation>所选文件就是正在使用的数据库。</translation>
+    </message>
+    <message>
+        <source>正在检查备份文件，请稍等...</source>
+        <translation>正在检查备份文件，请稍等...</translation>
+    </message>
+    <message>
+        <source>将用所选文件替换当前数据库：
+%1
+当前数据库会另存为带日期的文件。是否继续？</source>
+        <translation>将用所选文件替换当前数据库：
+%1
+当前数据库会另存为带日期的文件。是否继续？</translation>
+    </message>
+    <message>
+        <source>恢复成功！</source>
+        <translation>恢复成功！</translation>
+    </message>
+    <message>
+        <source>原数据库已另存为：</source>
+        <translation>原数据库已另存为：</translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>设置成功！</translation>
+    </message>
+    <message>
+        <source>输入的邮件地址不合法！</source>
+        <translation>输入的邮件地址不合法！</translation>
+    </message>
+    <message>
+        <source>需要设置邮件地址才能发送通知！</source>
+        <translation>需要设置邮件地址才能发送通知！</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDevice</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>支持的设备未能保存：无法写入 config.ini。</source>
+        <translation>支持的设备未能保存：无法写入 config.ini。</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>取消全选</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDeviceClass</name>
+    <message>
+        <source>设备支持</source>
+        <translation>设备支持</translation>
+    </message>
+    <message>
+        <source>支持的设备</source>
+        <translation>支持的设备</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetFunction</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>以下功能开关未能保存：</source>
+        <translation>以下功能开关未能保存：</translation>
+    </message>
+    <message>
+        <source>设置成功，重启软件后生效！</source>
+        <translation>设置成功，重启软件后生效！</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetFunctionClass</name>
+    <message>
+        <source>系统功能</source>
+        <translation>系统功能</translation>
+    </message>
+    <message>
+        <source>通道功能设置</source>
+        <translation>通道功能设置</translation>
+    </message>
+    <message>
+        <source>通道参数设置</source>
+        <translation>通道参数设置</translation>
+    </message>
+    <message>
+        <source>通道配置文件</source>
+        <translation>通道配置文件</translation>
+    </message>
+    <message>
+        <source>通道校准功能</source>
+        <translation>通道校准功能</translation>
+    </message>
+    <message>
+        <source>异常通知功能</source>
+        <translation>异常通知功能</translation>
+    </message>
+    <message>
+        <source>分段导出功能</source>
+        <translation>分段导出功能</translation>
+    </message>
+    <message>
+        <source>设备支持功能</source>
+        <translation>设备支持功能</translation>
+    </message>
+    <message>
+        <source>设备设置功能</source>
+        <translation>设备设置功能</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
     <name>Tavrion</name>
-    <message>
-        <source>关于软件</source>
-        <translation>关于软件</translation>
-    </message>
-    <message>
-        <source>联系我们</source>
-        <translation>联系我们</translation>
-    </message>
     <message>
         <source>警告</source>
         <translation>警告</translation>
@@ -1401,6 +1765,128 @@
     <message>
         <source>报警邮件发送失败: </source>
         <translation>报警邮件发送失败: </translation>
+    </message>
+</context>
+<context>
+    <name>ToolUpdate</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>下载地址为空！</source>
+        <translation>下载地址为空！</translation>
+    </message>
+    <message>
+        <source>下载中...</source>
+        <translation>下载中...</translation>
+    </message>
+    <message>
+        <source>下载失败！</source>
+        <translation>下载失败！</translation>
+    </message>
+    <message>
+        <source>更新文件已下载到：</source>
+        <translation>更新文件已下载到：</translation>
+    </message>
+    <message>
+        <source>服务器没有提供校验值，程序不会自动运行它。</source>
+        <translation>服务器没有提供校验值，程序不会自动运行它。</translation>
+    </message>
+    <message>
+        <source>下载的更新文件与服务器提供的校验值不符，已删除。</source>
+        <translation>下载的更新文件与服务器提供的校验值不符，已删除。</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>新版 %1 已下载并通过校验：</source>
+        <translation>新版 %1 已下载并通过校验：</translation>
+    </message>
+    <message>
+        <source>是否立即运行安装程序？本软件将退出。</source>
+        <translation>是否立即运行安装程序？本软件将退出。</translation>
+    </message>
+    <message>
+        <source>无法启动安装程序：</source>
+        <translation>无法启动安装程序：</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateClient</name>
+    <message>
+        <source>服务器连接失败！</source>
+        <translation>服务器连接失败！</translation>
+    </message>
+    <message>
+        <source>更新信息的校验值格式错误。</source>
+        <translation>更新信息的校验值格式错误。</translation>
+    </message>
+    <message>
+        <source>当前已是最新版本！</source>
+        <translation>当前已是最新版本！</translation>
+    </message>
+    <message>
+        <source>有新版：</source>
+        <translation>有新版：</translation>
+    </message>
+    <message>
+        <source>，是否更新？</source>
+        <translation>，是否更新？</translation>
+    </message>
+    <message>
+        <source>更新内容：</source>
+        <translation>更新内容：</translation>
+    </message>
+    <message>
+        <source>下载地址不是更新服务器的 https 地址，已拒绝下载：</source>
+        <translation>下载地址不是更新服务器的 https 地址，已拒绝下载：</translation>
+    </message>
+    <message>
+        <source>下载地址中的文件名不安全，已拒绝下载：</source>
+        <translation>下载地址中的文件名不安全，已拒绝下载：</translation>
+    </message>
+    <message>
+        <source>无法读取证书文件：</source>
+        <translation>无法读取证书文件：</translation>
+    </message>
+    <message>
+        <source>未设置更新服务器（config.ini 的 [Update] 中的 Host）。</source>
+        <translation>未设置更新服务器（config.ini 的 [Update] 中的 Host）。</translation>
+    </message>
+    <message>
+        <source>服务器在规定时间内没有应答。</source>
+        <translation>服务器在规定时间内没有应答。</translation>
+    </message>
+    <message>
+        <source>已有下载正在进行。</source>
+        <translation>已有下载正在进行。</translation>
+    </message>
+    <message>
+        <source>当前软件无写入权限！</source>
+        <translation>当前软件无写入权限！</translation>
+    </message>
+    <message>
+        <source>写入下载文件失败：</source>
+        <translation>写入下载文件失败：</translation>
+    </message>
+    <message>
+        <source>服务器答复 HTTP %1。</source>
+        <translation>服务器答复 HTTP %1。</translation>
+    </message>
+    <message>
+        <source>文件不完整：收到 %1 字节，应为 %2 字节。</source>
+        <translation>文件不完整：收到 %1 字节，应为 %2 字节。</translation>
     </message>
 </context>
 <context>

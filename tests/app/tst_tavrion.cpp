@@ -405,7 +405,7 @@ private slots:
         Tavrion w;
         w.AboutUs_clicked();
         w.Message_clicked();
-        QCOMPARE(m_dialogs, (QList<QString>{QStringLiteral("关于软件"), QStringLiteral("联系我们")}));
+        QCOMPARE(m_dialogs, (QList<QString>{QStringLiteral("关于"), QStringLiteral("联系我们")}));
     }
 
     void closeQuestion()
@@ -749,7 +749,7 @@ private slots:
         s->BackupTime = QDateTime();
         const QDateTime now = QDateTime::currentDateTime();
         for (const QDateTime &t : {now, now.addSecs(60)}) {
-            QFile f(Tavrion::BackupFileName(s->BackupPath, t));
+            QFile f(Tool::backupFileName(s->BackupPath, t));
             if (!f.exists())
                 QVERIFY(f.open(QIODevice::WriteOnly));
         }

@@ -1,0 +1,363 @@
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "DatabaseRestore.h"
+#include "SystemSetRules.h"
+#include "UpdateClient.h"
+
+namespace {
+
+// Runs statements on a file through a connection of its own.
+bool Exec(const QString &file, const QStringList &statements, bool wal = false)
+{
+    const QString name = QStringLiteral("fixture");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        if (ok && wal)
+            ok = q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        for (const QString &s : statements)
+            ok = ok && q.exec(s);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QStringList Column(const QString &file, const QString &sql)
+{
+    const QString name = QStringLiteral("inspect");
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql))
+                while (q.next())
+                    out << q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+QStringList BaseTables()
+{
+    return {QStringLiteral("create table Collection(a TEXT)"), QStringLiteral("create table ChannelData(a TEXT)"),
+            QStringLiteral("create table Parameters(a TEXT)"), QStringLiteral("create table ParametersData(a TEXT)"),
+            QStringLiteral("create table AuditLog(a TEXT)"), QStringLiteral("create table SystemSet(Name TEXT, Data TEXT)")};
+}
+
+// A database in WAL mode with the six base tables and marker as the only
+// SystemSet row, plus enough rows to span many pages.
+bool MakeDatabase(const QString &file, const QString &marker)
+{
+    QStringList s = BaseTables();
+    s << QStringLiteral("insert into SystemSet values ('Marker', '%1')").arg(marker);
+    for (int i = 0; i < 200; ++i)
+        s << QStringLiteral("insert into ParametersData values ('%1')").arg(QString(400, QLatin1Char('a' + i % 26)));
+    return Exec(file, s, true);
+}
+
+void WriteBytes(const QString &file, qint64 at, const QByteArray &bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestSettingsServices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { DatabaseRestore::SetCopyHook({}); }
+
+    void emailFields_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("accepted");
+        QTest::addColumn<int>("bad");
+        QTest::newRow("all empty") << QStringList{"", "", ""} << true << QStringList() << -1;
+        QTest::newRow("blank skipped") << QStringList{"", "a.b_c@lab-1.example.cn", ""} << true
+                                       << QStringList{"a.b_c@lab-1.example.cn"} << -1;
+        QTest::newRow("order kept") << QStringList{"x@y.com", "", "z@w.org"} << true << QStringList{"x@y.com", "z@w.org"}
+                                    << -1;
+        QTest::newRow("spaces only") << QStringList{" ", "", ""} << false << QStringList() << 0;
+        QTest::newRow("first bad wins") << QStringList{"ok@x.com", "no-at-sign", "bad@"} << false << QStringList() << 1;
+        QTest::newRow("trailing line feed") << QStringList{"a@b.com\n"} << false << QStringList() << 0;
+        QTest::newRow("comma would split the list") << QStringList{"a@b.com,c@d.com"} << false << QStringList() << 0;
+        QTest::newRow("top level too long") << QStringList{"a@b.abcdefg"} << false << QStringList() << 0;
+        QTest::newRow("double dot") << QStringList{"a..b@c.com"} << false << QStringList() << 0;
+    }
+
+    void emailFields()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, accepted);
+        QFETCH(int, bad);
+        QStringList out{"stale"};
+        int badField = 99;
+        QCOMPARE(SystemSetRules::CollectEmails(fields, out, badField), ok);
+        QCOMPARE(badField, bad);
+        if (ok)
+            QCOMPARE(out, accepted);
+    }
+
+    void languageAndPrecisionShown()
+    {
+        QCOMPARE(SystemSetRules::LanguageShown(QStringLiteral("中文")), QStringLiteral("中文"));
+        for (const QString &s : {QString(), QStringLiteral("English"), QStringLiteral("Deutsch")})
+            QCOMPARE(SystemSetRules::LanguageShown(s), QStringLiteral("English"));
+        QCOMPARE(SystemSetRules::PrecisionIndex(-3), 0);
+        QCOMPARE(SystemSetRules::PrecisionIndex(4), 4);
+        QCOMPARE(SystemSetRules::PrecisionIndex(12), 6);
+    }
+
+    void parseAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << int(UpdateClient::Failed) << "服务器连接失败！";
+        QTest::newRow("array") << QByteArray("[1,2,3]") << int(UpdateClient::Failed) << "服务器连接失败！";
+        QTest::newRow("html") << QByteArray("<html>") << int(UpdateClient::Failed) << "服务器连接失败！";
+        QTest::newRow("empty object") << QByteArray("{}") << int(UpdateClient::Current) << "当前已是最新版本！";
+        QTest::newRow("no content member")
+            << QByteArray(R"({"latestVersion":"3.0","updateFileUrl":"u","x":1})") << int(UpdateClient::Offered)
+            << "有新版：3.0，是否更新？\n更新内容：\n";
+        QTest::newRow("numbers read as empty")
+            << QByteArray(R"({"latestVersion":3,"updateContent":"c","updateFileUrl":"u"})") << int(UpdateClient::Offered)
+            << "有新版：，是否更新？\n更新内容：\nc";
+    }
+
+    void parseAnswer()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        UpdateClient::Release release;
+        QString text;
+        QCOMPARE(int(UpdateClient::ParseJson(body, release, text)), answer);
+        QCOMPARE(text, message);
+    }
+
+    void downloadTarget_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name"); // empty: refused
+        QTest::newRow("plain") << "https://update.example.com/files/setup.exe" << "setup.exe";
+        QTest::newRow("decoded") << "https://Update.Example.com:9443/f/Setup%20V2.exe?x=1" << "Setup V2.exe";
+        QTest::newRow("http") << "http://update.example.com/files/setup.exe" << "";
+        QTest::newRow("file") << "file:///update.example.com/setup.exe" << "";
+        QTest::newRow("other host") << "https://evil.example.com/files/setup.exe" << "";
+        QTest::newRow("sub-domain is another host") << "https://update.example.com.evil.net/setup.exe" << "";
+        QTest::newRow("encoded backslash") << "https://update.example.com/files/..%5Csetup.exe" << "";
+        QTest::newRow("encoded slash") << "https://update.example.com/files/..%2F..%2Fsetup.exe" << "";
+        QTest::newRow("dot dot") << "https://update.example.com/files/.." << "";
+        QTest::newRow("no name") << "https://update.example.com/files/" << "";
+        QTest::newRow("drive letter") << "https://update.example.com/C:setup.exe" << "";
+    }
+
+    void downloadTarget()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        UpdateClient::Settings s;
+        s.Host = QStringLiteral("update.example.com");
+        QString path = QStringLiteral("untouched");
+        QString why;
+        const bool ok = UpdateClient::DownloadTarget(s, url, QStringLiteral("/opt/daq/Download"), path, why);
+        QCOMPARE(ok, !name.isEmpty());
+        if (ok)
+            QCOMPARE(path, QStringLiteral("/opt/daq/Download/") + name);
+        else
+            QVERIFY(!why.isEmpty());
+    }
+
+    void queryAndProgress()
+    {
+        UpdateClient::Settings s;
+        s.Host = QStringLiteral("update.example.com");
+        QCOMPARE(UpdateClient::QueryUrl(s, QStringLiteral("Quelmar_Temp"), QStringLiteral("version=2.0.17")).toString(),
+                 QStringLiteral("https://update.example.com:8200/orvane/index.php/Home/Update/Quelmar_Temp_64?version=2.0.17"));
+        QCOMPARE(UpdateClient::QueryUrl(s, QStringLiteral("a?b#c"), QStringLiteral("version=2")).toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://update.example.com:8200/orvane/index.php/Home/Update/a%3Fb%23c_64?version=2"));
+        // Sizes past 2 GiB.
+        const qint64 g = qint64(1) << 30;
+        QCOMPARE(UpdateClient::ProgressPercent(3 * g, 4 * g), 75);
+        QCOMPARE(UpdateClient::ProgressPercent(5 * g, 4 * g), 100);
+        QCOMPARE(UpdateClient::ProgressPercent(10, 0), 0);
+    }
+
+    void settingsFromConfig()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("config.ini"));
+        QCOMPARE(UpdateClient::LoadSettings(ini).IsConfigured(), false);
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Update]\nHost= updates.lab \nPort=9443\nPath=api/check\nCaFile=/x/ca.pem\n");
+        }
+        const UpdateClient::Settings s = UpdateClient::LoadSettings(ini);
+        QCOMPARE(s.Host, QStringLiteral("updates.lab"));
+        QCOMPARE(s.Port, quint16(9443));
+        QCOMPARE(s.BasePath, QStringLiteral("/api/check/"));
+        QCOMPARE(s.CaFile, QStringLiteral("/x/ca.pem"));
+        QVERIFY(s.IsConfigured());
+    }
+
+    void checkFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // start of the reason; empty: accepted
+        QTest::newRow("good") << "good" << "";
+        QTest::newRow("not SQLite") << "text" << "文件不是可用的数据库";
+        QTest::newRow("corrupt") << "corrupt" << "";
+        QTest::newRow("tables missing") << "missing" << "数据库缺少数据表：ParametersData, AuditLog";
+        QTest::newRow("a folder") << "folder" << "文件不存在";
+        QTest::newRow("gone") << "gone" << "文件不存在";
+    }
+
+    void checkFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("backup.db3"));
+        if (kind == QLatin1String("good") || kind == QLatin1String("corrupt")) {
+            QVERIFY(MakeDatabase(file, QStringLiteral("b")));
+            if (kind == QLatin1String("corrupt")) {
+                // Page 3 onwards hold table rows: a clobbered b-tree page.
+                WriteBytes(file, 4096 * 3, QByteArray(64, '\x7f'));
+                reason = QStringLiteral("-");
+            }
+        } else if (kind == QLatin1String("text")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("this is a spreadsheet, not a database\n").repeated(200));
+        } else if (kind == QLatin1String("missing")) {
+            QStringList s = BaseTables();
+            s.removeAt(4);
+            s.removeAt(3);
+            QVERIFY(Exec(file, s));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(file));
+        }
+        const QByteArray before = QFileInfo(file).isFile() ? [&] {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }() : QByteArray();
+        QString why;
+        const bool ok = DatabaseRestore::CheckFile(file, why);
+        QCOMPARE(ok, reason.isEmpty());
+        if (reason == QLatin1String("-"))
+            QVERIFY2(!why.isEmpty(), qPrintable(why));
+        else if (!ok)
+            QVERIFY2(why.startsWith(reason), qPrintable(why));
+        // Read-only: the chosen file is never changed, nor a new one made.
+        if (kind == QLatin1String("gone"))
+            QVERIFY(!QFile::exists(file));
+        if (!before.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+        // A file in WAL mode gets no "-wal" or "-shm" left beside it.
+        if (kind == QLatin1String("good"))
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"backup.db3"});
+    }
+
+    void prepareCopyChecksTheCopy()
+    {
+        QTemporaryDir dir;
+        const QString working = dir.filePath(QStringLiteral("DAQ.db3"));
+        const QString chosen = dir.filePath(QStringLiteral("backup.db3"));
+        QVERIFY(MakeDatabase(working, QStringLiteral("live")));
+        QVERIFY(MakeDatabase(chosen, QStringLiteral("backup")));
+        QString copy, why;
+        QVERIFY2(DatabaseRestore::PrepareCopy(chosen, working, copy, why), qPrintable(why));
+        QCOMPARE(QFileInfo(copy).absolutePath(), dir.path());
+        QCOMPARE(Column(copy, QStringLiteral("select Data from SystemSet")), QStringList{"backup"});
+        QVERIFY(QFile::remove(copy));
+
+        // A copy that does not read back is refused and removed.
+        DatabaseRestore::SetCopyHook([](const QString &c) { QFile(c).resize(1500); });
+        copy.clear();
+        QVERIFY(!DatabaseRestore::PrepareCopy(chosen, working, copy, why));
+        QVERIFY2(why.startsWith(QStringLiteral("复制的数据库未通过检查")), qPrintable(why));
+        QVERIFY(copy.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"DAQ.db3", "backup.db3"}));
+    }
+
+    void swapKeepsTheLiveFile()
+    {
+        QTemporaryDir dir;
+        const QString working = dir.filePath(QStringLiteral("DAQ.db3"));
+        const QString chosen = dir.filePath(QStringLiteral("backup.db3"));
+        QVERIFY(MakeDatabase(working, QStringLiteral("live")));
+        QVERIFY(MakeDatabase(chosen, QStringLiteral("backup")));
+        QString copy, why, kept;
+        QVERIFY(DatabaseRestore::PrepareCopy(chosen, working, copy, why));
+        const QDateTime now(QDate(2025, 7, 28), QTime(14, 3, 5));
+
+        // Another connection still has the live file open in WAL mode: its
+        // "-wal" refuses the swap, and nothing changes.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("open"));
+            db.setDatabaseName(working);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("insert into AuditLog values ('x')")));
+            QVERIFY(QFile::exists(working + "-wal"));
+            QVERIFY(!DatabaseRestore::SwapIn(copy, working, now, kept, why));
+            QVERIFY2(why.contains(QStringLiteral("DAQ.db3-wal")), qPrintable(why));
+            QVERIFY(QFile::exists(copy));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("open"));
+        QCOMPARE(Column(working, QStringLiteral("select Data from SystemSet")), QStringList{"live"});
+
+        QVERIFY2(DatabaseRestore::SwapIn(copy, working, now, kept, why), qPrintable(why));
+        QCOMPARE(kept, dir.filePath(QStringLiteral("DAQ_2025_07_28_14_03_05_old.db3")));
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(Column(working, QStringLiteral("select Data from SystemSet")), QStringList{"backup"});
+        QCOMPARE(Column(kept, QStringLiteral("select Data from SystemSet")), QStringList{"live"});
+        QCOMPARE(Column(kept, QStringLiteral("select count(*) from AuditLog")), QStringList{"1"});
+        // A second restore in the same second keeps both former files.
+        QVERIFY(DatabaseRestore::PrepareCopy(chosen, working, copy, why));
+        QVERIFY(DatabaseRestore::SwapIn(copy, working, now, kept, why));
+        QCOMPARE(kept, dir.filePath(QStringLiteral("DAQ_2025_07_28_14_03_05_old_2.db3")));
+    }
+
+    void sameFileByCanonicalPath()
+    {
+        QTemporaryDir dir;
+        const QString working = dir.filePath(QStringLiteral("DAQ.db3"));
+        QVERIFY(MakeDatabase(working, QStringLiteral("live")));
+        QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
+        QVERIFY(QFile::link(working, dir.filePath(QStringLiteral("sub/link.db3"))));
+        QVERIFY(DatabaseRestore::IsSameFile(dir.filePath(QStringLiteral("sub/../DAQ.db3")), working));
+        QVERIFY(DatabaseRestore::IsSameFile(dir.filePath(QStringLiteral("sub/link.db3")), working));
+        QVERIFY(!DatabaseRestore::IsSameFile(dir.filePath(QStringLiteral("none.db3")), dir.filePath(QStringLiteral("none.db3"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsServices)
+#include "tst_settings_services.moc"

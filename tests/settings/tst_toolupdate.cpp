@@ -1,0 +1,364 @@
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "AboutUs.h"
+#include "MessageSeam.h"
+#include "ToolUpdate.h"
+#include "UpdateClient.h"
+#include "UpdateLauncher.h"
+#include "UpdateTestServer.h"
+
+namespace {
+
+const QString kQuery = QStringLiteral("/orvane/index.php/Home/Update/Quelmar_Temp_64?version=2.0.17");
+const QByteArray kInstaller = QByteArray("#!/bin/sh\necho installer\n") + QByteArray(70000, 'x');
+
+QString Sha(const QByteArray &data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+QJsonObject FileRoute(const QByteArray &body)
+{
+    return {{"body_b64", QString::fromLatin1(body.toBase64())}};
+}
+
+QJsonObject Answer(const QJsonObject &members)
+{
+    return {{"body", QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact))}};
+}
+
+QStringList Files(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestToolUpdate : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_Dir;
+    UpdateTestServer m_Server;
+    QString m_OldCwd;
+    QString m_Work;
+    QString m_Downloads;
+    RecordingUpdateLauncher m_Launcher;
+    int m_Quits = 0;
+
+    void WriteConfig(const QString &host, const QString &caFile)
+    {
+        QFile f(m_Work + "/config.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[Update]\nHost=%1\nPort=%2\nCaFile=%3\n")
+                    .arg(host)
+                    .arg(m_Server.Port)
+                    .arg(caFile)
+                    .toUtf8());
+    }
+
+    // Presses "检查更新" on an About dialog and waits until the check (and a
+    // download) ended, or the program was asked to quit.
+    void RunCheck()
+    {
+        AboutUs about;
+        about.SetVersion(QStringLiteral("V2.0.17"));
+        auto *button = about.findChild<QPushButton *>(QStringLiteral("pushButton_UpData"));
+        about.UpData_clicked();
+        QVERIFY(about.Update());
+        about.Update()->SetDownloadFolder(m_Downloads);
+        QVERIFY(!button->isEnabled()); // off while the check runs
+        const int quits = m_Quits;
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled() || m_Quits > quits, 30000);
+    }
+
+    int DownloadRequests() const
+    {
+        int n = 0;
+        for (const QString &p : m_Server.Requests())
+            n += p.startsWith(QStringLiteral("/files/")) ? 1 : 0;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_Dir.isValid());
+        QVERIFY(m_Server.Start(m_Dir.path()));
+        m_Work = m_Dir.filePath(QStringLiteral("work"));
+        m_Downloads = m_Dir.filePath(QStringLiteral("downloads"));
+        QVERIFY(QDir().mkpath(m_Work));
+        m_OldCwd = QDir::currentPath();
+        QDir::setCurrent(m_Work);
+        WriteConfig(QStringLiteral("127.0.0.1"), m_Server.Cert);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(m_Work + "/DAQ.db3");
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery().exec(QStringLiteral("create table SystemSet(Name TEXT, Data TEXT)")));
+        UpdateLauncher::setSystem(&m_Launcher);
+        ToolUpdate::SetQuitHook([this] { ++m_Quits; });
+    }
+
+    void cleanupTestCase()
+    {
+        UpdateLauncher::setSystem(nullptr);
+        ToolUpdate::SetQuitHook({});
+        QSqlDatabase::database().close();
+        QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+        QDir::setCurrent(m_OldCwd);
+    }
+
+    void init()
+    {
+        m_Launcher.started.clear();
+        m_Launcher.answer = true;
+        m_Quits = 0;
+        QDir(m_Downloads).removeRecursively();
+        QFile::remove(m_Server.Log);
+        WriteConfig(QStringLiteral("127.0.0.1"), m_Server.Cert);
+    }
+
+    // The query names the product by the settings row "Name" when there is
+    // one (percent-encoded), else "Quelmar_Temp"; it never creates a row.
+    void queryNamesTheProduct()
+    {
+        m_Server.SetRoutes({});
+        MessageSeamRecorder rec;
+        RunCheck();
+        QCOMPARE(m_Server.Requests(), QStringList{kQuery});
+        QCOMPARE(rec.texts().value(0).section('\n', 0, 0), QStringLiteral("服务器连接失败！")); // the 404 page
+        QSqlQuery count(QStringLiteral("select count(*) from SystemSet"));
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+
+        QVERIFY(QSqlQuery().exec(QStringLiteral("insert into SystemSet values ('Name', 'Acme Temp/7')")));
+        RunCheck();
+        QCOMPARE(m_Server.Requests().value(1),
+                 QStringLiteral("/orvane/index.php/Home/Update/Acme%20Temp%2F7_64?version=2.0.17"));
+        QVERIFY(QSqlQuery().exec(QStringLiteral("delete from SystemSet")));
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");   // members of the JSON answer, "%URL%" replaced
+        QTest::addColumn<QString>("fileUrl");      // the URL the answer points to ("" = none)
+        QTest::addColumn<QJsonObject>("fileRoute"); // how the server serves /files/setup.sh
+        QTest::addColumn<int>("offerAnswer");
+        QTest::addColumn<QString>("lastBox");      // start of the last box text
+        QTest::addColumn<bool>("kept");            // the installer stays in the folder
+        QTest::addColumn<int>("fetches");          // requests for the file
+        QTest::addColumn<int>("starts");           // launcher calls (each followed by a quit)
+
+        const QString ok = QStringLiteral("https://127.0.0.1:%1/files/setup.sh").arg(m_Server.Port);
+        const QJsonObject good = FileRoute(kInstaller);
+        const QString sha = Sha(kInstaller);
+        auto offer = [](const QString &shaText) {
+            QJsonObject o{{"latestVersion", "2.0.18"}, {"updateContent", "fixes"}, {"updateFileUrl", "%URL%"}};
+            if (!shaText.isEmpty())
+                o.insert("updateFileSha256", shaText);
+            return o;
+        };
+        const int download = QMessageBox::Ok;
+        const int decline = QMessageBox::Cancel;
+
+        QTest::newRow("two members are current") << QJsonObject{{"latestVersion", "2.0.18"}, {"updateFileUrl", "%URL%"}}
+                                                 << ok << good << download << "当前已是最新版本！" << false << 0 << 0;
+        QTest::newRow("hash does not count as a member")
+            << QJsonObject{{"latestVersion", "2.0.18"}, {"updateFileUrl", "%URL%"}, {"updateFileSha256", sha}} << ok
+            << good << download << "当前已是最新版本！" << false << 0 << 0;
+        QTest::newRow("matching hash starts after confirmation")
+            << offer(sha.toUpper()) << ok << good << download << "新版 2.0.18" << true << 1 << 1;
+        QTest::newRow("no hash: saved, not started") << offer(QString()) << ok << good << download << "更新文件已下载到"
+                                                     << true << 1 << 0;
+        QTest::newRow("wrong hash: removed") << offer(Sha("other")) << ok << good << download << "下载的更新文件与"
+                                             << false << 1 << 0;
+        QTest::newRow("malformed hash") << offer(QStringLiteral("abc")) << ok << good << download << "服务器连接失败！"
+                                        << false << 0 << 0;
+        QTest::newRow("file 404") << offer(sha) << ok << QJsonObject{{"status", 404}, {"body", "no"}} << download
+                                  << "下载失败！" << false << 1 << 0;
+        QTest::newRow("truncated body")
+            << offer(sha) << ok << QJsonObject{{"body_b64", QString::fromLatin1(kInstaller.left(1000).toBase64())},
+                                               {"content_length", kInstaller.size()}}
+            << download << "下载失败！" << false << 1 << 0;
+        QTest::newRow("no Content-Length") << offer(sha) << ok
+                                           << QJsonObject{{"body_b64", QString::fromLatin1(kInstaller.toBase64())},
+                                                          {"no_length", true}}
+                                           << download << "新版 2.0.18" << true << 1 << 1;
+        QTest::newRow("http address") << offer(sha) << QString(ok).replace(0, 5, QStringLiteral("http")) << good << download
+                                      << "下载地址不是" << false << 0 << 0;
+        QTest::newRow("file address") << offer(sha) << QStringLiteral("file:///etc/passwd") << good << download
+                                      << "下载地址不是" << false << 0 << 0;
+        QTest::newRow("another host") << offer(sha) << QStringLiteral("https://localhost:%1/files/setup.sh").arg(m_Server.Port)
+                                      << good << download << "下载地址不是" << false << 0 << 0;
+        QTest::newRow("encoded backslash in the name")
+            << offer(sha) << QStringLiteral("https://127.0.0.1:%1/files/..%5Csetup.sh").arg(m_Server.Port) << good
+            << download << "下载地址中的文件名不安全" << false << 0 << 0;
+        QTest::newRow("no address") << offer(sha) << QString() << good << download << "下载地址为空！" << false << 0 << 0;
+        QTest::newRow("operator declines") << offer(sha) << ok << good << decline << "有新版：2.0.18" << false << 0 << 0;
+        QTest::newRow("not JSON") << QJsonObject{{"raw", true}} << ok << good << download << "服务器连接失败！" << false
+                                  << 0 << 0;
+    }
+
+    void replies()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, fileUrl);
+        QFETCH(QJsonObject, fileRoute);
+        QFETCH(int, offerAnswer);
+        QFETCH(QString, lastBox);
+        QFETCH(bool, kept);
+        QFETCH(int, fetches);
+        QFETCH(int, starts);
+
+        QJsonObject route;
+        if (answer.contains("raw")) {
+            route = QJsonObject{{"body", "<html>update page</html>"}};
+        } else {
+            for (auto it = answer.begin(); it != answer.end(); ++it)
+                if (it.value().toString() == QLatin1String("%URL%"))
+                    it.value() = fileUrl;
+            route = Answer(answer);
+        }
+        m_Server.SetRoutes({{kQuery, route}, {"/files/setup.sh", fileRoute}});
+
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::StandardButton(offerAnswer));
+        RunCheck();
+        QVERIFY(!rec.boxes.isEmpty());
+        QVERIFY2(rec.last().text.startsWith(lastBox), qPrintable(rec.texts().join(" | ")));
+        QCOMPARE(DownloadRequests(), fetches);
+        QCOMPARE(m_Launcher.started.size(), starts);
+        QCOMPARE(m_Quits, starts);
+        const QString path = m_Downloads + "/setup.sh";
+        QCOMPARE(QFile::exists(path), kept);
+        // Nothing but the finished installer is ever left in the folder.
+        QCOMPARE(Files(m_Downloads), kept ? QStringList{"setup.sh"} : QStringList());
+        if (kept) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), kInstaller);
+        }
+        if (starts) {
+            QCOMPARE(m_Launcher.started.first(), path);
+            QVERIFY(rec.last().text.contains(QDir::toNativeSeparators(path)));
+            QCOMPARE(rec.last().kind, MessageSeam::Question);
+        }
+        if (answer.size() >= 3 && !answer.contains("raw") && rec.boxes.size() >= 1
+            && rec.boxes.first().text.startsWith(QStringLiteral("有新版"))) {
+            const MessageSeam::Box &box = rec.boxes.first();
+            QCOMPARE(box.title, QStringLiteral("提示"));
+            QCOMPARE(box.buttonTexts.value(QMessageBox::Ok), QStringLiteral("下载"));
+            QCOMPARE(box.defaultButton, QMessageBox::Ok);
+            QCOMPARE(box.text, QStringLiteral("有新版：2.0.18，是否更新？\n更新内容：\nfixes"));
+        }
+    }
+
+    // An existing installer of the same name is replaced only by a complete
+    // download; a failed start is reported and the program goes on.
+    void replacesOldFileAndReportsFailedStart()
+    {
+        QVERIFY(QDir().mkpath(m_Downloads));
+        {
+            QFile old(m_Downloads + "/setup.sh");
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        m_Server.SetRoutes({{kQuery, Answer({{"latestVersion", "2.0.18"}, {"updateContent", ""},
+                                             {"updateFileUrl", m_Server.Url("/files/setup.sh")},
+                                             {"updateFileSha256", Sha(kInstaller)}})},
+                            {"/files/setup.sh", FileRoute(kInstaller)}});
+        m_Launcher.answer = false;
+        MessageSeamRecorder rec;
+        RunCheck();
+        QCOMPARE(m_Launcher.started.size(), 1);
+        QCOMPARE(m_Quits, 0);
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("无法启动安装程序")), qPrintable(rec.last().text));
+        QFile f(m_Downloads + "/setup.sh");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), kInstaller);
+    }
+
+    void cancelRemovesPartialFile()
+    {
+        m_Server.SetRoutes({{kQuery, Answer({{"latestVersion", "2.0.18"}, {"updateContent", "x"},
+                                             {"updateFileUrl", m_Server.Url("/files/setup.sh")},
+                                             {"updateFileSha256", Sha(kInstaller)}})},
+                            {"/files/setup.sh",
+                             QJsonObject{{"body_b64", QString::fromLatin1(kInstaller.toBase64())},
+                                         {"stall_after", 30000},
+                                         {"stall", 20}}}});
+        MessageSeamRecorder rec;
+        AboutUs about;
+        about.SetVersion(QStringLiteral("V2.0.17"));
+        about.UpData_clicked();
+        ToolUpdate *update = about.Update();
+        update->SetDownloadFolder(m_Downloads);
+        QSignalSpy finished(update, &ToolUpdate::Finished);
+        QTRY_VERIFY_WITH_TIMEOUT(update->ProgressDialog() && update->ProgressDialog()->value() > 0, 20000);
+        QCOMPARE(update->ProgressDialog()->windowTitle(), QStringLiteral("下载"));
+        // Written under a temporary name: nothing at the installer's name yet.
+        QVERIFY(!QFile::exists(m_Downloads + "/setup.sh"));
+        auto *cancel = update->ProgressDialog()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QCOMPARE(Files(m_Downloads), QStringList());
+        QVERIFY(m_Launcher.started.isEmpty());
+        QCOMPARE(rec.boxes.size(), 1); // the offer only: a cancel needs no message
+    }
+
+    void certificateNotFromTheTestCa()
+    {
+        const QString otherCert = m_Dir.filePath(QStringLiteral("other.pem"));
+        QVERIFY(MakeCertificate(otherCert, m_Dir.filePath(QStringLiteral("other.key"))));
+        WriteConfig(QStringLiteral("127.0.0.1"), otherCert);
+        m_Server.SetRoutes({{kQuery, Answer({{"a", 1}})}});
+        MessageSeamRecorder rec;
+        RunCheck();
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("服务器连接失败！\n")), qPrintable(rec.last().text));
+        QVERIFY(m_Server.Requests().isEmpty()); // the handshake failed before any request
+    }
+
+    void withoutHostNothingIsSent()
+    {
+        WriteConfig(QString(), m_Server.Cert);
+        MessageSeamRecorder rec;
+        RunCheck();
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.last().text.contains(QStringLiteral("Host")));
+        QVERIFY(m_Server.Requests().isEmpty());
+    }
+
+    void noAnswerInTime()
+    {
+        m_Server.SetRoutes({{kQuery, QJsonObject{{"body", "{}"}, {"delay", 20}}}});
+        UpdateClient::Settings s = UpdateClient::LoadSettings(m_Work + "/config.ini");
+        QCOMPARE(s.Port, m_Server.Port);
+        s.TimeoutMs = 500;
+        UpdateClient client(s);
+        QSignalSpy checked(&client, &UpdateClient::Checked);
+        QElapsedTimer clock;
+        clock.start();
+        client.Check(QStringLiteral("Quelmar_Temp"), QStringLiteral("version=2.0.17"));
+        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 10000);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(checked.first().at(0).toInt(), int(UpdateClient::Failed));
+        QVERIFY(checked.first().at(2).toString().contains(QStringLiteral("没有应答")));
+    }
+};
+
+QTEST_MAIN(TestToolUpdate)
+#include "tst_toolupdate.moc"
