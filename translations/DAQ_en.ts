@@ -1615,7 +1615,7 @@ The current database is kept as a dated file. Continue?</translation>
     </message>
     <message>
         <source>无法打开数据库文件或创建它的日志文件，请检查数据库所在文件夹是否可写。</source>
-        <translation>The database file or its journal files cannot be opened or created; check that the database's folder is writable.</translation>
+        <translation>The database file or its journal files cannot be opened or created; check that the database&apos;s folder is writable.</translation>
     </message>
     <message>
         <source>数据库文件无法读写。</source>
