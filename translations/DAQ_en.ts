@@ -453,6 +453,33 @@
     </message>
 </context>
 <context>
+    <name>CoefficientFits</name>
+    <message>
+        <source>第%1个校准点的数值无效!</source>
+        <translation>Calibration point %1 has an invalid value!</translation>
+    </message>
+    <message>
+        <source>第%1个校准点的测量值不大于0!</source>
+        <translation>The measured value of calibration point %1 is not above 0!</translation>
+    </message>
+    <message>
+        <source>第%1个校准点的温度不高于-273.15℃!</source>
+        <translation>The temperature of calibration point %1 is not above -273.15℃!</translation>
+    </message>
+    <message>
+        <source>不同的校准点少于%1个，无法拟合!</source>
+        <translation>Fewer than %1 distinct calibration points, no fit possible!</translation>
+    </message>
+    <message>
+        <source>拟合结果不是有限数值!</source>
+        <translation>The fit gave a non-finite result!</translation>
+    </message>
+    <message>
+        <source>通道%1的系数未更新：%2</source>
+        <translation>Coefficients of channel %1 not updated: %2</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>

@@ -453,6 +453,33 @@
     </message>
 </context>
 <context>
+    <name>CoefficientFits</name>
+    <message>
+        <source>第%1个校准点的数值无效!</source>
+        <translation>第%1个校准点的数值无效!</translation>
+    </message>
+    <message>
+        <source>第%1个校准点的测量值不大于0!</source>
+        <translation>第%1个校准点的测量值不大于0!</translation>
+    </message>
+    <message>
+        <source>第%1个校准点的温度不高于-273.15℃!</source>
+        <translation>第%1个校准点的温度不高于-273.15℃!</translation>
+    </message>
+    <message>
+        <source>不同的校准点少于%1个，无法拟合!</source>
+        <translation>不同的校准点少于%1个，无法拟合!</translation>
+    </message>
+    <message>
+        <source>拟合结果不是有限数值!</source>
+        <translation>拟合结果不是有限数值!</translation>
+    </message>
+    <message>
+        <source>通道%1的系数未更新：%2</source>
+        <translation>通道%1的系数未更新：%2</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>
