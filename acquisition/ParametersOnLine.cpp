@@ -538,9 +538,9 @@ void ParametersOnLine::StartStore()
 void ParametersOnLine::StoreStarted(int result, const QString &error)
 {
     if (result == OnLineStore::OpenFailed) {
+        qWarning() << "online run: the database cannot be opened:" << error;
         ui->pushButton_OK->setText(tr("结束"));
         ShowState(tr("打开数据库失败！"));
-        MessageSeam::information(this, TitleTip, tr("打开数据库失败！") + QLatin1Char('\n') + error);
         return;
     }
     if (result == OnLineStore::ProjectsFailed) {
@@ -569,12 +569,8 @@ void ParametersOnLine::StoreStatus(int waiting, qint64 givenUp, bool failing)
     } else if (StorageNoteShown) {
         note = tr("等待的样本已保存到数据库");
     }
-    if (givenUp > 0) {
-        const QString lost = tr("%1个样本未能保存到数据库").arg(givenUp);
-        note = note.isEmpty() ? lost : note + QStringLiteral("，") + lost;
-        StorageNoteShown = true;
-    }
     Messages.SetNote(RunMessageLine::Storage, note);
+    Messages.SetNote(RunMessageLine::StorageLost, givenUp > 0 ? tr("%1个样本未能保存到数据库").arg(givenUp) : QString());
     ui->lineEdit_Information->setText(Messages.Text());
 }
 

@@ -12,7 +12,7 @@
 class RunMessageLine
 {
 public:
-    enum Topic { Storage, Csv, TopicCount };
+    enum Topic { Storage, StorageLost, Csv, TopicCount };
 
     void SetState(const QString &text) { m_State = text; }
     // An empty text clears the topic.

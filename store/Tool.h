@@ -22,7 +22,9 @@ class QSqlDatabase;
 // - a change is logged as "<label>" followed by the statement with the bound
 //   values rendered in, so the log reads like the statement that ran;
 // - every function runs on the default connection and only on the thread
-//   that opened it; addParametersData may name its own connection ("DAQ");
+//   that opened it; the functions an online run's writer uses (the list
+//   forms of addParameters, addParametersData and addAuditLog) name its own
+//   connection ("DAQ");
 // - the database runs in write-ahead-log mode, so a reader (a backup
 //   snapshot, a report) never holds up the acquisition worker's commits.
 class Tool

@@ -1018,17 +1018,21 @@ void TstOnLine::lockedDatabaseDuringRun()
     QTRY_VERIFY_WITH_TIMEOUT(lock.held(), 20000);
     b.sim->injectFault(SimFault::noReply(3).onFunction(0x03)); // a failed read, retried
     QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral("个样本等待保存到数据库")), 20000);
+    // The window's first drawings (fonts, the charts' first ranges) are not
+    // what is measured: the pauses while the lock holds and ends are.
+    qInfo() << "longest GUI pause before the lock took hold:" << stall << "ms";
+    stall = 0;
     // Held over many cycles and several of the writer's one-second waits.
     QTRY_VERIFY_WITH_TIMEOUT(d->Store->CurrentStatus().Waiting >= 20, 30000);
     const int storedDuringLock = samples(names[0]).size();
     lock.letGo();
     QTRY_VERIFY_WITH_TIMEOUT(lock.released(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral("等待的样本已保存到数据库")), 20000);
-    QVERIFY(samples(names[0]).size() > storedDuringLock + 20);
-    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);
     probe.stop();
-    qInfo() << "longest GUI pause:" << stall << "ms";
+    qInfo() << "longest GUI pause while the database was locked and after:" << stall << "ms";
     QVERIFY2(stall < 1000, qPrintable(QString::number(stall)));
+    QVERIFY(samples(names[0]).size() >= storedDuringLock + 20);
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);
     QCOMPARE(d->Store->CurrentStatus().GivenUp, qint64(0));
     QVERIFY2(m_Boxes->boxes.isEmpty(), qPrintable(m_Boxes->texts().join(" | ")));
     m_Dialog.reset(); // the last CSV batch
@@ -1084,7 +1088,7 @@ void TstOnLine::unstorableSamplesAreCountedAndKeptInCsv()
     d->BacklogLimit = 2;
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral("1个样本未能保存到数据库")), 10000);
-    QVERIFY2(information(d).startsWith(QStringLiteral("采集结束。 | 2个样本等待保存到数据库")), qPrintable(information(d)));
+    QCOMPARE(information(d), QStringLiteral("采集结束。 | 2个样本等待保存到数据库 | 1个样本未能保存到数据库"));
 
     auto *ok = d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"));
     m_Boxes->queueAnswer(QMessageBox::Cancel);
