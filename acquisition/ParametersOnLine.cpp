@@ -50,6 +50,9 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     TitleTip = tr("提示");
     LastAlarmTime = AcquisitionClock::now().addDays(-10);
     ui->lineEdit_Information->setReadOnly(true);
+    // The line carries the run's state and the conditions beside it: it takes
+    // the row's free width (the spacer only what is left).
+    ui->horizontalLayout_OK->setStretchFactor(ui->lineEdit_Information, 1);
     Stop = false;
     WaitOperator = false;
 
@@ -457,15 +460,25 @@ void ParametersOnLine::SaveAuditLog_slots(QString text)
 void ParametersOnLine::ShowState(const QString &text)
 {
     Messages.SetState(text);
-    ui->lineEdit_Information->setText(Messages.Text());
+    ShowMessages();
 }
 
 void ParametersOnLine::ShowNote(RunMessageLine::Topic topic, const QString &text)
 {
     QMetaObject::invokeMethod(this, [this, topic, text] {
         Messages.SetNote(topic, text);
-        ui->lineEdit_Information->setText(Messages.Text());
+        ShowMessages();
     }, Qt::QueuedConnection);
+}
+
+void ParametersOnLine::ShowMessages()
+{
+    const QString text = Messages.Text();
+    ui->lineEdit_Information->setText(text);
+    // A line wider than the box shows its beginning (the state), the whole
+    // of it in the tooltip.
+    ui->lineEdit_Information->setCursorPosition(0);
+    ui->lineEdit_Information->setToolTip(text);
 }
 
 void ParametersOnLine::MessageBox_slots(QString title, QString text)
@@ -571,7 +584,7 @@ void ParametersOnLine::StoreStatus(int waiting, qint64 givenUp, bool failing)
     }
     Messages.SetNote(RunMessageLine::Storage, note);
     Messages.SetNote(RunMessageLine::StorageLost, givenUp > 0 ? tr("%1个样本未能保存到数据库").arg(givenUp) : QString());
-    ui->lineEdit_Information->setText(Messages.Text());
+    ShowMessages();
 }
 
 void ParametersOnLine::Notify(const QString &type, const QString &content)

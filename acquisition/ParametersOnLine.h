@@ -153,6 +153,7 @@ private:
     // ---- message line -----------------------------------------------------------
     void ShowState(const QString &text);
     void ShowNote(RunMessageLine::Topic topic, const QString &text); // from any thread
+    void ShowMessages();
 
     // ---- acquisition worker ---------------------------------------------------
     void therad_Acquisition();
