@@ -493,6 +493,7 @@ bool Tool::addParametersData(Struct_ParametersData row, QString connectionName)
 
 bool Tool::addParametersData(const QList<Struct_ParametersData> &rows, QString connectionName)
 {
+    t_lastFailureBusy = false;
     for (const Struct_ParametersData &row : rows)
         if (!sampleAcceptable(row))
             return false;
@@ -521,6 +522,7 @@ bool Tool::addParametersData(const QList<Struct_ParametersData> &rows, QString c
 
 bool Tool::addParameters(const QList<Struct_Parameters> &rows, QString connectionName)
 {
+    t_lastFailureBusy = false;
     QList<QVariantList> values;
     for (const Struct_Parameters &row : rows) {
         QVariantList v;
@@ -606,6 +608,7 @@ void Tool::addAuditLog(QString type, QString content)
 
 bool Tool::addAuditLog(const QList<Struct_AuditLog> &rows, QString connectionName)
 {
+    t_lastFailureBusy = false;
     QSqlDatabase db = sampleConnection(connectionName);
     if (!db.isOpen())
         return false;

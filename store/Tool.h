@@ -215,9 +215,10 @@ public:
     // nothing.
     static bool deleteAuditLog(const QList<Struct_AuditLog> &rows);
 
-    // True when the last statement that failed on the calling thread failed
-    // because another connection held the database (busy or locked), which
-    // passes, as opposed to a fault of the file or the statement.
+    // After a failed list-form write (addParameters, addParametersData,
+    // addAuditLog) on the calling thread: true when it failed because another
+    // connection held the database (busy or locked), which passes, as
+    // opposed to a fault of the file, the table or the rows.
     static bool lastFailureWasBusy();
 
     // ---- Database file -------------------------------------------------
