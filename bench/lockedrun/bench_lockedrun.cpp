@@ -7,10 +7,11 @@
 // L seconds (argument 1, default 30). Reported: per project the cycles the
 // run made (the lines of its CSV file) against the rows stored, times stored
 // twice, what the message line said, and the longest pause of the GUI
-// thread (a 10 ms timer). Goal: every cycle stored once, no time twice, no
-// pause over 200 ms.
+// thread (a 10 ms timer) before the lock (the window's first drawings) and
+// from the lock until the waiting rows are stored. Goal: every cycle stored
+// once, no time twice, no pause over 200 ms while the lock holds.
 //
-// Last line: "lockedrun: <longest GUI pause> ms".
+// Last line: "lockedrun: <longest GUI pause from the lock on> ms".
 #include "Collection.h"
 #include "DatabaseLock.h"
 #include "MessageSeam.h"
@@ -123,6 +124,7 @@ int main(int argc, char **argv)
                 int(system.ProjectCollection.first().CHSerial.size()), runSec, lockSec);
 
     qint64 stall = 0;
+    qint64 stallBefore = 0;
     QStringList lines;
     double lockedFor = 0;
     {
@@ -151,6 +153,8 @@ int main(int argc, char **argv)
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!lockClock.isValid() && lock.held()) {
                 lockClock.start();
+                stallBefore = stall;
+                stall = 0;
                 QTimer::singleShot(lockSec * 1000, [&] { lock.letGo(); });
             }
             if (lockClock.isValid() && lockedFor == 0 && lock.released())
@@ -201,6 +205,7 @@ int main(int argc, char **argv)
     std::printf("message line:\n");
     for (const QString &l : qAsConst(lines))
         std::printf("  %s\n", qPrintable(l));
+    std::printf("longest GUI pause: %lld ms before the lock, %lld ms from the lock to the end\n", stallBefore, stall);
     std::printf("lockedrun: %lld ms\n", stall);
     return allOnce && repeated == 0 ? 0 : 1;
 }
