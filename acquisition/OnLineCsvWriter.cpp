@@ -4,10 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QtDebug>
 
 namespace {
+
+// File systems take names of at most 255 bytes (255 UTF-16 units on
+// Windows). The project part leaves room for "-yyyy-MM-dd" and "(999).csv".
+constexpr int kMaxNameBytes = 255 - 11 - 9;
+
+bool fitsName(const QString &name)
+{
+    return name.size() <= kMaxNameBytes && QFile::encodeName(name).size() <= kMaxNameBytes;
+}
 
 QString key(int project, const QDate &day)
 {
@@ -57,6 +67,19 @@ QString OnLineCsvWriter::SafeFileName(const QString &name)
     // hidden file.
     if (out.startsWith(QLatin1Char('.')))
         out[0] = QLatin1Char('_');
+    if (!fitsName(out)) {
+        // Cut whole characters (never half a surrogate pair) until it fits.
+        QString cut;
+        for (int i = 0; i < out.size();) {
+            const int n = out.at(i).isHighSurrogate() && i + 1 < out.size() ? 2 : 1;
+            const QString longer = cut + out.mid(i, n);
+            if (!fitsName(longer))
+                break;
+            cut = longer;
+            i += n;
+        }
+        out = cut;
+    }
     // Windows drops trailing dots and blanks from file names.
     while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' ')))
         out.chop(1);
@@ -96,6 +119,11 @@ QString OnLineCsvWriter::resolve(int project, const QDate &day, QString &error)
     const QString header = m_Headers.value(project);
     for (int n = 1; n < 1000; ++n) {
         const QString path = n == 1 ? stem + QStringLiteral(".csv") : stem + QStringLiteral("(%1).csv").arg(n);
+        // Two projects whose names become the same file name ("A:B" and
+        // "A_B", or two long names cut to the same part) keep apart.
+        const QString owner = m_Paths.key(path);
+        if (!owner.isEmpty() && owner != k)
+            continue;
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::NewOnly)) {
             QTextStream out(&f);
@@ -141,24 +169,38 @@ bool OnLineCsvWriter::CreateFiles(const QDate &day, QString &error)
 
 bool OnLineCsvWriter::appendRows(const QString &path, const QList<Row> &rows, int decimals, QString &error)
 {
+    QString text;
+    for (const Row &row : rows) {
+        text += row.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        for (double v : row.values)
+            text += QLatin1Char(',') + QString::number(v, 'f', decimals);
+        text += QLatin1Char('\n');
+    }
+    // The local 8-bit encoding, as a QTextStream would write it.
+    QTextCodec *codec = QTextCodec::codecForLocale();
+    const QByteArray bytes = codec ? codec->fromUnicode(text) : text.toLocal8Bit();
+
+    // Unbuffered: what write() reports is what reached the file, so a batch
+    // that did not fit can be taken back to the last whole line.
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
         error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
         return false;
     }
-    QTextStream out(&f);
-    for (const Row &row : rows) {
-        out << row.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-        for (double v : row.values)
-            out << ',' << QString::number(v, 'f', decimals);
-        out << '\n';
+    const qint64 before = f.size();
+    const qint64 written = f.write(bytes);
+    if (written == bytes.size() && f.flush() && f.error() == QFile::NoError)
+        return true;
+    error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+    // A full disk cuts the batch anywhere, even inside a line: the file goes
+    // back to its size before the batch and the rows are kept for the next
+    // try, so no line is repeated or cut.
+    f.unsetError();
+    if (!f.resize(before)) {
+        qWarning() << "CSV: cannot take back a cut batch of" << path << f.errorString();
+        error += QStringLiteral("; cannot take back the cut batch: %1").arg(f.errorString());
     }
-    out.flush();
-    if (out.status() != QTextStream::Ok || f.error() != QFile::NoError) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false; // rows kept; a partly written batch may repeat lines, never lose them
-    }
-    return true;
+    return false;
 }
 
 bool OnLineCsvWriter::Write(const QList<Struct_OnLineData> &samples, int decimals, QString &error)

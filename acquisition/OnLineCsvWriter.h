@@ -17,10 +17,12 @@
 // - a file that already exists with the same header is appended to; one
 //   with another header (an older run with other channels) is never touched:
 //   the project gets a new unique name ("<project>-yyyy-MM-dd(2).csv");
-// - rows whose file cannot be opened are kept and tried again with the next
-//   batch;
+// - rows whose file cannot be opened or written are kept and tried again
+//   with the next batch; a batch cut short (a full disk) is taken back to
+//   the file's size before it, so no line is ever repeated or cut off;
 // - the project name is made safe for a file name, so a file always stays
-//   inside the folder.
+//   inside the folder, and short enough for the file system's 255 bytes;
+//   two projects never share a file.
 //
 // Not thread-safe: one batch at a time (the dialog runs one writer thread).
 class OnLineCsvWriter
@@ -32,7 +34,9 @@ public:
 
     // A project name turned into a file-name part: path separators, the
     // characters no file system takes (\ / : * ? " < > |), control characters
-    // and a leading dot are replaced by "_"; empty gives "_".
+    // and a leading dot are replaced by "_"; empty gives "_". A long name is
+    // cut (whole characters) so that the part, "-yyyy-MM-dd" and "(999).csv"
+    // stay within 255 bytes.
     static QString SafeFileName(const QString &name);
 
     // Creates the folder and the files of `day` with their header (a file of

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <cmath>
 
 namespace {
 
@@ -49,6 +50,9 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     TitleTip = tr("提示");
     LastAlarmTime = AcquisitionClock::now().addDays(-10);
     ui->lineEdit_Information->setReadOnly(true);
+    // The line carries the run's state and the conditions beside it: it takes
+    // the row's free width (the spacer only what is left).
+    ui->horizontalLayout_OK->setStretchFactor(ui->lineEdit_Information, 1);
     Stop = false;
     WaitOperator = false;
 
@@ -87,8 +91,10 @@ ParametersOnLine::~ParametersOnLine()
         if (!CsvPending.isEmpty() || Csv.PendingRows() > 0)
             therad_SaveCsv(true);
     }
-    delete EmailQueue; // cancels a session in progress and joins its worker
+    delete EmailQueue; // cancels a session in progress, joins its worker, reports unsent mails
     EmailQueue = nullptr;
+    delete Store;      // a last short try with what waits, then the writer ends
+    Store = nullptr;
     delete SetupThread;
     delete AcquisitionThread;
     delete CsvThread;
@@ -115,6 +121,31 @@ qint64 ParametersOnLine::ComputeSampleCount(const QDateTime &start, const QDateT
     if (d <= 0)
         return kNoEnd;
     return d / intervalMs + 1 + (d % intervalMs ? 1 : 0);
+}
+
+qint64 ParametersOnLine::IntervalMsOf(double seconds)
+{
+    const double ms = seconds * 1000.0;
+    if (!std::isfinite(ms) || ms < 0.5 || ms >= double(kMaxIntervalMs) + 0.5)
+        return 0;
+    return qRound64(ms);
+}
+
+void ParametersOnLine::SkipOverrun(qint64 now, qint64 intervalMs, qint64 &next, qint64 &index)
+{
+    if (intervalMs < 1 || now - next <= intervalMs / 2)
+        return; // on time, or a point passed so little ago that it is still taken
+    const qint64 skipped = (now - next + intervalMs - 1) / intervalMs;
+    next += skipped * intervalMs;
+    index += skipped;
+}
+
+int ParametersOnLine::BacklogLimitFor(int projectCount, int channelCount)
+{
+    // What one cycle's rows take in memory: a name and a time per project,
+    // and a value text of about 16 characters (UTF-16) per channel.
+    const qint64 perCycle = 200 * qint64(qMax(1, projectCount)) + 48 * qint64(qMax(1, channelCount));
+    return int(qBound<qint64>(1000, (qint64(64) << 20) / perCycle, 1000000));
 }
 
 QString ParametersOnLine::ChannelLabel(const Struct_ParametersChannel &channel)
@@ -166,9 +197,7 @@ void ParametersOnLine::SetSystem(Struct_System *system)
         DatabasePath = db.isValid() && !db.databaseName().isEmpty() ? db.databaseName() : QStringLiteral("DAQ.db3");
     }
 
-    // Rounded, not truncated: 0.3 s is 300 ms although 0.3 * 1000 falls a
-    // hair below 300 in binary.
-    IntervalMs = Collectors.isEmpty() ? 0 : qRound64(Collectors.first().Interval * 1000.0);
+    IntervalMs = Collectors.isEmpty() ? 0 : IntervalMsOf(Collectors.first().Interval);
 
     StartTime = QDateTime::fromString(system->StartTime, QLatin1String(kTimeFormat));
     const QDateTime end = QDateTime::fromString(system->EndTime, QLatin1String(kTimeFormat));
@@ -285,6 +314,18 @@ bool ParametersOnLine::SetupDevice(int i, bool copyConfig, QString &reason)
         reason = tr("通道参数与设备不匹配!");
         return false;
     }
+    // The same count is not enough: a collector whose enabled channels
+    // changed to another set of that size would put its values on the
+    // project's other channels.
+    for (int k = 0; k < list.size(); ++k) {
+        const QString expected = Channels.at(DeviceChannels.at(i).at(k)).Channel;
+        if (uint(list.at(k).channel) != expected.toUInt()) {
+            qWarning() << "collector" << i + 1 << "scans channel" << list.at(k).channel << "where the run expects"
+                       << expected;
+            reason = tr("通道参数与设备不匹配!");
+            return false;
+        }
+    }
     if (copyConfig) {
         for (int k = 0; k < list.size(); ++k) {
             Struct_ParametersChannel &c = Channels[DeviceChannels.at(i).at(k)];
@@ -343,18 +384,8 @@ void ParametersOnLine::SetDialog_slots(bool ok, QString message)
         ui->pushButton_OK->setText(tr("结束"));
         return;
     }
-    QString error;
-    if (!SaveProjects(error)) {
-        // Samples without their project row could never be found again.
-        ui->pushButton_OK->setText(tr("结束"));
-        ui->lineEdit_Information->setText(tr("项目保存失败，采集未开始。"));
-        MessageSeam::information(this, TitleTip, tr("项目保存失败，采集未开始！") + QLatin1Char('\n') + error);
-        return;
-    }
-    CreateCsvFiles();
-    AcquisitionThread = QThread::create([this] { therad_Acquisition(); });
-    connect(AcquisitionThread, &QThread::finished, this, &ParametersOnLine::RunFinished);
-    AcquisitionThread->start();
+    BuildProjects();
+    StartStore();
 }
 
 // ------------------------------------------------------------------ button and window
@@ -363,7 +394,8 @@ void ParametersOnLine::OK_clicked()
 {
     const QString text = ui->pushButton_OK->text();
     if (text == tr("结束")) {
-        accept();
+        if (ConfirmUnsaved())
+            accept();
         return;
     }
     if (text == tr("停止")) {
@@ -373,7 +405,7 @@ void ParametersOnLine::OK_clicked()
         if (answer != QMessageBox::Ok)
             return;
         Stop = true;
-        ui->lineEdit_Information->setText(tr("提前终止采集。"));
+        ShowState(tr("提前终止采集。"));
         return;
     }
     if (text == tr("继续")) {
@@ -386,7 +418,7 @@ void ParametersOnLine::OK_clicked()
                                                   {QMessageBox::Cancel, tr("取消")}});
         if (answer == QMessageBox::Abort) {
             Stop = true;
-            ui->lineEdit_Information->setText(tr("提前终止采集。"));
+            ShowState(tr("提前终止采集。"));
         } else if (answer == QMessageBox::Retry) {
             WaitOperator = false;
         }
@@ -396,7 +428,10 @@ void ParametersOnLine::OK_clicked()
 void ParametersOnLine::closeEvent(QCloseEvent *event)
 {
     if (ui->pushButton_OK->text() == tr("结束")) {
-        event->accept();
+        if (ConfirmUnsaved())
+            event->accept();
+        else
+            event->ignore();
         return;
     }
     event->ignore();
@@ -414,12 +449,36 @@ void ParametersOnLine::keyPressEvent(QKeyEvent *event)
 
 void ParametersOnLine::Information_slots(QString text)
 {
-    ui->lineEdit_Information->setText(text);
+    ShowState(text);
 }
 
 void ParametersOnLine::SaveAuditLog_slots(QString text)
 {
-    Tool::addAuditLog(tr("通讯异常"), text);
+    Notify(tr("通讯异常"), text);
+}
+
+void ParametersOnLine::ShowState(const QString &text)
+{
+    Messages.SetState(text);
+    ShowMessages();
+}
+
+void ParametersOnLine::ShowNote(RunMessageLine::Topic topic, const QString &text)
+{
+    QMetaObject::invokeMethod(this, [this, topic, text] {
+        Messages.SetNote(topic, text);
+        ShowMessages();
+    }, Qt::QueuedConnection);
+}
+
+void ParametersOnLine::ShowMessages()
+{
+    const QString text = Messages.Text();
+    ui->lineEdit_Information->setText(text);
+    // A line wider than the box shows its beginning (the state), the whole
+    // of it in the tooltip.
+    ui->lineEdit_Information->setCursorPosition(0);
+    ui->lineEdit_Information->setToolTip(text);
 }
 
 void ParametersOnLine::MessageBox_slots(QString title, QString text)
@@ -429,7 +488,7 @@ void ParametersOnLine::MessageBox_slots(QString title, QString text)
 
 // ------------------------------------------------------------------ project rows
 
-bool ParametersOnLine::SaveProjects(QString &error)
+void ParametersOnLine::BuildProjects()
 {
     Projects.clear();
     QStringList model, serial, mode, signal1, signal2, rate;
@@ -468,53 +527,97 @@ bool ParametersOnLine::SaveProjects(QString &error)
         }
         Projects.append(row);
     }
-    // All projects or none: a run whose second project row is missing would
-    // store samples nobody can find.
-    Tool::Transaction tx;
-    if (!tx.isActive()) {
-        error = tr("数据库不可用");
-        return false;
+}
+
+// ------------------------------------------------------------------ database writer
+
+void ParametersOnLine::StartStore()
+{
+    OnLineStore::Settings settings;
+    settings.DatabasePath = DatabasePath;
+    settings.ConnectionName = QLatin1String(kDaqConnection);
+    settings.MaxBacklog = BacklogLimit > 0 ? BacklogLimit : BacklogLimitFor(ProjectCount, ChannelCount);
+    settings.Cancel = &Stop;
+    Store = new OnLineStore(settings);
+    connect(Store, &OnLineStore::Started_signals, this,
+            [this](int result, QString error) { StoreStarted(result, error); }, Qt::QueuedConnection);
+    connect(Store, &OnLineStore::Status_signals, this,
+            [this](int waiting, qint64 givenUp, bool failing) { StoreStatus(waiting, givenUp, failing); },
+            Qt::QueuedConnection);
+    // The project rows first: samples without them could never be found.
+    Store->Start(Projects);
+}
+
+void ParametersOnLine::StoreStarted(int result, const QString &error)
+{
+    if (result == OnLineStore::OpenFailed) {
+        qWarning() << "online run: the database cannot be opened:" << error;
+        ui->pushButton_OK->setText(tr("结束"));
+        ShowState(tr("打开数据库失败！"));
+        return;
     }
-    for (const Tool::Struct_Parameters &row : qAsConst(Projects)) {
-        if (!Tool::addParameters(row)) {
-            error = row.Name;
-            return false;
-        }
+    if (result == OnLineStore::ProjectsFailed) {
+        ui->pushButton_OK->setText(tr("结束"));
+        ShowState(tr("项目保存失败，采集未开始。"));
+        MessageSeam::information(this, TitleTip,
+                                 tr("项目保存失败，采集未开始！") + QLatin1Char('\n') + ProjectNames.join(QStringLiteral(", ")));
+        return;
     }
-    if (!tx.commit()) {
-        error = tr("数据库不可用");
-        return false;
+    if (result != OnLineStore::Started || Stop) {
+        ui->pushButton_OK->setText(tr("结束"));
+        return;
     }
-    return true;
+    CreateCsvFiles();
+    AcquisitionThread = QThread::create([this] { therad_Acquisition(); });
+    connect(AcquisitionThread, &QThread::finished, this, &ParametersOnLine::RunFinished);
+    AcquisitionThread->start();
+}
+
+void ParametersOnLine::StoreStatus(int waiting, qint64 givenUp, bool failing)
+{
+    QString note;
+    if (failing) {
+        note = waiting > 0 ? tr("%1个样本等待保存到数据库").arg(waiting) : tr("数据库被占用，等待写入...");
+        StorageNoteShown = true;
+    } else if (StorageNoteShown) {
+        note = tr("等待的样本已保存到数据库");
+    }
+    Messages.SetNote(RunMessageLine::Storage, note);
+    Messages.SetNote(RunMessageLine::StorageLost, givenUp > 0 ? tr("%1个样本未能保存到数据库").arg(givenUp) : QString());
+    ShowMessages();
+}
+
+void ParametersOnLine::Notify(const QString &type, const QString &content)
+{
+    if (Store)
+        Store->AddNotification(type, content, AcquisitionClock::now());
+    else
+        qWarning().noquote() << "online run: notification without a database writer:" << type << content;
+}
+
+bool ParametersOnLine::ConfirmUnsaved()
+{
+    const int waiting = Store ? Store->CurrentStatus().Waiting : 0;
+    if (waiting == 0)
+        return true;
+    const auto answer = MessageSeam::warning(
+        this, TitleTip, tr("仍有%1个样本未保存到数据库，关闭窗口将放弃这些样本。是否关闭？").arg(waiting),
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
+        {{QMessageBox::Ok, tr("关闭")}, {QMessageBox::Cancel, tr("取消")}});
+    return answer == QMessageBox::Ok;
 }
 
 // ------------------------------------------------------------------ acquisition worker
 
 void ParametersOnLine::therad_Acquisition()
 {
-    {
-        if (QSqlDatabase::contains(QLatin1String(kDaqConnection)))
-            QSqlDatabase::removeDatabase(QLatin1String(kDaqConnection)); // left by an earlier run
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kDaqConnection));
-        db.setDatabaseName(DatabasePath);
-        if (!db.open()) {
-            qWarning() << "online run: cannot open" << DatabasePath;
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QLatin1String(kDaqConnection));
-            emit Information_signals(tr("打开数据库失败！"));
-            CloseAll();
-            return;
-        }
-    }
-
     StartTime = AcquisitionClock::now();
     emit Information_signals(StartTime.toString(QLatin1String(kTimeFormat)) + tr(" 采集中..."));
 
-    // A fixed grid on the monotonic clock: deadline k = base0 + (k + 1) * interval.
-    qint64 base = AcquisitionClock::monotonicMs();
+    // A fixed grid on the monotonic clock: grid point k at base0 + k * interval.
+    // `next` is the deadline of cycle `i`; the first cycle scans at once.
+    qint64 next = AcquisitionClock::monotonicMs();
     for (qint64 i = 0; i < SampleCount; ++i) {
-        qint64 deadline = base + IntervalMs;
-        base = deadline;
         if (Stop)
             break;
         QList<double> values;
@@ -529,10 +632,8 @@ void ParametersOnLine::therad_Acquisition()
             if (!ok)
                 break;
             // The grid starts again from the end of the recovery: the next
-            // scan one interval after the one that ended it, not at once
-            // (which would store two samples a few milliseconds apart).
-            deadline = AcquisitionClock::monotonicMs() + IntervalMs;
-            base = deadline;
+            // scan one interval after the one that ended it.
+            next = AcquisitionClock::monotonicMs();
         }
         SaveSample(scanTime, values);
         if (!recovered) {
@@ -543,16 +644,17 @@ void ParametersOnLine::therad_Acquisition()
             Cost.OwnNs += own;
             Cost.OwnMaxNs = qMax(Cost.OwnMaxNs, own);
         }
-        for (qint64 now = AcquisitionClock::monotonicMs(); !Stop && now < deadline;
-             now = AcquisitionClock::monotonicMs())
-            AcquisitionClock::sleepMs(qMin<qint64>(deadline - now, 50));
+        next += IntervalMs;
+        // A cycle that overran the interval (a slow collector) is followed by
+        // the next grid point ahead, never by scans back to back, which would
+        // store samples a millisecond apart.
+        SkipOverrun(AcquisitionClock::monotonicMs(), IntervalMs, next, i);
+        if (i + 1 >= SampleCount)
+            break;
+        for (qint64 now = AcquisitionClock::monotonicMs(); !Stop && now < next; now = AcquisitionClock::monotonicMs())
+            AcquisitionClock::sleepMs(qMin<qint64>(next - now, 50));
     }
 
-    {
-        QSqlDatabase db = QSqlDatabase::database(QLatin1String(kDaqConnection), false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QLatin1String(kDaqConnection));
     CloseAll();
     if (!Stop)
         emit Information_signals(tr("采集结束。"));
@@ -685,10 +787,17 @@ bool ParametersOnLine::Reconnect(QList<double> &values, QDateTime &scanTime)
     return false;
 }
 
-void ParametersOnLine::SaveSample(const QDateTime &time, const QList<double> &values)
+void ParametersOnLine::SaveSample(QDateTime time, const QList<double> &values)
 {
     if (Stop || values.size() != ChannelCount)
         return;
+    // Two samples of a project never share a time, even when the wall clock
+    // is set back or two scans fall into one millisecond.
+    if (LastSampleTime.isValid() && time <= LastSampleTime) {
+        qWarning() << "online run: sample time" << time << "not after" << LastSampleTime << "- stored 1 ms later";
+        time = LastSampleTime.addMSecs(1);
+    }
+    LastSampleTime = time;
     Struct_OnLineData sample;
     sample.Time = time;
     for (int p = 0; p < ProjectCount; ++p)
@@ -706,15 +815,10 @@ void ParametersOnLine::SaveSample(const QDateTime &time, const QList<double> &va
         row.values = Tool::doubleToStringList(10, sample.Data.at(p));
         rows.append(row);
     }
-    // One transaction for the cycle's rows of all projects; a write that
-    // fails (a busy or full disk, a locked file) gets one more try, then the
-    // operator finds it in the notification log. The sample still reaches
-    // the views and the CSV files.
-    if (!Tool::addParametersData(rows, QLatin1String(kDaqConnection))
-        && !Tool::addParametersData(rows, QLatin1String(kDaqConnection))) {
-        qWarning() << "online run: sample of" << time << "not stored";
-        emit SaveAuditLog_signals(tr("数据保存失败：") + time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
-    }
+    // The writer stores the cycle's rows of all projects in one transaction;
+    // while the database cannot take them they wait in its backlog, and the
+    // sample reaches the views and the CSV files all the same.
+    Store->AddCycle(rows);
     QMutexLocker lock(&QueueMutex);
     SampleQueue.append(sample);
 }
@@ -766,12 +870,12 @@ bool ParametersOnLine::CheckLimits(Struct_OnLineData sample)
             const double v = values.at(j);
             if (c.LowEnable && c.Low > v) {
                 const QString text = ChannelLabel(c) + tr(" 低于下限:") + QString::number(v, 'f', 3);
-                Tool::addAuditLog(tr("下限通知"), text);
+                Notify(tr("下限通知"), text);
                 batch << text;
             }
             if (c.HighEnable && v > c.High) {
                 const QString text = ChannelLabel(c) + tr(" 高于上限:") + QString::number(v, 'f', 3);
-                Tool::addAuditLog(tr("上限通知"), text);
+                Notify(tr("上限通知"), text);
                 batch << text;
             }
         }
@@ -794,8 +898,10 @@ void ParametersOnLine::StartEmail(const QString &body)
 {
     // One queue per run, one mail after the other: a burst of alarms never
     // becomes a burst of threads and sessions.
-    if (!EmailQueue)
+    if (!EmailQueue) {
         EmailQueue = new ToolEmailQueue(this, EmailFactory());
+        EmailQueue->SetNotificationSink([this](const QString &type, const QString &content) { Notify(type, content); });
+    }
     EmailQueue->Enqueue(EmailAddress, tr("异常通知"), body);
 }
 
@@ -805,7 +911,8 @@ void ParametersOnLine::CreateCsvFiles()
 {
     if (!SaveCsv)
         return;
-    CsvFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/");
+    if (CsvFolder.isEmpty()) // tests may point the run elsewhere
+        CsvFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/");
     const QDateTime now = AcquisitionClock::now();
     {
         QMutexLocker lock(&QueueMutex);
@@ -822,7 +929,9 @@ void ParametersOnLine::CreateCsvFiles()
     QString error;
     if (!Csv.CreateFiles(now.date(), error)) {
         qWarning() << "CSV:" << error;
-        ui->lineEdit_Information->setText(tr("CSV文件创建失败，稍后重试。"));
+        // Stays on the line (the run's start message does not hide it) until
+        // a batch reaches the files.
+        ShowNote(RunMessageLine::Csv, tr("CSV文件创建失败，稍后重试。"));
     }
 }
 
@@ -855,7 +964,8 @@ void ParametersOnLine::therad_SaveCsv(bool final)
         batch.swap(CsvPending);
     }
     QString error;
-    if (!Csv.Write(batch, DataAccuracy, error)) {
-        emit Information_signals(final ? tr("CSV文件写入失败！") : tr("CSV文件写入失败，稍后重试。"));
-    }
+    if (!Csv.Write(batch, DataAccuracy, error))
+        ShowNote(RunMessageLine::Csv, final ? tr("CSV文件写入失败！") : tr("CSV文件写入失败，稍后重试。"));
+    else if (!batch.isEmpty())
+        ShowNote(RunMessageLine::Csv, QString());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "OnLineCsvWriter.h"
+#include "OnLineStore.h"
+#include "RunMessageLine.h"
 #include "Struct_OnLineData.h"
 #include "Struct_ParametersChannel.h"
 #include "Tool.h"
@@ -36,19 +38,23 @@ class ParametersOnLine;
 // reports limit violations and link faults, and writes the CSV files.
 //
 // Threads, all owned by the dialog and joined before it goes away: the
-// set-up worker (therad_Setup), the acquisition worker (therad_Acquisition,
-// with its own database connection "DAQ"), one CSV writer at a time
-// (therad_SaveCsv) and the run's alarm-mail queue (ToolEmailQueue, one mail
-// after the other). Workers talk to the GUI through the four queued
-// "_signals"; the flags the GUI sets for them are atomic.
+// set-up worker (therad_Setup), the acquisition worker (therad_Acquisition),
+// the run's database writer (OnLineStore, with its own connection "DAQ"),
+// one CSV writer at a time (therad_SaveCsv) and the run's alarm-mail queue
+// (ToolEmailQueue, one mail after the other). Workers talk to the GUI
+// through the four queued "_signals"; the flags the GUI sets for them are
+// atomic. The GUI thread never touches the database during a run: project
+// rows, samples and notifications all go through the writer.
 //
 // Faults are survived without losing or mis-stamping data: a failed scan is
 // retried, then the links are reopened after 25 s (checking each collector's
-// identity and repeating its channel set-up), then the operator is asked; a
-// sample keeps the time of the scan that produced it; a scan with a wrong
-// number of values is a failed scan; a cycle's rows are retried once and a
-// write that still fails is reported, while the sample still reaches the
-// tabs and the CSV files.
+// identity and channel numbers and repeating its channel set-up), then the
+// operator is asked; a sample keeps the time of the scan that produced it;
+// a scan with a wrong number of values is a failed scan; a cycle whose rows
+// cannot be stored waits in the writer's bounded backlog (the message line
+// says how many) while it still reaches the tabs and the CSV files; a cycle
+// that overruns the interval is followed by the next grid point ahead, never
+// by back-to-back scans.
 class ParametersOnLine : public QDialog
 {
     Q_OBJECT
@@ -68,6 +74,22 @@ public:
     static constexpr qint64 kNoEnd = std::numeric_limits<qint64>::max();
     static qint64 ComputeSampleCount(const QDateTime &start, const QDateTime &end, qint64 intervalMs);
 
+    // The sample interval in whole milliseconds (rounded: 0.3 s is 300 ms
+    // although 0.3 * 1000 falls a hair below 300 in binary); 0 for one the
+    // run cannot keep: not a number, below 1 ms, or above kMaxIntervalMs.
+    static constexpr qint64 kMaxIntervalMs = 2147483647; // about 24.8 days
+    static qint64 IntervalMsOf(double seconds);
+
+    // The grid after a cycle: `next` is the deadline of the following cycle
+    // and `index` its number. When the cycle ended (at `now`) more than half
+    // an interval past `next`, the points it overran are skipped: `next`
+    // moves to the first grid point at or after `now` and `index` counts the
+    // skipped points, so the run still ends at its planned end.
+    static void SkipOverrun(qint64 now, qint64 intervalMs, qint64 &next, qint64 &index);
+
+    // Unsaved cycles the database writer keeps for a run of this size before
+    // it gives new ones up (a memory budget of about 64 MiB).
+    static int BacklogLimitFor(int projectCount, int channelCount);
     // The label of a channel: collector number (1-based), "-", channel.
     static QString ChannelLabel(const Struct_ParametersChannel &channel);
 
@@ -117,14 +139,29 @@ private:
     // every reopen of a recovery. False with the operator's text in `reason`.
     bool SetupDevice(int i, bool copyConfig, QString &reason);
 
+    // ---- project rows and the database writer ---------------------------------
+    void BuildProjects();
+    void StartStore();
+    void StoreStarted(int result, const QString &error);
+    void StoreStatus(int waiting, qint64 givenUp, bool failing);
+    // A notification row, through the writer (any thread).
+    void Notify(const QString &type, const QString &content);
+    // Before the ended dialog closes: true unless cycles still wait for the
+    // database and the operator keeps the dialog open.
+    bool ConfirmUnsaved();
+
+    // ---- message line -----------------------------------------------------------
+    void ShowState(const QString &text);
+    void ShowNote(RunMessageLine::Topic topic, const QString &text); // from any thread
+    void ShowMessages();
+
     // ---- acquisition worker ---------------------------------------------------
-    bool SaveProjects(QString &error);
     void therad_Acquisition();
     bool ReadAllDevices(QList<double> &values, QDateTime &scanTime);
     bool Reconnect(QList<double> &values, QDateTime &scanTime);
     bool ReopenAll(QString &reason);
     void CloseAll();
-    void SaveSample(const QDateTime &time, const QList<double> &values);
+    void SaveSample(QDateTime time, const QList<double> &values);
     void SetButtonText(const QString &text); // from any thread
     void RunFinished();
 
@@ -179,6 +216,12 @@ private:
     QTimer *DisplayTimer = nullptr;
     QWaiting *Waiting = nullptr;
     QString TitleTip;
+    RunMessageLine Messages;
+
+    OnLineStore *Store = nullptr;            // made when the set-up succeeded
+    int BacklogLimit = 0;                    // 0: BacklogLimitFor the run (tests set it)
+    bool StorageNoteShown = false;           // the line told of rows waiting for the database
+    QDateTime LastSampleTime;                // worker only
 
     mutable QMutex CostMutex;
     Struct_CycleCost Cost;

@@ -368,8 +368,8 @@ QByteArray ToolEmail::BuildMessage(const QString &fromName, const QByteArray &fr
 
 // ---------------------------------------------------------------------------
 
-ToolEmailQueue::ToolEmailQueue(QObject *parent, SessionFactory factory)
-    : QObject(parent), m_Factory(std::move(factory))
+ToolEmailQueue::ToolEmailQueue(QObject *parent, SessionFactory factory, int maxQueued)
+    : QObject(parent), m_Factory(std::move(factory)), m_MaxQueued(qMax(1, maxQueued))
 {
     if (!m_Factory)
         m_Factory = [](const std::atomic<bool> *cancel) {
@@ -392,12 +392,38 @@ ToolEmailQueue::~ToolEmailQueue()
     for (const Mail &mail : m_Mails)
         qWarning().noquote() << "ToolEmail: alarm mail not sent, the run closed:" << mail.Subject
                              << QString(mail.Body).replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    m_Dropped += int(m_Mails.size());
+    m_Mails.clear();
+    if (m_Dropped > 0)
+        Notify(tr("通讯异常"), tr("%1封报警邮件未能发送。").arg(m_Dropped));
+}
+
+void ToolEmailQueue::SetNotificationSink(NotificationSink sink)
+{
+    m_Sink = std::move(sink);
+}
+
+void ToolEmailQueue::Notify(const QString &type, const QString &content)
+{
+    if (m_Sink)
+        m_Sink(type, content);
+    else
+        Tool::addAuditLog(type, content);
 }
 
 void ToolEmailQueue::Enqueue(const QStringList &recipients, const QString &subject, const QString &body)
 {
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        // A mail server that stalls must not let alarms pile up without end;
+        // the newest alarms say most about the state of the run.
+        while (int(m_Mails.size()) >= m_MaxQueued) {
+            qWarning().noquote() << "ToolEmail: alarm mail not sent, the queue is full:"
+                                 << m_Mails.front().Subject
+                                 << QString(m_Mails.front().Body).replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+            m_Mails.pop_front();
+            ++m_Dropped;
+        }
         m_Mails.push_back(Mail{recipients, subject, body});
     }
     m_Wake.notify_one();
@@ -407,6 +433,12 @@ int ToolEmailQueue::Pending() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return static_cast<int>(m_Mails.size()) + m_Busy;
+}
+
+int ToolEmailQueue::Dropped() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Dropped;
 }
 
 void ToolEmailQueue::Run()
@@ -429,17 +461,22 @@ void ToolEmailQueue::Run()
             ok = session->IsReady() && session->SendMails(mail.Recipients, mail.Subject, mail.Body);
             error = session->LastError();
         } // QUIT and close before the result is reported
-        if (m_Stop && !ok)
+        const bool cancelled = m_Stop && !ok;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Busy = 0;
+            if (cancelled)
+                ++m_Dropped;
+        }
+        if (cancelled)
             qWarning().noquote() << "ToolEmail: alarm mail not sent, the run closed:" << mail.Subject;
         else
             emit Email_signals(ok, ok ? QString() : error);
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Busy = 0;
     }
 }
 
 void ToolEmailQueue::Email_slots(bool ok, QString message)
 {
     if (!ok)
-        Tool::addAuditLog(tr("通讯异常"), tr("报警邮件发送失败: ") + message);
+        Notify(tr("通讯异常"), tr("报警邮件发送失败: ") + message);
 }

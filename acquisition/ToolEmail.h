@@ -96,9 +96,12 @@ private:
 // worker thread (owned, joined by the destructor) sends the queued mails in
 // order, one session per mail. A mail that cannot be sent is logged and
 // reported through Email_signals (queued to the GUI thread), whose slot
-// stores a notification row (type "通讯异常"). Destroying the queue cancels
-// the session in progress at once; mails still waiting are logged as not
-// sent.
+// stores a notification row (type "通讯异常") through the notification sink.
+//
+// The queue is bounded: a mail queued while MaxQueued mails wait pushes the
+// oldest waiting one out. Destroying the queue cancels the session in
+// progress at once; together with the mails still waiting and the ones
+// pushed out, it is counted and reported as one notification.
 class ToolEmailQueue : public QObject
 {
     Q_OBJECT
@@ -107,14 +110,24 @@ public:
     // Factory of one session, called on the worker thread. The default one
     // builds ToolEmail() (config.ini and keyring).
     using SessionFactory = std::function<std::unique_ptr<ToolEmail>(const std::atomic<bool> *cancel)>;
+    // Where notification rows go (type, content); called on the queue's
+    // thread. Empty: straight into the database (Tool::addAuditLog).
+    using NotificationSink = std::function<void(const QString &type, const QString &content)>;
 
-    explicit ToolEmailQueue(QObject *parent = nullptr, SessionFactory factory = SessionFactory());
+    static constexpr int kDefaultMaxQueued = 20;
+
+    explicit ToolEmailQueue(QObject *parent = nullptr, SessionFactory factory = SessionFactory(),
+                            int maxQueued = kDefaultMaxQueued);
     ~ToolEmailQueue() override;
+
+    void SetNotificationSink(NotificationSink sink);
 
     // Queues one mail; the recipient list is copied. Returns at once.
     void Enqueue(const QStringList &recipients, const QString &subject, const QString &body);
     // Mails queued or being sent.
     int Pending() const;
+    // Mails given up so far (pushed out of a full queue).
+    int Dropped() const;
 
 signals:
     // One per mail: ok, and the reason when it failed.
@@ -131,12 +144,16 @@ private:
         QString Body;
     };
     void Run();
+    void Notify(const QString &type, const QString &content);
 
     SessionFactory m_Factory;
+    NotificationSink m_Sink;
+    int m_MaxQueued;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::deque<Mail> m_Mails;
     int m_Busy = 0;
+    int m_Dropped = 0;
     std::atomic<bool> m_Stop{false};
     std::thread m_Worker;
 };

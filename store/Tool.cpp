@@ -33,6 +33,18 @@ QSqlDatabase namedDb(const QString &connectionName)
     return connectionName.isEmpty() ? defaultDb() : QSqlDatabase::database(connectionName, false);
 }
 
+// Whether the last failed statement of this thread found the database held
+// by another connection (SQLite's BUSY or LOCKED, plain or extended code).
+thread_local bool t_lastFailureBusy = false;
+
+void noteFailure(const QSqlError &error)
+{
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    const int primary = code & 0xff;
+    t_lastFailureBusy = number && (primary == 5 || primary == 6);
+}
+
 // Prepares sql on q, binds the values by position and executes it once.
 bool run(QSqlQuery &q, const QString &sql, const QVariantList &values = QVariantList())
 {
@@ -42,8 +54,10 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &values = QVariant
             q.bindValue(i, values.at(i));
         ok = q.exec();
     }
-    if (!ok)
+    if (!ok) {
+        noteFailure(q.lastError());
         qDebug() << "数据库语句执行失败：" << Tool::renderStatement(sql, values) << q.lastError().text();
+    }
     return ok;
 }
 
@@ -52,10 +66,12 @@ void logChange(const char *label, const QString &sql, const QVariantList &values
     qDebug() << label << Tool::renderStatement(sql, values);
 }
 
-// One change on the default connection, logged under label once it ran.
-bool runChange(const char *label, const QString &sql, const QVariantList &values)
+// One change on db (the default connection unless named), logged under
+// label once it ran.
+bool runChange(const char *label, const QString &sql, const QVariantList &values,
+               const QSqlDatabase &db = defaultDb())
 {
-    QSqlQuery q(defaultDb());
+    QSqlQuery q(db);
     if (!run(q, sql, values))
         return false;
     logChange(label, sql, values);
@@ -174,7 +190,10 @@ bool execSample(QSqlQuery &q, const Tool::Struct_ParametersData &row)
     q.bindValue(0, row.Name);
     q.bindValue(1, row.time.toString(kSampleTimeFormat));
     q.bindValue(2, row.values.join(kComma));
-    return q.exec();
+    if (q.exec())
+        return true;
+    noteFailure(q.lastError());
+    return false;
 }
 
 QAtomicInt savepointCounter;
@@ -220,8 +239,10 @@ Tool::Transaction::Transaction(const QString &connectionName) : m_connection(con
     m_savepoint = QStringLiteral("daq_sp_%1").arg(savepointCounter.fetchAndAddRelaxed(1));
     QSqlQuery q(db);
     m_active = q.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
-    if (!m_active)
+    if (!m_active) {
+        noteFailure(q.lastError());
         qDebug() << "开始事务失败：" << q.lastError().text();
+    }
 }
 
 Tool::Transaction::~Transaction()
@@ -240,6 +261,7 @@ bool Tool::Transaction::commit()
         m_active = false;
         return true;
     }
+    noteFailure(q.lastError());
     qDebug() << "提交事务失败：" << q.lastError().text();
     rollback();
     return false;
@@ -363,7 +385,7 @@ bool Tool::deleteChannelData(QString name)
 
 // ------------------------------------------- Parameters, ParametersData
 
-bool Tool::addParameters(Struct_Parameters row)
+static bool parametersValues(const Tool::Struct_Parameters &row, QVariantList &v)
 {
     if (refuseSeparators("添加验证信息：",
                          {&row.Model, &row.SignalMode, &row.Signal1, &row.Signal2, &row.Rate,
@@ -371,27 +393,36 @@ bool Tool::addParameters(Struct_Parameters row)
                           &row.MX_B_B, &row.DisplayUnit})
         || refuseSeparators("添加验证信息：", {&row.Serial}, kSemicolon))
         return false;
-    const QString sql = QStringLiteral(
-        "insert into Parameters values ( ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    const QVariantList v{row.Name,
-                         row.CreateTime,
-                         row.StartTime,
-                         row.Model.join(kComma),
-                         row.Serial.join(kSemicolon),
-                         row.SignalMode.join(kComma),
-                         row.Signal1.join(kComma),
-                         row.Signal2.join(kComma),
-                         row.Rate.join(kComma),
-                         row.Interval,
-                         row.Channel.join(kComma),
-                         row.Type.join(kComma),
-                         row.Range.join(kComma),
-                         row.Wire.join(kComma),
-                         row.Unit.join(kComma),
-                         row.MX_B_M.join(kComma),
-                         row.MX_B_B.join(kComma),
-                         row.DisplayUnit.join(kComma)};
-    return runChange("添加验证信息：", sql, v);
+    v = QVariantList{row.Name,
+                     row.CreateTime,
+                     row.StartTime,
+                     row.Model.join(kComma),
+                     row.Serial.join(kSemicolon),
+                     row.SignalMode.join(kComma),
+                     row.Signal1.join(kComma),
+                     row.Signal2.join(kComma),
+                     row.Rate.join(kComma),
+                     row.Interval,
+                     row.Channel.join(kComma),
+                     row.Type.join(kComma),
+                     row.Range.join(kComma),
+                     row.Wire.join(kComma),
+                     row.Unit.join(kComma),
+                     row.MX_B_M.join(kComma),
+                     row.MX_B_B.join(kComma),
+                     row.DisplayUnit.join(kComma)};
+    return true;
+}
+
+static const QString kInsertParameters =
+    QStringLiteral("insert into Parameters values ( ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+
+bool Tool::addParameters(Struct_Parameters row)
+{
+    QVariantList v;
+    if (!parametersValues(row, v))
+        return false;
+    return runChange("添加验证信息：", kInsertParameters, v);
 }
 
 bool Tool::getParameters(Struct_Parameters &row, QString name)
@@ -462,6 +493,7 @@ bool Tool::addParametersData(Struct_ParametersData row, QString connectionName)
 
 bool Tool::addParametersData(const QList<Struct_ParametersData> &rows, QString connectionName)
 {
+    t_lastFailureBusy = false;
     for (const Struct_ParametersData &row : rows)
         if (!sampleAcceptable(row))
             return false;
@@ -486,6 +518,38 @@ bool Tool::addParametersData(const QList<Struct_ParametersData> &rows, QString c
         }
     }
     return tx.commit();
+}
+
+bool Tool::addParameters(const QList<Struct_Parameters> &rows, QString connectionName)
+{
+    t_lastFailureBusy = false;
+    QList<QVariantList> values;
+    for (const Struct_Parameters &row : rows) {
+        QVariantList v;
+        if (!parametersValues(row, v))
+            return false;
+        values << v;
+    }
+    QSqlDatabase db = sampleConnection(connectionName);
+    if (!db.isOpen())
+        return false;
+    Transaction tx(connectionName);
+    if (!tx.isActive())
+        return false;
+    for (const QVariantList &v : qAsConst(values))
+        if (!runChange("添加验证信息：", kInsertParameters, v, db))
+            return false; // rolled back: all projects or none
+    return tx.commit();
+}
+
+bool Tool::sampleStorable(const Struct_ParametersData &row)
+{
+    return sampleAcceptable(row);
+}
+
+bool Tool::lastFailureWasBusy()
+{
+    return t_lastFailureBusy;
 }
 
 bool Tool::getParametersData(QList<Struct_ParametersData> &rows, QString name)
@@ -540,6 +604,24 @@ void Tool::addAuditLog(QString type, QString content)
     QSqlQuery q(defaultDb());
     run(q, QStringLiteral("insert into AuditLog values ( ?,?,?)"),
         {QDateTime::currentDateTime().toString(kTimeFormat), type, content});
+}
+
+bool Tool::addAuditLog(const QList<Struct_AuditLog> &rows, QString connectionName)
+{
+    t_lastFailureBusy = false;
+    QSqlDatabase db = sampleConnection(connectionName);
+    if (!db.isOpen())
+        return false;
+    Transaction tx(connectionName);
+    if (!tx.isActive())
+        return false;
+    const QString sql = QStringLiteral("insert into AuditLog values ( ?,?,?)");
+    for (const Struct_AuditLog &row : rows) {
+        QSqlQuery q(db);
+        if (!run(q, sql, {row.Time, row.Type, row.Content}))
+            return false;
+    }
+    return tx.commit();
 }
 
 bool Tool::getAuditLog(QList<Struct_AuditLog> &rows, QString start, QString end, QString type)

@@ -22,7 +22,9 @@ class QSqlDatabase;
 // - a change is logged as "<label>" followed by the statement with the bound
 //   values rendered in, so the log reads like the statement that ran;
 // - every function runs on the default connection and only on the thread
-//   that opened it; addParametersData may name its own connection ("DAQ");
+//   that opened it; the functions an online run's writer uses (the list
+//   forms of addParameters, addParametersData and addAuditLog) name its own
+//   connection ("DAQ");
 // - the database runs in write-ahead-log mode, so a reader (a backup
 //   snapshot, a report) never holds up the acquisition worker's commits.
 class Tool
@@ -169,6 +171,9 @@ public:
 
     // ---- Parameters and ParametersData --------------------------------
     static bool addParameters(Struct_Parameters row);
+    // The project rows of a run on a named connection ("DAQ", opened first
+    // when it is closed), in one transaction: all or none.
+    static bool addParameters(const QList<Struct_Parameters> &rows, QString connectionName);
     // Fills row when exactly one project has that name; otherwise only sets
     // row.Name to "NULL". True whenever the query ran.
     static bool getParameters(Struct_Parameters &row, QString name);
@@ -186,6 +191,10 @@ public:
     // One acquisition cycle: the rows of all projects in one transaction, all
     // or nothing. This is what the acquisition worker calls on "DAQ".
     static bool addParametersData(const QList<Struct_ParametersData> &rows, QString connectionName);
+    // Whether addParametersData would take the row at all (a valid time, no
+    // separator in a value): a row it refuses can never be stored, so a
+    // writer that retries must not keep it.
+    static bool sampleStorable(const Struct_ParametersData &row);
     // Samples of one project (all samples for an empty name), earliest first.
     static bool getParametersData(QList<Struct_ParametersData> &rows, QString name);
     static bool lessTime(const Struct_ParametersData &a, const Struct_ParametersData &b);
@@ -194,6 +203,9 @@ public:
 
     // ---- AuditLog -------------------------------------------------------
     static void addAuditLog(QString type, QString content);
+    // Rows with their own times, on a named connection, in one transaction:
+    // a writer that stores notifications later than they happened.
+    static bool addAuditLog(const QList<Struct_AuditLog> &rows, QString connectionName);
     // Empty start: every row. Otherwise Time between start and end (text
     // comparison, both included) and type contained in Type.
     static bool getAuditLog(QList<Struct_AuditLog> &rows, QString start, QString end, QString type);
@@ -202,6 +214,12 @@ public:
     // of the same second that differs stays), in one transaction: all or
     // nothing.
     static bool deleteAuditLog(const QList<Struct_AuditLog> &rows);
+
+    // After a failed list-form write (addParameters, addParametersData,
+    // addAuditLog) on the calling thread: true when it failed because another
+    // connection held the database (busy or locked), which passes, as
+    // opposed to a fault of the file, the table or the rows.
+    static bool lastFailureWasBusy();
 
     // ---- Database file -------------------------------------------------
     // Puts the open database of db into write-ahead-log mode (kept in the

@@ -620,6 +620,17 @@
     </message>
 </context>
 <context>
+    <name>OnLineStore</name>
+    <message>
+        <source>%1个样本未能保存到数据库（%2 至 %3）。</source>
+        <translation>%1 samples could not be stored in the database (%2 to %3).</translation>
+    </message>
+    <message>
+        <source>通讯异常</source>
+        <translation>Communication Error</translation>
+    </message>
+</context>
+<context>
     <name>ParametersChannel</name>
     <message>
         <source>通道配置</source>
@@ -987,10 +998,6 @@
         <translation>Communication Error</translation>
     </message>
     <message>
-        <source>数据库不可用</source>
-        <translation>Database unavailable</translation>
-    </message>
-    <message>
         <source>打开数据库失败！</source>
         <translation>Failed to open the database!</translation>
     </message>
@@ -1031,10 +1038,6 @@
         <translation>Manual reconnect succeeded!</translation>
     </message>
     <message>
-        <source>数据保存失败：</source>
-        <translation>Saving the data failed: </translation>
-    </message>
-    <message>
         <source> 低于下限:</source>
         <translation> below the lower limit: </translation>
     </message>
@@ -1061,6 +1064,30 @@
     <message>
         <source>CSV文件写入失败，稍后重试。</source>
         <translation>Writing the CSV file failed; retrying later.</translation>
+    </message>
+    <message>
+        <source>%1个样本等待保存到数据库</source>
+        <translation>%1 samples waiting to be stored in the database</translation>
+    </message>
+    <message>
+        <source>数据库被占用，等待写入...</source>
+        <translation>Database in use by another program, waiting to write...</translation>
+    </message>
+    <message>
+        <source>等待的样本已保存到数据库</source>
+        <translation>The waiting samples are stored in the database</translation>
+    </message>
+    <message>
+        <source>%1个样本未能保存到数据库</source>
+        <translation>%1 samples could not be stored in the database</translation>
+    </message>
+    <message>
+        <source>仍有%1个样本未保存到数据库，关闭窗口将放弃这些样本。是否关闭？</source>
+        <translation>%1 samples are not yet stored in the database; closing the window gives them up. Close anyway?</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -1792,6 +1819,10 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>报警邮件发送失败: </source>
         <translation>Alarm e-mail not sent: </translation>
+    </message>
+    <message>
+        <source>%1封报警邮件未能发送。</source>
+        <translation>%1 alarm mails could not be sent.</translation>
     </message>
 </context>
 <context>

@@ -620,6 +620,17 @@
     </message>
 </context>
 <context>
+    <name>OnLineStore</name>
+    <message>
+        <source>%1个样本未能保存到数据库（%2 至 %3）。</source>
+        <translation>%1个样本未能保存到数据库（%2 至 %3）。</translation>
+    </message>
+    <message>
+        <source>通讯异常</source>
+        <translation>通讯异常</translation>
+    </message>
+</context>
+<context>
     <name>ParametersChannel</name>
     <message>
         <source>通道配置</source>
@@ -971,10 +982,6 @@
         <translation>通讯异常</translation>
     </message>
     <message>
-        <source>数据库不可用</source>
-        <translation>数据库不可用</translation>
-    </message>
-    <message>
         <source>打开数据库失败！</source>
         <translation>打开数据库失败！</translation>
     </message>
@@ -1013,10 +1020,6 @@
     <message>
         <source>手动重连成功！</source>
         <translation>手动重连成功！</translation>
-    </message>
-    <message>
-        <source>数据保存失败：</source>
-        <translation>数据保存失败：</translation>
     </message>
     <message>
         <source> 低于下限:</source>
@@ -1061,6 +1064,30 @@
     <message>
         <source>终止</source>
         <translation>终止</translation>
+    </message>
+    <message>
+        <source>%1个样本等待保存到数据库</source>
+        <translation>%1个样本等待保存到数据库</translation>
+    </message>
+    <message>
+        <source>数据库被占用，等待写入...</source>
+        <translation>数据库被占用，等待写入...</translation>
+    </message>
+    <message>
+        <source>等待的样本已保存到数据库</source>
+        <translation>等待的样本已保存到数据库</translation>
+    </message>
+    <message>
+        <source>%1个样本未能保存到数据库</source>
+        <translation>%1个样本未能保存到数据库</translation>
+    </message>
+    <message>
+        <source>仍有%1个样本未保存到数据库，关闭窗口将放弃这些样本。是否关闭？</source>
+        <translation>仍有%1个样本未保存到数据库，关闭窗口将放弃这些样本。是否关闭？</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -1792,6 +1819,10 @@
     <message>
         <source>报警邮件发送失败: </source>
         <translation>报警邮件发送失败: </translation>
+    </message>
+    <message>
+        <source>%1封报警邮件未能发送。</source>
+        <translation>%1封报警邮件未能发送。</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,8 @@
 //    (loopback TCP) at the smallest interval they allow, for N cycles
 //    (argument 1, default 20), storing into a real database file. Per cycle:
 //    the time the scans take, and the time our own code adds beyond them
-//    (scaling, the one transaction of the cycle's rows, queueing), as a
+//    (scaling, handing the cycle's rows to the database writer, queueing;
+//    the writer's one transaction per cycle runs on its own thread), as a
 //    share of the interval (goal: at most 5 %); and the deviation of each
 //    cycle's start from the time grid, first half against second half of
 //    the run (goal: not growing with the run's length).

@@ -17,6 +17,7 @@
 #include "ToolEmail.h"
 #include "ToolSqlUp.h"
 
+#include "DatabaseLock.h"
 #include "tst_online_fake.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -123,11 +128,15 @@ private slots:
 
     void sampleCount_data();
     void sampleCount();
-    void tinyIntervalIsRefused();
+    void absurdIntervalIsRefused_data();
+    void absurdIntervalIsRefused();
+    void skipOverrun_data();
+    void skipOverrun();
 
     void runStoresEverySampleOnTheGrid_data();
     void runStoresEverySampleOnTheGrid();
     void threeHourGridDoesNotDrift();
+    void overrunSkipsToTheNextGridPoint();
     void threeProjectsFromTwoCollectors();
     void setupFailuresAreReportedAtOnce_data();
     void setupFailuresAreReportedAtOnce();
@@ -140,11 +149,14 @@ private slots:
     void shortScanIsAFailedRead();
     void stopDuringRecovery_data();
     void stopDuringRecovery();
-    void failedSampleWriteIsReportedAndKept();
+    void lockedDatabaseDuringRun();
+    void unstorableSamplesAreCountedAndKeptInCsv();
 
     void limitsNotifyAndMailOncePerInterval();
     void csvFilesSplitAtMidnight();
     void csvWriterKeepsRowsAndNames();
+    void csvBatchCutByFullDiskIsTakenBack();
+    void csvCreateFailureIsShownAtOnce();
 
 private:
     SimCollector startSim(const QString &model, const QString &kind);
@@ -203,6 +215,7 @@ void TstOnLine::init()
     db.setDatabaseName(m_Dir->filePath(QStringLiteral("DAQ.db3")));
     QVERIFY(db.open());
     QVERIFY(ToolSqlUp().createMissingTables());
+    QVERIFY(Tool::useWriteAheadLog(db)); // as the program opens it
     m_System.reset(new Struct_System);
     m_System->DataAccuracy = 2;
     m_System->AcquisitionMode = QStringLiteral("在线");
@@ -389,13 +402,26 @@ void TstOnLine::sampleCount()
              count);
 }
 
-void TstOnLine::tinyIntervalIsRefused()
+void TstOnLine::absurdIntervalIsRefused_data()
 {
-    // An interval that rounds to 0 ms would divide by zero in the count and
-    // spin the worker: the run is refused before any link is opened.
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("rounds to 0 ms") << 0.0004;
+    QTest::newRow("32 nines") << 99999999999999999999999999999999.0;
+    QTest::newRow("beyond 2^31 ms") << 2147484.0;
+    QTest::newRow("not a number") << std::nan("");
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("negative") << -1.0;
+}
+
+void TstOnLine::absurdIntervalIsRefused()
+{
+    // An interval the grid cannot hold would divide by zero, spin the worker
+    // or overflow the rounding: the run is refused before any link is opened.
+    QFETCH(double, seconds);
+    QCOMPARE(ParametersOnLine::IntervalMsOf(seconds), qint64(0));
     m_UseFake = true;
     Tool::Struct_Collection c = fakeRecord();
-    c.Interval = 0.0004;
+    c.Interval = seconds;
     plan({c}, {QStringLiteral("P")}, QString(), QString());
     ParametersOnLine *d = startRun();
     QTRY_COMPARE_WITH_TIMEOUT(button(d), kEnd, 5000);
@@ -403,6 +429,38 @@ void TstOnLine::tinyIntervalIsRefused()
     QVERIFY(!d->SetupThread);
     QCOMPARE(m_Fakes.first()->opens.load(), 0);
     QVERIFY(!d->Waiting);
+    // The largest interval the grid holds is still taken.
+    QCOMPARE(ParametersOnLine::IntervalMsOf(2147483.647), qint64(2147483647));
+    QCOMPARE(ParametersOnLine::IntervalMsOf(0.3), qint64(300));
+}
+
+void TstOnLine::skipOverrun_data()
+{
+    // A cycle ended at `now`; the following cycle was due at `next`.
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<qint64>("next");
+    QTest::addColumn<qint64>("interval");
+    QTest::addColumn<qint64>("nextAfter");
+    QTest::addColumn<qint64>("skipped");
+    QTest::newRow("on time") << qint64(900) << qint64(1000) << qint64(1000) << qint64(1000) << qint64(0);
+    QTest::newRow("a little late") << qint64(1300) << qint64(1000) << qint64(1000) << qint64(1000) << qint64(0);
+    QTest::newRow("overran a point") << qint64(1700) << qint64(1000) << qint64(1000) << qint64(2000) << qint64(1);
+    QTest::newRow("scan of 2.5 s") << qint64(2500) << qint64(1000) << qint64(1000) << qint64(3000) << qint64(2);
+    QTest::newRow("ends on a point") << qint64(3000) << qint64(1000) << qint64(1000) << qint64(3000) << qint64(2);
+    QTest::newRow("1 ms grid") << qint64(1005) << qint64(1000) << qint64(1) << qint64(1005) << qint64(5);
+}
+
+void TstOnLine::skipOverrun()
+{
+    QFETCH(qint64, now);
+    QFETCH(qint64, next);
+    QFETCH(qint64, interval);
+    QFETCH(qint64, nextAfter);
+    QFETCH(qint64, skipped);
+    qint64 index = 7;
+    ParametersOnLine::SkipOverrun(now, interval, next, index);
+    QCOMPARE(next, nextAfter);
+    QCOMPARE(index, 7 + skipped);
 }
 
 // ---------------------------------------------------------------- runs
@@ -511,6 +569,37 @@ void TstOnLine::threeHourGridDoesNotDrift()
     // 30 s of protocol time is 15 ms of real time at this speed.
     checkGrid(rows, 60000, 30000);
     QVERIFY(rows.last().time >= at("2025-03-05 11:00:00.000"));
+    QVERIFY(notifications().isEmpty());
+}
+
+void TstOnLine::overrunSkipsToTheNextGridPoint()
+{
+    // A scan that takes 2.5 intervals: the run goes on at the next grid
+    // point ahead, never with scans back to back, and still ends at its
+    // planned end.
+    m_UseFake = true;
+    Tool::Struct_Collection c = fakeRecord();
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    plan({c}, {"Slow"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:10"));
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(samples("Slow").size() >= 2, 20000);
+    m_Fakes.first()->slowScanMs = 2500;
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
+    const auto rows = samples("Slow");
+    QVERIFY2(rows.size() >= 5 && rows.size() <= 9, qPrintable(QString::number(rows.size())));
+    qint64 longest = 0;
+    for (int k = 1; k < rows.size(); ++k) {
+        const qint64 gap = rows[k - 1].time.msecsTo(rows[k].time);
+        QVERIFY2(gap >= 500, qPrintable(QStringLiteral("rows %1 ms apart").arg(gap)));
+        longest = qMax(longest, gap);
+    }
+    QVERIFY2(longest >= 2500, qPrintable(QString::number(longest)));
+    // Every sample on the grid of the first.
+    for (int k = 1; k < rows.size(); ++k) {
+        const qint64 off = rows.first().time.msecsTo(rows[k].time) % 1000;
+        QVERIFY2(off < 400 || off > 950, qPrintable(QString::number(off)));
+    }
+    QVERIFY2(rows.last().time < d->StartTime.addMSecs(10500), qPrintable(rows.last().time.toString(Qt::ISODateWithMs)));
     QVERIFY(notifications().isEmpty());
 }
 
@@ -707,6 +796,11 @@ void TstOnLine::recovery_data()
     QTest::newRow("retry succeeds") << "noReply3" << QStringList{failed} << false;
     QTest::newRow("reopen after the pause") << "noReply6" << QStringList{failed, reconnect, connected} << true;
     QTest::newRow("link cut") << "cut" << QStringList{failed, reconnect, connected} << true;
+    QTest::newRow("other channels after reopen")
+        << "channels"
+        << QStringList{failed, reconnect, QStringLiteral("设备重新连接失败：ARV1240001: 通道参数与设备不匹配!"),
+                       QStringLiteral("进入手动重连模式！"), QStringLiteral("手动重连成功！")}
+        << true;
     QTest::newRow("other collector after reopen")
         << "serial"
         << QStringList{failed, reconnect, QStringLiteral("设备重新连接失败：ARV1240001: 序列号不匹配，请检查连接的设备是否为对应序列号的设备！"),
@@ -721,6 +815,17 @@ void TstOnLine::recovery()
     QFETCH(bool, paused);
     START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
     QCOMPARE(a.record.Serial, QStringLiteral("ARV1240001"));
+    // Thermistor channels 1 to 11 on (the humidity channels 13 to 16 always
+    // are): a set that another of the same size can replace.
+    const quint32 oneToEleven = 0x7FF, twoToTwelve = 0xFFE;
+    if (fault == QLatin1String("channels")) {
+        a.sim->registers().setU32(0x0003, oneToEleven);
+        const int twelve = a.record.CHSerial.indexOf(QStringLiteral("12"));
+        QVERIFY(twelve >= 0);
+        a.record.CHSerial.removeAt(twelve);
+        a.record.CHUnit.removeAt(twelve);
+    }
+    const int channelCount = a.record.CHSerial.size();
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
     plan({a.record}, {"R"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:01:00"));
     ParametersOnLine *d = startRun();
@@ -737,11 +842,18 @@ void TstOnLine::recovery()
         // Another collector answers on the link after the reopen.
         a.sim->injectFault(SimFault::noReply(6).onFunction(0x03));
         a.sim->registers().setText(0x0011, "ARV9999999", 5);
+    } else if (fault == QLatin1String("channels")) {
+        // The same collector, with another set of channels of the same size:
+        // its values would land on the project's other channels.
+        a.sim->injectFault(SimFault::noReply(6).onFunction(0x03));
+        a.sim->registers().setU32(0x0003, twoToTwelve);
     }
-    if (fault == QLatin1String("serial")) {
+    if (fault == QLatin1String("serial") || fault == QLatin1String("channels")) {
         QTRY_COMPARE_WITH_TIMEOUT(button(d), kGoOn, 20000);
         QTRY_VERIFY(m_Boxes->texts().contains(QStringLiteral("通讯异常，请设备关机重试！")));
         a.sim->registers().setText(0x0011, "ARV1240001", 5);
+        if (fault == QLatin1String("channels"))
+            a.sim->registers().setU32(0x0003, oneToEleven);
         m_Boxes->queueAnswer(QMessageBox::Retry); // 继续: reconnect
         d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
         // The operator reads the dialog's own words on the three buttons.
@@ -763,7 +875,7 @@ void TstOnLine::recovery()
     QVERIFY(rows.size() >= 3);
     for (int k = 1; k < rows.size(); ++k) {
         QVERIFY(rows[k - 1].time < rows[k].time);
-        QCOMPARE(rows[k].values.size(), 16);
+        QCOMPARE(rows[k].values.size(), channelCount);
     }
     // The recovered sample ends the longest gap: after the failure, and after
     // the 25 s pause when the links were reopened.
@@ -863,8 +975,104 @@ void TstOnLine::stopDuringRecovery()
     QVERIFY(!fake->open);
 }
 
-void TstOnLine::failedSampleWriteIsReportedAndKept()
+void TstOnLine::lockedDatabaseDuringRun()
 {
+    // Three collectors; another process takes the database's write lock for
+    // many cycles and well past the writer's lock wait, while limit alarms,
+    // alarm-mail failures and a link fault all want notification rows. Every
+    // cycle is stored once, no two rows of a project share a time, the
+    // message line tells of the wait and of its end, and the window never
+    // freezes.
+    START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
+    START_SIM(b, "Arvel-6-2", QStringLiteral("tcp"));
+    START_SIM(c, "Arvel-12-4", QStringLiteral("tcp"));
+    Timing::setSpeedUp(10.0);
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    const QString tag = QStringLiteral("-") + QString::number(QCoreApplication::applicationPid());
+    const QStringList names{"LockA" + tag, "LockB" + tag, "LockC" + tag};
+    plan({a.record, b.record, c.record}, names, QStringLiteral("2025-03-05 10:00:00"),
+         QStringLiteral("2025-03-05 10:01:00"));
+    m_System->DataSave = true;
+    m_System->EmailInterval = 0;
+    m_System->EmailAutoTrigger = true;
+    m_System->EmailAddress = QStringList{QStringLiteral("ops@example.com")};
+    m_System->ProjectChannel[0].LowEnable = true; // always below: an alarm every tick
+    m_System->ProjectChannel[0].Low = 1000.0;
+
+    // The GUI thread's longest pause between two 10 ms timer ticks.
+    QElapsedTimer tick;
+    qint64 stall = 0;
+    QTimer probe;
+    probe.setInterval(10);
+    connect(&probe, &QTimer::timeout, [&] {
+        if (tick.isValid())
+            stall = qMax(stall, tick.elapsed());
+        tick.start();
+    });
+    probe.start();
+
+    ParametersOnLine *d = startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(samples(names[0]).size() >= 5, 20000);
+    DatabaseLock lock;
+    lock.start(m_Dir->filePath(QStringLiteral("DAQ.db3")));
+    QTRY_VERIFY_WITH_TIMEOUT(lock.held(), 20000);
+    b.sim->injectFault(SimFault::noReply(3).onFunction(0x03)); // a failed read, retried
+    QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral("个样本等待保存到数据库")), 20000);
+    // The window's first drawings (fonts, the charts' first ranges) are not
+    // what is measured: the pauses while the lock holds and ends are.
+    qInfo() << "longest GUI pause before the lock took hold:" << stall << "ms";
+    stall = 0;
+    // Held over many cycles and several of the writer's one-second waits.
+    QTRY_VERIFY_WITH_TIMEOUT(d->Store->CurrentStatus().Waiting >= 20, 30000);
+    const int storedDuringLock = samples(names[0]).size();
+    lock.letGo();
+    QTRY_VERIFY_WITH_TIMEOUT(lock.released(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral("等待的样本已保存到数据库")), 20000);
+    probe.stop();
+    qInfo() << "longest GUI pause while the database was locked and after:" << stall << "ms";
+    QVERIFY2(stall < 1000, qPrintable(QString::number(stall)));
+    QVERIFY(samples(names[0]).size() >= storedDuringLock + 20);
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);
+    QCOMPARE(d->Store->CurrentStatus().GivenUp, qint64(0));
+    QVERIFY2(m_Boxes->boxes.isEmpty(), qPrintable(m_Boxes->texts().join(" | ")));
+    m_Dialog.reset(); // the last CSV batch
+
+    // Every cycle the run made (each one reached the CSV file) is in the
+    // database exactly once, for every project, at one time per cycle.
+    QList<QDateTime> cycleTimes;
+    for (int p = 0; p < 3; ++p) {
+        const QString file = QCoreApplication::applicationDirPath() + "/Data/" + names[p] + "-2025-03-05.csv";
+        m_Files << file;
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        QList<QDateTime> csvTimes;
+        for (const QString &line : lines.mid(1))
+            csvTimes << at(line.section(',', 0, 0));
+        const auto rows = samples(names[p]);
+        QList<QDateTime> dbTimes;
+        for (const auto &row : rows)
+            dbTimes << row.time;
+        QCOMPARE(dbTimes, csvTimes);
+        for (int k = 1; k < dbTimes.size(); ++k)
+            QVERIFY2(dbTimes[k - 1] < dbTimes[k], qPrintable(dbTimes[k].toString(Qt::ISODateWithMs)));
+        if (p == 0)
+            cycleTimes = dbTimes;
+        else
+            QCOMPARE(dbTimes, cycleTimes);
+    }
+    QVERIFY2(cycleTimes.size() >= 40, qPrintable(QString::number(cycleTimes.size())));
+    // The notifications of the locked stretch were stored once it ended.
+    QVERIFY(notifications(QStringLiteral("通讯异常")).contains(QStringLiteral("数据获取失败。")));
+    QVERIFY(notifications(QStringLiteral("下限通知")).size() >= 10);
+}
+
+void TstOnLine::unstorableSamplesAreCountedAndKeptInCsv()
+{
+    // The sample table is gone: every cycle waits in the writer's backlog
+    // (here 2 cycles), the next is given up; the operator sees both counts,
+    // is asked before closing gives the waiting ones up, and finds the
+    // stretch in the notification log. The CSV file has every sample.
     m_UseFake = true;
     Tool::Struct_Collection c = fakeRecord(2);
     m_FakeChannels = 2;
@@ -872,26 +1080,36 @@ void TstOnLine::failedSampleWriteIsReportedAndKept()
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
     const QString name = QStringLiteral("NoStore-") + QString::number(QCoreApplication::applicationPid());
     plan({c}, {name}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:02"));
-    ParametersOnLine *d = startRun();
-    QTRY_VERIFY_WITH_TIMEOUT(d->AcquisitionThread, 20000);
     {
         QSqlQuery q;
         QVERIFY(q.exec(QStringLiteral("drop table ParametersData")));
     }
+    ParametersOnLine *d = startRun();
+    d->BacklogLimit = 2;
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
-    m_Dialog.reset(); // joins the last CSV batch
+    QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral("1个样本未能保存到数据库")), 10000);
+    QCOMPARE(information(d), QStringLiteral("采集结束。 | 2个样本等待保存到数据库 | 1个样本未能保存到数据库"));
+
+    auto *ok = d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"));
+    m_Boxes->queueAnswer(QMessageBox::Cancel);
+    ok->click();
+    QCOMPARE(m_Boxes->last().text, QStringLiteral("仍有2个样本未保存到数据库，关闭窗口将放弃这些样本。是否关闭？"));
+    QCOMPARE(m_Boxes->last().defaultButton, QMessageBox::Cancel);
+    QVERIFY(d->result() != QDialog::Accepted);
+    m_Boxes->queueAnswer(QMessageBox::Ok);
+    ok->click();
+    QCOMPARE(d->result(), int(QDialog::Accepted));
+    m_Dialog.reset(); // the writer's last try, the last CSV batch
+
+    const QStringList lost = notifications(QStringLiteral("通讯异常"));
+    QCOMPARE(lost.size(), 1);
+    QVERIFY2(lost.first().startsWith(QStringLiteral("3个样本未能保存到数据库（2025-03-05 10:00:0")), qPrintable(lost.first()));
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/") + name
                          + QStringLiteral("-2025-03-05.csv");
     m_Files << file;
-    const QStringList lost = notifications(QStringLiteral("通讯异常"));
-    QVERIFY(!lost.isEmpty());
-    for (const QString &t : lost)
-        QVERIFY2(t.startsWith(QStringLiteral("数据保存失败：2025-03-05 10:00:0")), qPrintable(t));
-    // Every sample still reached the CSV file.
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    f.remove();
     QCOMPARE(lines.size(), 1 + 3);
     QCOMPARE(lines.first(), QStringLiteral("Time,1-1(℃),1-2(℃)"));
 }
@@ -1047,6 +1265,179 @@ void TstOnLine::csvWriterKeepsRowsAndNames()
     again.Setup(folder, {"A:B"}, {{"1-1(℃)"}});
     QVERIFY(again.CreateFiles(QDate(2025, 3, 5), error));
     QCOMPARE(again.FileOf(0, QDate(2025, 3, 5)), folder + "/A_B-2025-03-05.csv");
+
+    // Two projects of one run whose names make the same file name never
+    // share a file, even with the same columns.
+    OnLineCsvWriter twins;
+    twins.Setup(folder, {"T:1", "T_1"}, {{"1-1(℃)"}, {"1-1(℃)"}});
+    QVERIFY(twins.CreateFiles(QDate(2025, 3, 5), error));
+    QCOMPARE(twins.FileOf(0, QDate(2025, 3, 5)), folder + "/T_1-2025-03-05.csv");
+    QCOMPARE(twins.FileOf(1, QDate(2025, 3, 5)), folder + "/T_1-2025-03-05(2).csv");
+
+    // A name longer than a file name may be (200 Chinese characters are 600
+    // bytes): the name part is cut, the date and "(n)" kept, the project
+    // name itself unchanged.
+    const QString longName = QString(200, QChar(0x6e29)) + QStringLiteral("x");
+    const QString part = OnLineCsvWriter::SafeFileName(longName);
+    QVERIFY(longName.startsWith(part));
+    QVERIFY(QFile::encodeName(part + "-2025-03-05(999).csv").size() <= 255);
+    QVERIFY(QFile::encodeName(part + QChar(0x6e29) + "-2025-03-05(999).csv").size() > 255);
+    // Never half a character: a surrogate pair stays whole.
+    const QString pairs = QString::fromUtf8("\xF0\x9F\x8C\xA1").repeated(100);
+    QVERIFY(!OnLineCsvWriter::SafeFileName(pairs).endsWith(QString::fromUtf8("\xF0\x9F\x8C\xA1").left(1)));
+    QCOMPARE(OnLineCsvWriter::SafeFileName(pairs).size() % 2, 0);
+    OnLineCsvWriter longWriter;
+    longWriter.Setup(folder, {longName, longName}, {{"1-1(℃)"}, {"1-2(℃)"}});
+    error.clear();
+    QVERIFY2(longWriter.CreateFiles(QDate(2025, 3, 5), error), qPrintable(error));
+    QCOMPARE(QFileInfo(longWriter.FileOf(0, QDate(2025, 3, 5))).fileName(), part + "-2025-03-05.csv");
+    QCOMPARE(QFileInfo(longWriter.FileOf(1, QDate(2025, 3, 5))).fileName(), part + "-2025-03-05(2).csv");
+    s.Time = at("2025-03-05 12:00:02.250");
+    QVERIFY2(longWriter.Write({s}, 1, error), qPrintable(error));
+    QCOMPARE(content(longWriter.FileOf(1, QDate(2025, 3, 5))),
+             QStringLiteral("Time,1-2(℃)\n2025-03-05 12:00:02.250,5.7\n"));
+}
+
+namespace {
+
+// A place to write that fills up. Where the test may mount one (root), a
+// 64 KiB tmpfs that a filler file fills; else a file-size limit on this
+// process just past the file's present size (a write beyond it fails with
+// EFBIG; SIGXFSZ is ignored), lifted again by free().
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &dir) : m_Dir(dir)
+    {
+        QDir().mkpath(dir);
+        m_Mounted = ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k") == 0;
+        getrlimit(RLIMIT_FSIZE, &m_Limit);
+    }
+    ~SmallDisk()
+    {
+        free();
+        if (m_Mounted)
+            ::umount2(QFile::encodeName(m_Dir).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_Mounted; }
+
+    // Leaves about `room` bytes for `file` to grow.
+    bool fill(const QString &file, qint64 room)
+    {
+        if (!m_Mounted) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = m_Limit;
+            limit.rlim_cur = rlim_t(QFileInfo(file).size() + room);
+            m_Limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+            return m_Limited;
+        }
+        // tmpfs counts whole pages: fill every free one; the file keeps the
+        // rest of its own last page.
+        QFile filler(m_Dir + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray page(4096, 'x');
+        while (filler.write(page) == page.size()) {
+        }
+        return true;
+    }
+    void free()
+    {
+        if (m_Limited)
+            setrlimit(RLIMIT_FSIZE, &m_Limit);
+        m_Limited = false;
+        QFile::remove(m_Dir + QStringLiteral("/filler"));
+    }
+
+private:
+    QString m_Dir;
+    bool m_Mounted = false;
+    bool m_Limited = false;
+    rlimit m_Limit{};
+};
+
+} // namespace
+
+void TstOnLine::csvBatchCutByFullDiskIsTakenBack()
+{
+    // A disk that fills in the middle of a batch: the file goes back to its
+    // last whole line, and the batch is written once, whole, when there is
+    // room again. No line is repeated or cut.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    SmallDisk disk(folder);
+    qInfo() << (disk.mounted() ? "a full 64 KiB tmpfs" : "a file-size limit");
+    OnLineCsvWriter w;
+    w.Setup(folder, {"Full"}, {{"1-1(℃)", "1-2(℃)"}});
+    QString error;
+    QVERIFY2(w.CreateFiles(QDate(2025, 3, 5), error), qPrintable(error));
+    const QString file = w.FileOf(0, QDate(2025, 3, 5));
+    QDateTime t = at("2025-03-05 12:00:00.000");
+    const auto batch = [&t](int n) {
+        QList<Struct_OnLineData> out;
+        for (int k = 0; k < n; ++k) {
+            Struct_OnLineData s;
+            s.Time = t;
+            s.Data = {{double(k), -double(k)}};
+            out << s;
+            t = t.addMSecs(250);
+        }
+        return out;
+    };
+    QVERIFY2(w.Write(batch(10), 3, error), qPrintable(error));
+    const qint64 before = QFileInfo(file).size();
+
+    QVERIFY(disk.fill(file, 1000));
+    QVERIFY(!w.Write(batch(400), 3, error)); // about 16 KB: cannot fit
+    QCOMPARE(QFileInfo(file).size(), before);
+    QCOMPARE(w.PendingRows(), 400);
+
+    disk.free();
+    error.clear();
+    QVERIFY2(w.Write(batch(5), 3, error), qPrintable(error));
+    QCOMPARE(w.PendingRows(), 0);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 10 + 400 + 5);
+    QDateTime expected = at("2025-03-05 12:00:00.000");
+    for (const QString &line : lines.mid(1)) {
+        QCOMPARE(line.section(',', 0, 0), expected.toString("yyyy-MM-dd hh:mm:ss.zzz"));
+        QCOMPARE(line.count(','), 2);
+        expected = expected.addMSecs(250);
+    }
+}
+
+void TstOnLine::csvCreateFailureIsShownAtOnce()
+{
+    // The CSV folder cannot be made: the operator reads it on the message
+    // line as soon as the run starts, beside the run's own state, and once
+    // the folder can be made the rows are all there.
+    m_UseFake = true;
+    Tool::Struct_Collection c = fakeRecord(2);
+    m_FakeChannels = 2;
+    m_System->DataSave = true;
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    plan({c}, {"Blocked"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:05"));
+    const QString folder = m_Dir->filePath(QStringLiteral("Data"));
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    ParametersOnLine *d = startRun();
+    d->CsvFolder = folder + QLatin1Char('/');
+    QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral(" 采集中...")), 20000);
+    QTRY_VERIFY(information(d).endsWith(QStringLiteral(" 采集中... | CSV文件创建失败，稍后重试。")));
+    QVERIFY(QFile::remove(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    // The run's last batch reaches the file and the line no longer warns.
+    QTRY_COMPARE_WITH_TIMEOUT(information(d), QStringLiteral("采集结束。"), 10000);
+    m_Dialog.reset();
+    QFile f(folder + QStringLiteral("/Blocked-2025-03-05.csv"));
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + samples("Blocked").size());
+    QCOMPARE(lines.size(), 1 + 6);
 }
 
 QTEST_MAIN(TstOnLine)

@@ -5,6 +5,7 @@
 // only slow a test of the pacing clock down (a three-hour grid): it answers
 // at once, with scans whose values a test can follow.
 #include "FakeCollection.h"
+#include "Timing.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -24,6 +25,8 @@ public:
     std::atomic<int> shortScans{0};
     std::atomic<int> failedScans{0};
     std::atomic<int> scans{0};
+    // The next scan takes this long (protocol ms), as a slow collector's.
+    std::atomic<int> slowScanMs{0};
 
     bool SetCollect(QString, double, QList<Struct_Channel> channels) override
     {
@@ -40,6 +43,8 @@ public:
             --failedScans;
             return false;
         }
+        if (const int slow = slowScanMs.exchange(0))
+            Timing::sleepMs(slow);
         const int s = ++scans;
         QMutexLocker lock(&m_Mutex);
         int n = m_Collect;

@@ -354,8 +354,10 @@ private slots:
         noSecretLogged();
     }
 
-    // A server that accepts the connection and never answers: closing the
-    // queue cancels the session at once instead of waiting out its timeouts.
+    // A server that accepts the connection and never answers: the queue
+    // keeps at most its bound of mails (the newest), and closing it cancels
+    // the session at once instead of waiting out its timeouts. Every mail
+    // that was not sent is counted in one notification.
     void queueClosesWhileServerStalls()
     {
         QTcpServer silent;
@@ -365,25 +367,35 @@ private slots:
         s.ConnectTimeoutMs = 30000;
         s.ReplyTimeoutMs = 30000;
         std::atomic<bool> started{false};
+        QStringList notes;
         QElapsedTimer clock;
         {
             ToolEmailQueue queue(nullptr, [&](const std::atomic<bool> *cancel) {
                 started = true;
                 return std::make_unique<ToolEmail>(s, &good, cancel);
+            }, 2);
+            queue.SetNotificationSink([&](const QString &type, const QString &content) {
+                notes << type + QLatin1Char('|') + content;
             });
             QSignalSpy spy(&queue, &ToolEmailQueue::Email_signals);
             queue.Enqueue({"a@daq.test"}, "stalled", "x");
-            queue.Enqueue({"b@daq.test"}, "waiting", "y");
             QTRY_VERIFY(started.load());
             QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(50));
-            QCOMPARE(queue.Pending(), 2);
+            for (const char *subject : {"pushed out 1", "pushed out 2", "waiting 1", "waiting 2"})
+                queue.Enqueue({"b@daq.test"}, subject, "y");
+            QCOMPARE(queue.Pending(), 1 + 2);
+            QCOMPARE(queue.Dropped(), 2);
             clock.start();
         }
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-        bool loggedUnsent = false;
-        for (const QString &line : qAsConst(g_Log))
-            loggedUnsent = loggedUnsent || (line.contains("not sent") && line.contains("waiting"));
+        QCOMPARE(notes, QStringList{QStringLiteral("通讯异常|5封报警邮件未能发送。")});
+        bool loggedUnsent = false, loggedPushedOut = false;
+        for (const QString &line : qAsConst(g_Log)) {
+            loggedUnsent = loggedUnsent || (line.contains("not sent") && line.contains("waiting 2"));
+            loggedPushedOut = loggedPushedOut || (line.contains("queue is full") && line.contains("pushed out 1"));
+        }
         QVERIFY(loggedUnsent);
+        QVERIFY(loggedPushedOut);
     }
 };
 
