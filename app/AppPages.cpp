@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "AcquisitionDevice.h"
+#include "AcquisitionSet.h"
 #include "MessageSeam.h"
 #include "ParametersChannel.h"
 #include "ParametersMode.h"
@@ -84,7 +85,7 @@ Page create(int n, Struct_System *system, Tavrion *window)
     case SystemSetPage:     return placeholder(n); // settingsPage(new SystemSet, system, window)
     case DeviceSupportPage: return placeholder(n); // plainPage(new SystemSetDevice)
     case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
-    case DeviceSetPage:     return placeholder(n); // plainPage(new AcquisitionSet)
+    case DeviceSetPage:     return plainPage(new AcquisitionSet);
     case CalibrationPage:   return placeholder(n); // systemPage(new Calibration, system)
     case ReportPage:        return placeholder(n); // systemPage(new VerificationReport, system)
     case ViewLogPage:       return systemPage(new ViewLog, system);
