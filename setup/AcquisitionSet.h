@@ -50,6 +50,8 @@ signals:
     void theradGet_signals(QStringList values);
 
 public slots:
+    // Esc: an embedded page stays; a page shown as a window closes as above.
+    void reject() override;
     void Com_clicked();
     void Tcp_clicked();
     void Set_clicked();
@@ -60,8 +62,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // Esc: an embedded page stays; a page shown as a window closes as above.
-    void reject() override;
 
 private:
     // The driver in hand is the one of the model shown; else a box.

@@ -72,6 +72,7 @@ signals:
     void SetChannel_signals(bool ok, QString message);
 
 public slots:
+    void reject() override;
     void Set_clicked();
     void Out_clicked();
     void Import_clicked();
@@ -81,7 +82,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     // The shown set when it can be written or exported; else a box and false.

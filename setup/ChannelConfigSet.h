@@ -75,6 +75,8 @@ signals:
     void Get_signals(bool ok, QString message);
 
 public slots:
+    // Esc: refused like closing while a worker runs.
+    void reject() override;
     void Get_clicked();
     void Set_clicked();
     void Save_clicked();
@@ -85,8 +87,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // Esc: refused like closing while a worker runs.
-    void reject() override;
 
 private:
     void InitTable();
