@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 
 #include <cmath>
 
@@ -139,18 +140,25 @@ void ChannelConfigSet::tw_cellClicked(int row, int column)
     m_Table->EndEdit(row, column);
     if (column <= ColOffset) {
         m_Table->EditLineEdit(row, column, kNumberPattern);
-        return;
+    } else {
+        const QString type = m_ChannelList.at(row).Type;
+        QStringList items;
+        const bool offered = column == ColParameter1 ? m_Device->GetParameter1List(type, items)
+                                                     : m_Device->GetParameter2List(type, items);
+        if (!offered)
+            return;
+        if (items.isEmpty())
+            m_Table->EditLineEdit(row, column, kNumberPattern);
+        else
+            m_Table->EditComboBox(row, column, items);
     }
-    const QString type = m_ChannelList.at(row).Type;
-    QStringList items;
-    const bool offered = column == ColParameter1 ? m_Device->GetParameter1List(type, items)
-                                                 : m_Device->GetParameter2List(type, items);
-    if (!offered)
-        return;
-    if (items.isEmpty())
-        m_Table->EditLineEdit(row, column, kNumberPattern);
-    else
-        m_Table->EditComboBox(row, column, items);
+    // The operator types at once: the editor takes the keyboard, a text
+    // field with its text selected.
+    if (QWidget *editor = m_Table->cellWidget(row, column)) {
+        editor->setFocus();
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->selectAll();
+    }
 }
 
 QString ChannelConfigSet::NumericRefusal() const

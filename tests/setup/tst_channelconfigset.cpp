@@ -272,7 +272,10 @@ void TstChannelConfigSet::roundTripLeavesUneditedRegisters()
     auto *validator = qobject_cast<const QRegExpValidator *>(editor->validator());
     QVERIFY(validator);
     QCOMPARE(validator->regExp().pattern(), QStringLiteral("[-+0-9.Ee]+$"));
-    editor->setText(QStringLiteral("2.5E-03"));
+    // Typing replaces the text: it is selected in the new editor.
+    QCOMPARE(editor->selectedText(), QStringLiteral("1.234567890103E-03"));
+    QTest::keyClicks(editor, QStringLiteral("2.5E-03"));
+    QCOMPARE(editor->text(), QStringLiteral("2.5E-03"));
     rec.queueAnswer(QMessageBox::Yes);
     d.Set_clicked();
     QVERIFY(d.findChild<QWaiting *>());
