@@ -166,6 +166,7 @@ private slots:
     void writeFailures_data();
     void writeFailures();
     void dataButtonTakesWrittenListBack();
+    void failedExportAndModelWithoutDriver();
 };
 
 void TstChannelDataSets::workbookRoundTrip()
@@ -647,6 +648,34 @@ void TstChannelDataSets::dataButtonTakesWrittenListBack()
     // The table equals what the collector holds: "下一步" accepts.
     add.Next_clicked();
     QCOMPARE(add.result(), int(QDialog::Accepted));
+}
+
+void TstChannelDataSets::failedExportAndModelWithoutDriver()
+{
+    ScratchStore store;
+    QVERIFY(store.ok());
+    Tool::Struct_ChannelData set = arvelSet(QStringLiteral("2025-03-01 09:00:00 g"), 2);
+    set.Mode = QStringLiteral("Galmor"); // no driver in this build
+    QVERIFY(Tool::addChannelData(set));
+    MessageSeamRecorder rec;
+    ChannelConfigDisplay d;
+    const QList<Struct_Channel> before{Struct_Channel()};
+    d.SetDevice(record(QStringLiteral("Galmor")), before);
+    QCOMPARE(d.Index(), 0);
+
+    // A workbook that cannot be written is never reported as exported.
+    const QString path = store.path(QStringLiteral("no such folder/set.xlsx"));
+    rec.queueFile(path);
+    d.Out_clicked();
+    QCOMPARE(rec.texts().size(), 1);
+    QVERIFY2(rec.last().text.startsWith(QStringLiteral("数据导出失败!")), qPrintable(rec.last().text));
+    QVERIFY(!QFile::exists(path));
+
+    d.Set_clicked();
+    QCOMPARE(rec.last().text, QStringLiteral("当前型号不支持！"));
+    QVERIFY(!d.IsBusy());
+    QVERIFY(!d.findChild<QWaiting *>());
+    QCOMPARE(d.m_ChannelList, before);
 }
 
 QTEST_MAIN(TstChannelDataSets)
