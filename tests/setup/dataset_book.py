@@ -16,16 +16,16 @@ import openpyxl
 
 
 def main():
-    path, spec = sys.argv[1], json.loads(sys.argv[2])
+    path, book = sys.argv[1], json.loads(sys.argv[2])
     wb = openpyxl.Workbook()
     wb.remove(wb.active)
-    for sheet in spec["sheets"]:
+    for sheet in book["sheets"]:
         ws = wb.create_sheet(sheet["name"])
         for row, column, value in sheet.get("cells", []):
             ws.cell(row=row, column=column, value=value)
         for merged in sheet.get("merges", []):
             ws.merge_cells(merged)
-    wb.active = spec.get("active", 0)
+    wb.active = book.get("active", 0)
     with open(path, "wb") as f:
         wb.save(f)
 

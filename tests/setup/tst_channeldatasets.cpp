@@ -114,9 +114,9 @@ bool writeBook(const QString &path, const QJsonArray &cells, QString *error)
 {
     const QJsonObject sheet{{"name", QStringLiteral("参数")}, {"cells", cells},
                             {"merges", QJsonArray{"A1:P1", "A2:P2"}}};
-    const QJsonObject spec{{"sheets", QJsonArray{sheet}}, {"active", 0}};
+    const QJsonObject book{{"sheets", QJsonArray{sheet}}, {"active", 0}};
     const QString script = qEnvironmentVariable("DAQ_SOURCE_DIR") + QStringLiteral("/tests/setup/dataset_book.py");
-    return runPython({script, path, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))},
+    return runPython({script, path, QString::fromUtf8(QJsonDocument(book).toJson(QJsonDocument::Compact))},
                      nullptr, error);
 }
 
