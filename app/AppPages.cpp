@@ -6,6 +6,7 @@
 
 #include "AboutUs.h"
 #include "AcquisitionDevice.h"
+#include "AcquisitionSet.h"
 #include "Message.h"
 #include "MessageSeam.h"
 #include "ParametersChannel.h"
@@ -77,7 +78,7 @@ Page create(int n, Struct_System *system, Tavrion *window)
     case SystemSetPage:     return settingsPage(new SystemSet, system, window);
     case DeviceSupportPage: return plainPage(new SystemSetDevice);
     case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
-    case DeviceSetPage:     return placeholder(n); // plainPage(new AcquisitionSet)
+    case DeviceSetPage:     return plainPage(new AcquisitionSet);
     case CalibrationPage:   return placeholder(n); // systemPage(new Calibration, system)
     case ReportPage:        return placeholder(n); // systemPage(new VerificationReport, system)
     case ViewLogPage:       return systemPage(new ViewLog, system);

@@ -2,6 +2,8 @@
 #include "ui_ChannelConfigAdd.h"
 
 #include "ChannelConfigBatch.h"
+#include "ChannelConfigDisplay.h"
+#include "ChannelConfigSet.h"
 #include "Collection.h"
 #include "MessageSeam.h"
 #include "QTableWidgetL.h"
@@ -473,14 +475,19 @@ void ChannelConfigAdd::Set_clicked()
         MessageSeam::information(this, m_Warning, refusal);
         return;
     }
-    // The coefficient dialog is not part of this build yet.
-    MessageSeam::information(this, m_Tip, tr("参数设置功能暂不可用！"));
+    ChannelConfigSet dialog;
+    dialog.SetDevice(m_System, m_Device, m_Collection, m_ChannelList);
+    dialog.exec();
 }
 
 void ChannelConfigAdd::Data_clicked()
 {
     CommitCell();
-    // The channel data sets dialog is not part of this build yet; the table
-    // and the known configuration stay as they are.
-    MessageSeam::information(this, m_Tip, tr("参数记录功能暂不可用！"));
+    ChannelConfigDisplay dialog;
+    dialog.SetDevice(m_Collection, m_ChannelList);
+    dialog.exec();
+    // Whatever exec returned: the list handed in, or the last set whose
+    // configuration the dialog wrote into the collector.
+    SetChannelList(dialog.m_ChannelList);
+    RebuildRows();
 }

@@ -376,10 +376,10 @@ bool Tool::getChannelData(QList<Struct_ChannelData> &rows, QString model)
     return true;
 }
 
-bool Tool::deleteChannelData(QString name)
+bool Tool::deleteChannelData(QString name, QString model)
 {
-    const QString sql = QStringLiteral("delete from ChannelData where Name = ?");
-    const QVariantList v{name};
+    const QString sql = QStringLiteral("delete from ChannelData where Name = ? and Mode = ?");
+    const QVariantList v{name, model};
     return runChange("删除通道数据：", sql, v);
 }
 

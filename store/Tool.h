@@ -167,7 +167,9 @@ public:
     static bool deleteCollection(QString serial);
     static bool addChannelData(Struct_ChannelData row);
     static bool getChannelData(QList<Struct_ChannelData> &rows, QString model);
-    static bool deleteChannelData(QString name);
+    // The sets of that name of that model only: another model may keep a set
+    // of the same name.
+    static bool deleteChannelData(QString name, QString model);
 
     // ---- Parameters and ParametersData --------------------------------
     static bool addParameters(Struct_Parameters row);

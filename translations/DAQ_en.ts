@@ -248,6 +248,176 @@
     </message>
 </context>
 <context>
+    <name>AcquisitionSet</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>当前型号不支持！</source>
+        <translation>This model is not supported!</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>参数获取中，请稍等...</source>
+        <translation>Reading settings, please wait...</translation>
+    </message>
+    <message>
+        <source>设备断开中，请稍等...</source>
+        <translation>Disconnecting, please wait...</translation>
+    </message>
+    <message>
+        <source>请先连接设备！</source>
+        <translation>Please connect the device first!</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Writing settings, please wait...</translation>
+    </message>
+    <message>
+        <source>请先关闭设备！</source>
+        <translation>Please disconnect the device first!</translation>
+    </message>
+    <message>
+        <source>测试中，请稍等...</source>
+        <translation>Searching, please wait...</translation>
+    </message>
+    <message>
+        <source>设备连接成功！</source>
+        <translation>Device connected!</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>Connecting the device failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>数据获取失败,请退出重试!</source>
+        <translation>Reading the settings failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>设备断开失败,请退出重试！</source>
+        <translation>Disconnecting the device failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>Settings written!</translation>
+    </message>
+    <message>
+        <source>设置失败！</source>
+        <translation>Writing the settings failed!</translation>
+    </message>
+    <message>
+        <source>测试失败！</source>
+        <translation>No baud rate answered!</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>测试成功。</source>
+        <translation>Baud rate found.</translation>
+    </message>
+    <message>
+        <source>未知：%1</source>
+        <translation>Unknown: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AcquisitionSetClass</name>
+    <message>
+        <source>采集器设置</source>
+        <translation>Collector Settings</translation>
+    </message>
+    <message>
+        <source>设备连接</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud Rate:</translation>
+    </message>
+    <message>
+        <source>波特率测试</source>
+        <translation>Find Baud Rate</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP Address:</translation>
+    </message>
+    <message>
+        <source>192.168.1.150</source>
+        <translation>192.168.1.150</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>5000</source>
+        <translation>5000</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>Device Settings</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial No.:</translation>
+    </message>
+    <message>
+        <source>硬件版本：</source>
+        <translation>Hardware version:</translation>
+    </message>
+    <message>
+        <source>模块地址：</source>
+        <translation>Module address:</translation>
+    </message>
+    <message>
+        <source>串口波特率：</source>
+        <translation>Serial baud rate:</translation>
+    </message>
+    <message>
+        <source>子网掩码：</source>
+        <translation>Subnet mask:</translation>
+    </message>
+    <message>
+        <source>255.255.255.0</source>
+        <translation>255.255.255.0</translation>
+    </message>
+    <message>
+        <source>端口地址：</source>
+        <translation>TCP port:</translation>
+    </message>
+    <message>
+        <source>滤波次数：</source>
+        <translation>Filter count:</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Write</translation>
+    </message>
+</context>
+<context>
     <name>AcquisitionTemp</name>
     <message>
         <source>通道确认</source>
@@ -412,14 +582,6 @@
         <source>通道单位已改变，需要先设置再进行下一步！</source>
         <translation>A channel unit has changed; write the channels before going on!</translation>
     </message>
-    <message>
-        <source>参数设置功能暂不可用！</source>
-        <translation>Coefficient settings are not available yet!</translation>
-    </message>
-    <message>
-        <source>参数记录功能暂不可用！</source>
-        <translation>Channel data sets are not available yet!</translation>
-    </message>
 </context>
 <context>
     <name>ChannelConfigBatch</name>
@@ -450,6 +612,297 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigDisplay</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>(数据不完整)</source>
+        <translation>(incomplete)</translation>
+    </message>
+    <message>
+        <source>该通道数据不完整，无法使用！</source>
+        <translation>This channel data set is incomplete and cannot be used!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的数据！</source>
+        <translation>Please choose the data to delete first!</translation>
+    </message>
+    <message>
+        <source>：是否删除?</source>
+        <translation>: delete?</translation>
+    </message>
+    <message>
+        <source>删除数据失败！</source>
+        <translation>Failed to delete data!</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose File</translation>
+    </message>
+    <message>
+        <source>数据格式异常!</source>
+        <translation>The data format is not valid!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>数据导出失败!</source>
+        <translation>Export failed!</translation>
+    </message>
+    <message>
+        <source>数据导出成功!</source>
+        <translation>Data exported!</translation>
+    </message>
+    <message>
+        <source>当前型号不支持！</source>
+        <translation>This model is not supported!</translation>
+    </message>
+    <message>
+        <source>请检查输入的参数是否合规！</source>
+        <translation>Please check that the coefficients are valid numbers!</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Writing settings, please wait...</translation>
+    </message>
+    <message>
+        <source>参数设置成功！</source>
+        <translation>Settings written successfully!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Connecting to the device failed!</translation>
+    </message>
+    <message>
+        <source>通道设置失败！</source>
+        <translation>Writing the channel settings failed!</translation>
+    </message>
+    <message>
+        <source>参数设置失败！</source>
+        <translation>Writing the coefficients failed!</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigDisplayClass</name>
+    <message>
+        <source>通道数据</source>
+        <translation>Channel Data</translation>
+    </message>
+    <message>
+        <source>通道数据：</source>
+        <translation>Channel data:</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Write to Collector</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigSet</name>
+    <message>
+        <source>通道编号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>获取参数中...</source>
+        <translation>Reading coefficients...</translation>
+    </message>
+    <message>
+        <source>请检查输入的参数是否合规！</source>
+        <translation>Please check that the coefficients are valid numbers!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Connecting to the device failed!</translation>
+    </message>
+    <message>
+        <source>获取参数失败！</source>
+        <translation>Reading the coefficients failed!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>获取参数成功！</source>
+        <translation>Coefficients read!</translation>
+    </message>
+    <message>
+        <source>设置参数失败！</source>
+        <translation>Writing the coefficients failed!</translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>Settings written!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>修改参数后会影响通道精度，是否确定需要修改通道参数？</source>
+        <translation>Changed coefficients affect the accuracy of the channels. Write the coefficients?</translation>
+    </message>
+    <message>
+        <source>Parameter2参数需要相同！</source>
+        <translation>Parameter2 must be the same on every channel!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>文件中的通道数少于表格行数，其余行保持不变。</source>
+        <translation>The file holds fewer channels than the table; the other rows keep their values.</translation>
+    </message>
+    <message>
+        <source>设备通信中，请稍等！</source>
+        <translation>Talking to the device, please wait!</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigSetClass</name>
+    <message>
+        <source>通道设置</source>
+        <translation>Channel Coefficients</translation>
+    </message>
+    <message>
+        <source>通道参数设置</source>
+        <translation>Channel Coefficients</translation>
+    </message>
+    <message>
+        <source>参数导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>参数保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>获取参数</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设置参数</source>
+        <translation>Write</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelDataFile</name>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>数据中不能含有“,”或“;”：%1</source>
+        <translation>The data must not contain &quot;,&quot; or &quot;;&quot;: %1</translation>
+    </message>
+    <message>
+        <source>通道%1的参数不是有效数字：%2</source>
+        <translation>A coefficient of channel %1 is not a valid number: %2</translation>
+    </message>
+    <message>
+        <source>数据格式异常!</source>
+        <translation>The data format is not valid!</translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1</source>
+        <translation>Cannot read the file: %1</translation>
+    </message>
+    <message>
+        <source>文件中没有通道参数！</source>
+        <translation>The file holds no channel coefficients!</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>通道数据名称：</source>
+        <translation>Channel data name:</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>项目名称中不能有换行符!</source>
+        <translation>The name must not contain a line break!</translation>
+    </message>
+    <message>
+        <source>通道数据保存失败！</source>
+        <translation>Failed to save the channel data!</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "MessageSeam.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPushButton>
 
 namespace {
@@ -14,6 +15,12 @@ MessageSeam::Answerer &answerer()
 MessageSeam::FileAnswerer &fileAnswerer()
 {
     static MessageSeam::FileAnswerer a;
+    return a;
+}
+
+MessageSeam::TextAnswerer &textAnswerer()
+{
+    static MessageSeam::TextAnswerer a;
     return a;
 }
 
@@ -153,6 +160,25 @@ QString MessageSeam::getExistingDirectory(QWidget *parent, const QString &captio
     return askFile({ExistingDirectory, caption, dir, QString(), parent});
 }
 
+QString MessageSeam::askText(const TextAsk &ask, bool *ok)
+{
+    bool accepted = false;
+    QString text;
+    if (textAnswerer())
+        text = textAnswerer()(ask, &accepted);
+    else
+        text = QInputDialog::getText(ask.parent, ask.title, ask.label, ask.echo, ask.text, &accepted);
+    if (ok)
+        *ok = accepted;
+    return accepted ? text : QString();
+}
+
+QString MessageSeam::getText(QWidget *parent, const QString &title, const QString &label,
+                             QLineEdit::EchoMode echo, const QString &text, bool *ok)
+{
+    return askText({title, label, text, echo, parent}, ok);
+}
+
 void MessageSeam::setAnswerer(Answerer a)
 {
     answerer() = std::move(a);
@@ -161,6 +187,11 @@ void MessageSeam::setAnswerer(Answerer a)
 void MessageSeam::setFileAnswerer(FileAnswerer a)
 {
     fileAnswerer() = std::move(a);
+}
+
+void MessageSeam::setTextAnswerer(TextAnswerer a)
+{
+    textAnswerer() = std::move(a);
 }
 
 bool MessageSeam::hasAnswerer()
@@ -180,12 +211,19 @@ MessageSeamRecorder::MessageSeamRecorder()
         fileAsks.append(ask);
         return m_Files.isEmpty() ? QString() : m_Files.takeFirst();
     });
+    MessageSeam::setTextAnswerer([this](const MessageSeam::TextAsk &ask, bool *ok) {
+        textAsks.append(ask);
+        const QPair<bool, QString> answer = m_Texts.isEmpty() ? qMakePair(false, QString()) : m_Texts.takeFirst();
+        *ok = answer.first;
+        return answer.second;
+    });
 }
 
 MessageSeamRecorder::~MessageSeamRecorder()
 {
     MessageSeam::setAnswerer(nullptr);
     MessageSeam::setFileAnswerer(nullptr);
+    MessageSeam::setTextAnswerer(nullptr);
 }
 
 QStringList MessageSeamRecorder::texts() const

@@ -1,6 +1,7 @@
 #ifndef MESSAGESEAM_H
 #define MESSAGESEAM_H
 
+#include <QLineEdit>
 #include <QList>
 #include <QMap>
 #include <QMessageBox>
@@ -10,8 +11,9 @@
 
 class QWidget;
 
-// Every modal message box and file-name question of the program goes through
-// here. By default a real QMessageBox / QFileDialog is shown; a test installs
+// Every modal message box, file-name question and text question of the
+// program goes through here. By default a real QMessageBox / QFileDialog /
+// QInputDialog is shown; a test installs
 // an answerer that records the box and returns a chosen answer, so no test
 // ever blocks on a dialog.
 class MessageSeam
@@ -46,9 +48,20 @@ public:
         QWidget *parent = nullptr;
     };
 
+    struct TextAsk
+    {
+        QString title;
+        QString label;
+        QString text; // what the field starts with
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QWidget *parent = nullptr;
+    };
+
     using Answerer = std::function<QMessageBox::StandardButton(const Box &)>;
     // Returns the chosen path, or an empty text for "cancelled".
     using FileAnswerer = std::function<QString(const FileAsk &)>;
+    // Sets *ok to whether the operator pressed OK and returns the text.
+    using TextAnswerer = std::function<QString(const TextAsk &, bool *ok)>;
 
     static QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -76,16 +89,25 @@ public:
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
     static QString askFile(const FileAsk &ask);
 
+    // A one-line text question (QInputDialog::getText). ok, when given, tells
+    // whether the operator pressed OK; a cancelled question returns "".
+    static QString getText(QWidget *parent, const QString &title, const QString &label,
+                           QLineEdit::EchoMode echo = QLineEdit::Normal, const QString &text = QString(),
+                           bool *ok = nullptr);
+    static QString askText(const TextAsk &ask, bool *ok);
+
     // Test hooks. An empty function restores the real dialogs.
     static void setAnswerer(Answerer answerer);
     static void setFileAnswerer(FileAnswerer answerer);
+    static void setTextAnswerer(TextAnswerer answerer);
     static bool hasAnswerer();
 };
 
-// Test helper: while alive, records every box and file question and answers
-// them from queues. With an empty queue a box gets its default button, or
-// when it has none, the first of its buttons in the order Ok, Yes, Save,
-// Open, Retry, Ignore, No, Cancel, Close, Abort; a file question gets "".
+// Test helper: while alive, records every box, file and text question and
+// answers them from queues. With an empty queue a box gets its default
+// button, or when it has none, the first of its buttons in the order Ok, Yes,
+// Save, Open, Retry, Ignore, No, Cancel, Close, Abort; a file question gets
+// ""; a text question is cancelled.
 class MessageSeamRecorder
 {
 public:
@@ -96,9 +118,14 @@ public:
 
     void queueAnswer(QMessageBox::StandardButton answer) { m_Answers.append(answer); }
     void queueFile(const QString &path) { m_Files.append(path); }
+    // The next text question is answered OK with this text ...
+    void queueText(const QString &text) { m_Texts.append({true, text}); }
+    // ... or cancelled.
+    void queueTextCancel() { m_Texts.append({false, QString()}); }
 
     QList<MessageSeam::Box> boxes;
     QList<MessageSeam::FileAsk> fileAsks;
+    QList<MessageSeam::TextAsk> textAsks;
 
     // Convenience for assertions: texts of the boxes seen so far.
     QStringList texts() const;
@@ -107,6 +134,7 @@ public:
 private:
     QList<QMessageBox::StandardButton> m_Answers;
     QStringList m_Files;
+    QList<QPair<bool, QString>> m_Texts;
 };
 
 #endif // MESSAGESEAM_H

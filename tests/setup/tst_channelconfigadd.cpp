@@ -5,6 +5,8 @@
 #include "tst_channelconfig_util.h"
 
 #include "ArvelConstants.h"
+#include "ChannelConfigDisplay.h"
+#include "ChannelConfigSet.h"
 #include "CollectionArvel_12NTC_4RH.h"
 #include "QWaiting.h"
 #include "SimServer.h"
@@ -120,7 +122,7 @@ private slots:
     void writeChecks();
     void unchangedTableCheck_data();
     void unchangedTableCheck();
-    void laterDialogsSayNotAvailable();
+    void buttonsOpenCoefficientAndDataDialogs();
     void switchesHideButtons();
     void selectAllAndBatch();
     void batchUsesRealRowsAndCanBeCancelled();
@@ -359,19 +361,46 @@ void TstChannelConfigAdd::unchangedTableCheck()
     QVERIFY(!f.dialog->Table()->IsEditing());
 }
 
-void TstChannelConfigAdd::laterDialogsSayNotAvailable()
+void TstChannelConfigAdd::buttonsOpenCoefficientAndDataDialogs()
 {
     MessageSeamRecorder rec;
     const QString rows = QStringLiteral("1,热敏电阻,R(T),二线制,℃");
     Fixture f(QStringLiteral("normal"), rows);
+    for (Struct_Channel &c : f.dialog->m_ChannelList)
+        c.A_C0 = QStringLiteral("1E-3");
+
+    // "参数设置": the coefficient dialog gets the known configuration and
+    // reads it at once (here the link fails and says so).
+    QList<Struct_Channel> handed;
+    onModal<ChannelConfigSet>([&handed](ChannelConfigSet *s) {
+        handed = s->ChannelList();
+        auto *poll = new QTimer(s);
+        QObject::connect(poll, &QTimer::timeout, s, [s] {
+            if (!s->IsBusy() && !s->findChild<QWaiting *>())
+                s->done(QDialog::Rejected);
+        });
+        poll->start(5);
+    });
     f.dialog->Set_clicked();
+    QCOMPARE(handed, f.dialog->m_ChannelList);
+    QCOMPARE(rec.texts(), QStringList{"Open Error"});
+    QCOMPARE(f.device->opens.load(), 1);
+
+    // "参数记录" closed without a write: the list and the table stay.
+    const QList<Struct_Channel> known = f.dialog->m_ChannelList;
     runAction(*f.dialog, QStringLiteral("open 0 4"));
+    bool shown = false;
+    onModal<ChannelConfigDisplay>([&shown](ChannelConfigDisplay *d) {
+        shown = d->windowTitle() == QStringLiteral("通道数据");
+        d->done(QDialog::Rejected);
+    });
     f.dialog->Data_clicked();
-    QCOMPARE(rec.texts(), QStringList({"参数设置功能暂不可用！", "参数记录功能暂不可用！"}));
-    QCOMPARE(rec.last().title, QStringLiteral("提示"));
+    QVERIFY(shown);
     QVERIFY(!f.dialog->Table()->IsEditing());
     QCOMPARE(tableText(*f.dialog), rows);
-    QCOMPARE(f.device->opens.load(), 0);
+    QCOMPARE(f.dialog->m_ChannelList, known);
+    QCOMPARE(f.dialog->m_Collection.CHSerial, QStringList{"1"});
+    QCOMPARE(rec.boxes.size(), 1);
 }
 
 void TstChannelConfigAdd::switchesHideButtons()

@@ -3,6 +3,7 @@
 #include "SimServer.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,7 +13,10 @@
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +40,23 @@ constexpr int GarbageGapMs = 20;
 // since a request split by the link is still good.
 constexpr int PartialGapMs = 200;
 constexpr int PtyCutDelayMs = 100;
+
+// termios speed of a baud rate; B0 for a rate termios has no constant for.
+speed_t speedOf(int baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return B0;
+    }
+}
 
 quint16 be16(const QByteArray &b, int at)
 {
@@ -252,13 +273,47 @@ bool SimEngine::startPty()
     serial_->setStopBits(QSerialPort::OneStop);
     serial_->setFlowControl(QSerialPort::NoFlowControl);
     addLink(serial_);
-    QMutexLocker lock(&shared_->mutex);
-    shared_->ptyPath = paths.at(0);
+    {
+        QMutexLocker lock(&shared_->mutex);
+        shared_->ptyPath = paths.at(0);
+    }
+    watchLineSpeed();
     return true;
+}
+
+void SimEngine::watchLineSpeed()
+{
+    if (lineFd_ >= 0 || shared_->lineBaud.load() == 0)
+        return;
+    QString path;
+    {
+        QMutexLocker lock(&shared_->mutex);
+        path = shared_->ptyPath;
+    }
+    // Opened before the driver's port (which takes the line exclusively);
+    // the termios of a tty are shared by all its descriptors, so this one
+    // sees the speed the driver sets. Never read: the driver gets every byte.
+    if (!path.isEmpty())
+        lineFd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+}
+
+bool SimEngine::lineAtRequiredSpeed()
+{
+    const int baud = shared_->lineBaud.load();
+    if (baud == 0)
+        return true;
+    termios t;
+    if (lineFd_ < 0 || ::tcgetattr(lineFd_, &t) != 0)
+        return false;
+    return cfgetospeed(&t) == speedOf(baud);
 }
 
 void SimEngine::stopPty()
 {
+    if (lineFd_ >= 0) {
+        ::close(lineFd_);
+        lineFd_ = -1;
+    }
     if (serial_) {
         removeLink(serial_);
         serial_->close();
@@ -428,6 +483,9 @@ void SimEngine::logRequest(const QByteArray &frame, const QByteArray &body)
 void SimEngine::handle(Link &link, const QByteArray &frame, const QByteArray &body, quint16 tid)
 {
     logRequest(frame, body);
+    // At another line speed a module hears noise: it stays silent.
+    if (link.device == serial_ && !lineAtRequiredSpeed())
+        return;
     const QByteArray reply = answer(*shared_, body);
     if (reply.isEmpty())
         return;

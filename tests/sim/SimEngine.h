@@ -31,6 +31,7 @@ struct SimShared
     std::atomic<bool> answersUnitZero{true};
     std::atomic<int> port{0};
     std::atomic<int> connections{0};
+    std::atomic<int> lineBaud{0};  // pty: answer only at this line speed; 0: any
 
     mutable QMutex mutex;          // guards everything below
     QList<SimFault> faults;
@@ -67,6 +68,9 @@ public:
     void stop();
     void dropConnections();
     void setLive(bool on, int periodMs);
+    // Holds a descriptor on the driver's end of the pty while a line speed
+    // is required, so the speed its last open set can be read.
+    void watchLineSpeed();
 
     // The reply (unit address + PDU) a module gives to a request body, or an
     // empty array when it stays silent. Pure apart from the register writes.
@@ -105,11 +109,14 @@ private:
     void writeNow(QIODevice *device, const QByteArray &bytes);
     void cut(QIODevice *device);
     void stopPty();
+    // Whether the driver's end of the pty is set to the required speed.
+    bool lineAtRequiredSpeed();
 
     std::shared_ptr<SimShared> shared_;
     QTcpServer *server_ = nullptr;
     QProcess *socat_ = nullptr;
     QSerialPort *serial_ = nullptr;
+    int lineFd_ = -1;              // the driver's end of the pty, for its termios
     QHash<QIODevice *, Link> links_;
     QTimer *liveTimer_ = nullptr;
     QElapsedTimer clock_;

@@ -93,6 +93,18 @@ QString SimServer::ptyPath() const
     return shared_->ptyPath;
 }
 
+bool SimServer::setBaudRate(int baud)
+{
+    static const QList<int> rates{0, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
+    if (!rates.contains(baud))
+        return false;
+    shared_->lineBaud = baud;
+    runInEngine(thread_, engine_, [&] { engine_->watchLineSpeed(); });
+    return true;
+}
+
+int SimServer::baudRate() const { return shared_->lineBaud.load(); }
+
 void SimServer::stop()
 {
     runInEngine(thread_, engine_, [&] { engine_->stop(); });

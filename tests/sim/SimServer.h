@@ -62,6 +62,11 @@ public:
     quint16 port() const;                   // 0 when not serving TCP
     bool startPty();                        // socat pty pair; the simulator opens one end
     QString ptyPath() const;                // the end a driver opens; empty when none
+    // Over the pty, answer only while the driver's end is set to this line
+    // speed, as a module set to that baud rate does (0, the default: any
+    // speed). False for a rate without a termios speed.
+    bool setBaudRate(int baud);
+    int baudRate() const;
     void stop();                            // closes links, ends socat; idempotent
     void dropConnections();                 // cut every TCP client (server keeps listening)
     int connectionCount() const;            // open TCP clients

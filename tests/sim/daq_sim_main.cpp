@@ -1,7 +1,7 @@
 // daq-sim: serves a simulated collector so the program can be tried by hand.
 //
 //   daq-sim --list
-//   daq-sim --model Arvel-12-4 [--tcp <port> | --pty] [--rtu | --mbap] [--address <hex>]
+//   daq-sim --model Arvel-12-4 [--tcp <port> | --pty [--baud <rate>]] [--rtu | --mbap] [--address <hex>]
 //
 // Prints the TCP port or the pty path it serves, then runs until killed.
 
@@ -47,7 +47,10 @@ int main(int argc, char **argv)
     const QCommandLineOption mbap(QStringLiteral("mbap"), QStringLiteral("Modbus TCP framing (MBAP header)."));
     const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("Module address, two hex digits (default 01)."),
                                      QStringLiteral("hex"));
-    p.addOptions({list, model, tcp, pty, rtu, mbap, address});
+    const QCommandLineOption baud(QStringLiteral("baud"),
+                                  QStringLiteral("With --pty: answer only while the line is set to this baud rate."),
+                                  QStringLiteral("rate"));
+    p.addOptions({list, model, tcp, pty, rtu, mbap, address, baud});
     p.process(app);
 
     if (p.isSet(list)) {
@@ -76,6 +79,12 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("--address takes two hex digits, 01 to F7"));
         sim.setAddress(quint8(a));
     }
+    if (p.isSet(baud)) {
+        if (!p.isSet(pty))
+            return fail(QStringLiteral("--baud needs --pty"));
+        if (!sim.setBaudRate(p.value(baud).toInt()) || sim.baudRate() == 0)
+            return fail(QStringLiteral("--baud takes a standard rate, 1200 to 230400"));
+    }
 
     if (p.isSet(pty)) {
         if (!sim.startPty())
@@ -90,8 +99,11 @@ int main(int argc, char **argv)
             return fail(sim.errorString());
         std::printf("tcp 127.0.0.1 %u\n", unsigned(sim.port()));
     }
-    std::printf("model %s, address %02X, %s framing\n", qPrintable(sim.model().name),
+    std::printf("model %s, address %02X, %s framing", qPrintable(sim.model().name),
                 unsigned(sim.address()), sim.framing() == SimServer::Framing::Rtu ? "RTU" : "Modbus TCP");
+    if (sim.baudRate() != 0)
+        std::printf(", %d baud", sim.baudRate());
+    std::printf("\n");
     std::fflush(stdout);
     sim.setLiveValues(true, 500);
 

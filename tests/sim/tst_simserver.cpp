@@ -81,6 +81,7 @@ private slots:
     void closeMidReplyOverTcp();
 
     void ptyPair();
+    void ptyAnswersOnlyAtItsBaudRate();
     void daqSimExecutable();
 };
 
@@ -515,6 +516,43 @@ void TestSimServer::ptyPair()
     sim.stop();
     QVERIFY(sim.ptyPath().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(second), 3000);
+}
+
+void TestSimServer::ptyAnswersOnlyAtItsBaudRate()
+{
+    SimServer sim;
+    QVERIFY(!sim.setBaudRate(1234));
+    QVERIFY(sim.setBaudRate(4800));
+    QCOMPARE(sim.baudRate(), 4800);
+    if (!sim.startPty())
+        QSKIP("socat pty pair not available");
+    const QByteArray probe = simWithCrc(hex("010300010001"));
+    const QByteArray reply = simWithCrc(hex("0103020100"));
+    // The line speed is the one the opener of the driver's end sets.
+    for (int baud : {9600, 4800, 115200, 4800}) {
+        QSerialPort port(sim.ptyPath());
+        port.setBaudRate(baud);
+        QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+        port.write(probe);
+        QCOMPARE(readReply(&port, baud == 4800 ? reply : QByteArray()).toHex(),
+                 (baud == 4800 ? reply : QByteArray()).toHex());
+    }
+    QCOMPARE(sim.requestCount(), 4); // heard, answered or not
+
+    // Set while the pty runs; 0 answers at any speed again.
+    sim.clearRequests();
+    QVERIFY(sim.setBaudRate(0));
+    QSerialPort port(sim.ptyPath());
+    port.setBaudRate(1200);
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    port.write(probe);
+    QCOMPARE(readReply(&port, reply).toHex(), reply.toHex());
+    port.close();
+    QVERIFY(sim.setBaudRate(2400));
+    port.setBaudRate(2400);
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    port.write(probe);
+    QCOMPARE(readReply(&port, reply).toHex(), reply.toHex());
 }
 
 void TestSimServer::daqSimExecutable()

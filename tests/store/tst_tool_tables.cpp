@@ -140,9 +140,18 @@ void TstToolTables::channelDataRoundTrip()
 
     QVERIFY(Tool::getChannelData(rows, QStringLiteral("no model")));
     QVERIFY(rows.isEmpty());
-    QVERIFY(Tool::deleteChannelData(full.Name));
+
+    // A set of the same name kept for another model survives the delete.
+    Tool::Struct_ChannelData other = full;
+    other.Mode = QStringLiteral("Arvel-12-4");
+    QVERIFY(Tool::addChannelData(other));
+    QVERIFY(Tool::deleteChannelData(full.Name, full.Mode));
     QVERIFY(Tool::getChannelData(rows, full.Mode));
     QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Name, empty.Name);
+    QVERIFY(Tool::getChannelData(rows, other.Mode));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Name, full.Name);
 }
 
 static Tool::Struct_Parameters project(const QString &name)
@@ -547,7 +556,7 @@ void TstToolTables::closedDatabaseFailsEverywhere()
     QVERIFY(!Tool::addChannelData({}));
     QList<Tool::Struct_ChannelData> cd;
     QVERIFY(!Tool::getChannelData(cd, "m"));
-    QVERIFY(!Tool::deleteChannelData("n"));
+    QVERIFY(!Tool::deleteChannelData("n", "m"));
     QVERIFY(!Tool::addParameters(project("P")));
     Tool::Struct_Parameters p;
     p.Name = QStringLiteral("keep");

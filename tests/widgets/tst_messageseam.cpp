@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -100,15 +101,65 @@ private slots:
         QVERIFY(retryIsDefault);
     }
 
+    // Text questions: the recorder answers from its queue (cancel when it is
+    // empty); without it a real input dialog asks, pre-filled with the text.
+    void textQuestion()
+    {
+        {
+            MessageSeamRecorder rec;
+            rec.queueText(QStringLiteral("槽 1"));
+            rec.queueTextCancel();
+            bool ok = false;
+            QCOMPARE(MessageSeam::getText(nullptr, QStringLiteral("名称"), QStringLiteral("通道数据名称："),
+                                          QLineEdit::Normal, QStringLiteral("名称"), &ok),
+                     QStringLiteral("槽 1"));
+            QVERIFY(ok);
+            QCOMPARE(MessageSeam::getText(nullptr, QStringLiteral("名称"), QStringLiteral("x"), QLineEdit::Normal,
+                                          QStringLiteral("kept?"), &ok),
+                     QString());
+            QVERIFY(!ok);
+            ok = true;
+            MessageSeam::getText(nullptr, QStringLiteral("名称"), QStringLiteral("y"), QLineEdit::Normal,
+                                 QString(), &ok);
+            QVERIFY(!ok);
+            QCOMPARE(rec.textAsks.size(), 3);
+            QCOMPARE(rec.textAsks[0].title, QStringLiteral("名称"));
+            QCOMPARE(rec.textAsks[0].label, QStringLiteral("通道数据名称："));
+            QCOMPARE(rec.textAsks[0].text, QStringLiteral("名称"));
+        }
+
+        QString shown;
+        onRealModal<QInputDialog>([&](QInputDialog *d) {
+            shown = d->textValue();
+            d->setTextValue(QStringLiteral("新名称"));
+            d->accept();
+        });
+        bool ok = false;
+        QCOMPARE(MessageSeam::getText(nullptr, QStringLiteral("名称"), QStringLiteral("通道数据名称："),
+                                      QLineEdit::Normal, QStringLiteral("名称"), &ok),
+                 QStringLiteral("新名称"));
+        QVERIFY(ok);
+        QCOMPARE(shown, QStringLiteral("名称"));
+
+        onRealModal<QInputDialog>([](QInputDialog *d) { d->reject(); });
+        QCOMPARE(MessageSeam::getText(nullptr, QStringLiteral("名称"), QStringLiteral("l"), QLineEdit::Normal,
+                                      QStringLiteral("名称"), &ok),
+                 QString());
+        QVERIFY(!ok);
+    }
+
 private:
+    void onRealBox(std::function<void(QMessageBox *)> act) { onRealModal<QMessageBox>(act); }
+
     // Polls for the real modal box while the caller blocks in it; closes any
     // modal window after a deadline so a broken test fails instead of hanging.
-    void onRealBox(std::function<void(QMessageBox *)> act)
+    template <class T>
+    void onRealModal(std::function<void(T *)> act)
     {
         auto *poll = new QTimer(this);
         poll->setInterval(10);
         connect(poll, &QTimer::timeout, poll, [poll, act] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<T *>(QApplication::activeModalWidget());
             if (!box)
                 return;
             poll->stop();

@@ -1,0 +1,359 @@
+#include "AcquisitionSet.h"
+#include "ui_AcquisitionSet.h"
+
+#include <QCloseEvent>
+
+#include "Collection.h"
+#include "MessageSeam.h"
+#include "ModelRegistry.h"
+#include "QWaiting.h"
+#include "Timing.h"
+#include "Tool.h"
+
+namespace {
+
+const QString kSerial = QStringLiteral("串口");
+const QString kNetwork = QStringLiteral("网络");
+// Module addresses offered: "00" to "fd"; the driver refuses the ones a
+// collector cannot take before anything is sent.
+constexpr int AddressCount = 254;
+// Pause between two rates of the baud-rate search.
+constexpr int SearchPauseMs = 1000;
+
+// The eight settings in the order of GetParameters.
+QStringList eightTexts()
+{
+    QStringList v;
+    for (int k = 0; k < 8; ++k)
+        v << QString();
+    return v;
+}
+
+} // namespace
+
+AcquisitionSet::AcquisitionSet(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::AcquisitionSetClass)
+{
+    ui->setupUi(this);
+    connect(this, &AcquisitionSet::therad_signals, this, &AcquisitionSet::therad_slots);
+    connect(this, &AcquisitionSet::theradGet_signals, this, &AcquisitionSet::theradGet_slots);
+    connect(ui->comboBox_Mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { Mode_clicked(ui->comboBox_Mode->itemText(index)); });
+    connect(ui->pushButton_Test, &QPushButton::clicked, this, &AcquisitionSet::Test_clicked);
+    connect(ui->pushButton_Com, &QPushButton::clicked, this, &AcquisitionSet::Com_clicked);
+    connect(ui->pushButton_TCP, &QPushButton::clicked, this, &AcquisitionSet::Tcp_clicked);
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &AcquisitionSet::Set_clicked);
+
+    ui->comboBox_Mode->addItems(GetSupportedModelList());
+    for (int a = 0; a < AddressCount; ++a)
+        ui->comboBox_Address->addItem(QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0')));
+    ui->comboBox_Com->addItems(Tool::getSerialPorts());
+    ui->comboBox_Com->setCurrentIndex(ui->comboBox_Com->count() >= 2 ? 1 : -1);
+}
+
+AcquisitionSet::~AcquisitionSet()
+{
+    // The worker uses the driver: it must be done before the driver goes
+    // (whose destructor closes a link still open).
+    if (m_Worker.joinable())
+        m_Worker.join();
+    delete m_Waiting;
+    delete m_Device;
+    delete ui;
+}
+
+// ---------------------------------------------------------------------------
+// Model
+
+void AcquisitionSet::Mode_clicked(QString model)
+{
+    // A running worker or an open link uses the driver: never replaced then.
+    if (m_Worker.joinable() || (m_Device && m_Device->IsOpen()) || model.isEmpty())
+        return;
+    Collection *device = CreateCollection(model);
+    if (!device) {
+        MessageSeam::information(this, tr("提示"), tr("当前型号不支持！"));
+        return;
+    }
+    delete m_Device;
+    m_Device = device;
+    m_DeviceModel = model;
+
+    QString defaultBaud;
+    const QStringList bauds = m_Device->GetBaudList(defaultBaud);
+    ui->comboBox_BaudRate->clear();
+    ui->comboBox_SetBaudRate->clear();
+    ui->comboBox_BaudRate->addItems(bauds);
+    ui->comboBox_SetBaudRate->addItems(bauds);
+    ui->comboBox_BaudRate->setCurrentText(defaultBaud);
+    ui->comboBox_Filtering->clear();
+    ui->comboBox_Filtering->addItems(m_Device->GetFilterList());
+
+    const QList<bool> mask = m_Device->GetParameterMask();
+    if (mask.size() == 6) {
+        QWidget *fields[] = {ui->comboBox_Address, ui->comboBox_SetBaudRate, ui->lineEdit_SetIP,
+                             ui->lineEdit_SetMask,  ui->lineEdit_SetPort,     ui->comboBox_Filtering};
+        for (int i = 0; i < 6; ++i)
+            fields[i]->setEnabled(mask.at(i));
+    }
+}
+
+bool AcquisitionSet::DeviceReady()
+{
+    // After a refused model choice the driver in hand is another model's.
+    if (!m_Device || ui->comboBox_Mode->currentText() != m_DeviceModel) {
+        MessageSeam::information(this, tr("提示"), tr("当前型号不支持！"));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+void AcquisitionSet::StartWorker(const QString &text, std::function<void()> body)
+{
+    m_Waiting = new QWaiting(this);
+    m_Waiting->SetText(text);
+    m_Waiting->show();
+    m_Worker = std::thread(std::move(body));
+}
+
+void AcquisitionSet::SetConnectControlsEnabled(bool enabled)
+{
+    ui->pushButton_Com->setEnabled(enabled);
+    ui->pushButton_TCP->setEnabled(enabled);
+    ui->pushButton_Test->setEnabled(enabled);
+    ui->comboBox_Mode->setEnabled(enabled);
+}
+
+void AcquisitionSet::Com_clicked()
+{
+    if (m_Worker.joinable())
+        return;
+    if (ui->pushButton_Com->text() == tr("连接")) {
+        if (!DeviceReady())
+            return;
+        SetConnectControlsEnabled(false);
+        m_SignalMode = kSerial;
+        m_Signal1 = ui->comboBox_Com->currentText();
+        m_Signal2 = ui->comboBox_BaudRate->currentText();
+        StartWorker(tr("参数获取中，请稍等..."), [this] { therad_Open(); });
+    } else {
+        ui->pushButton_Com->setEnabled(false);
+        StartWorker(tr("设备断开中，请稍等..."), [this] { therad_Close(); });
+    }
+}
+
+void AcquisitionSet::Tcp_clicked()
+{
+    if (m_Worker.joinable())
+        return;
+    if (ui->pushButton_TCP->text() == tr("连接")) {
+        if (!DeviceReady())
+            return;
+        SetConnectControlsEnabled(false);
+        m_SignalMode = kNetwork;
+        m_Signal1 = ui->lineEdit_IP->text();
+        m_Signal2 = ui->lineEdit_Port->text();
+        StartWorker(tr("参数获取中，请稍等..."), [this] { therad_Open(); });
+    } else {
+        ui->pushButton_TCP->setEnabled(false);
+        StartWorker(tr("设备断开中，请稍等..."), [this] { therad_Close(); });
+    }
+}
+
+void AcquisitionSet::Set_clicked()
+{
+    if (m_Worker.joinable())
+        return;
+    if (!m_Device || !m_Device->IsOpen()) {
+        MessageSeam::information(this, tr("提示"), tr("请先连接设备！"));
+        return;
+    }
+    // The values as they are now; the driver checks every one of them
+    // before it sends anything.
+    const QStringList values{ui->comboBox_Address->currentText(), ui->comboBox_SetBaudRate->currentText(),
+                             ui->lineEdit_SetIP->text(),          ui->lineEdit_SetMask->text(),
+                             ui->lineEdit_SetPort->text(),        ui->comboBox_Filtering->currentText()};
+    ui->pushButton_Set->setEnabled(false);
+    StartWorker(tr("参数设置中，请稍等..."), [this, values] { therad_Set(values); });
+}
+
+void AcquisitionSet::Test_clicked()
+{
+    if (m_Worker.joinable())
+        return;
+    if (!m_Device) {
+        MessageSeam::information(this, tr("提示"), tr("请先连接设备！"));
+        return;
+    }
+    if (!DeviceReady())
+        return;
+    if (m_Device->IsOpen()) {
+        MessageSeam::information(this, tr("提示"), tr("请先关闭设备！"));
+        return;
+    }
+    m_SignalMode = kSerial;
+    m_Signal1 = ui->comboBox_Com->currentText();
+    m_Signal2 = ui->comboBox_BaudRate->currentText();
+    ui->pushButton_Test->setEnabled(false);
+    StartWorker(tr("测试中，请稍等..."), [this] { therad_Test(); });
+}
+
+// ---------------------------------------------------------------------------
+// Workers
+
+void AcquisitionSet::therad_Open()
+{
+    QString message = tr("设备连接成功！");
+    QString result;
+    QStringList v = eightTexts();
+    bool ok = m_Device->Open(m_SignalMode, m_Signal1, m_Signal2, result);
+    if (!ok) {
+        message = tr("设备连接失败,请退出重试！");
+        m_Device->Close();
+    } else if (!(ok = m_Device->GetParameters(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]))) {
+        message = tr("数据获取失败,请退出重试!");
+        m_Device->Close();
+    } else {
+        emit theradGet_signals(v);
+    }
+    emit therad_signals(KindOpen, ok, message);
+}
+
+void AcquisitionSet::therad_Close()
+{
+    const bool ok = m_Device->Close();
+    emit therad_signals(KindClose, ok, ok ? tr("设备断开成功！") : tr("设备断开失败,请退出重试！"));
+}
+
+void AcquisitionSet::therad_Set(QStringList values)
+{
+    const QString success = tr("设置成功！");
+    QString message = success;
+    const bool ok = m_Device->SetParameters(values.value(0), values.value(1), values.value(2), values.value(3),
+                                            values.value(4), values.value(5), message);
+    // A refusal must never read as success, even without a reason.
+    if (!ok && (message.isEmpty() || message == success))
+        message = tr("设置失败！");
+    emit therad_signals(KindSet, ok, message);
+}
+
+void AcquisitionSet::therad_Test()
+{
+    QString message = tr("测试失败！");
+    bool found = false;
+    QString defaultBaud;
+    const QStringList bauds = m_Device->GetBaudList(defaultBaud);
+    for (int i = 0; i < bauds.size() && !found; ++i) {
+        QString result;
+        QStringList v = eightTexts();
+        if (m_Device->Open(m_SignalMode, m_Signal1, bauds.at(i), result)
+            && m_Device->GetParameters(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7])) {
+            emit theradGet_signals(v);
+            message = bauds.at(i);
+            found = true;
+        }
+        m_Device->Close();
+        if (!found && i + 1 < bauds.size())
+            Timing::sleepMs(SearchPauseMs);
+    }
+    emit therad_signals(KindTest, found, message);
+}
+
+// ---------------------------------------------------------------------------
+// Reports
+
+void AcquisitionSet::therad_slots(int kind, bool ok, QString message)
+{
+    // The report is the worker's last act, so this join is immediate.
+    if (m_Worker.joinable())
+        m_Worker.join();
+    delete m_Waiting;
+    m_Waiting = nullptr;
+
+    QPushButton *linkButton = m_SignalMode == kNetwork ? ui->pushButton_TCP : ui->pushButton_Com;
+    switch (kind) {
+    case KindOpen:
+        if (!ok)
+            MessageSeam::information(this, tr("提示"), message);
+        linkButton->setEnabled(true);
+        if (ok)
+            linkButton->setText(tr("断开"));
+        else
+            SetConnectControlsEnabled(true);
+        break;
+    case KindClose:
+        linkButton->setEnabled(true);
+        if (ok) {
+            SetConnectControlsEnabled(true);
+            linkButton->setText(tr("连接"));
+        } else {
+            // The link may still be open: the button stays "断开" so the
+            // operator can try again, and the model stays locked.
+            MessageSeam::information(this, tr("提示"), message);
+        }
+        break;
+    case KindSet:
+        ui->pushButton_Set->setEnabled(true);
+        MessageSeam::information(this, tr("提示"), message);
+        break;
+    case KindTest:
+        ui->pushButton_Test->setEnabled(true);
+        if (ok) {
+            ui->comboBox_SetBaudRate->setCurrentText(message);
+            message = tr("测试成功。");
+        }
+        MessageSeam::information(this, tr("提示"), message);
+        break;
+    default:
+        break;
+    }
+}
+
+void AcquisitionSet::SelectValue(QComboBox *combo, const QString &value)
+{
+    // Qt::MatchFixedString compares without regard to letter case: the
+    // driver reports the address "0A" where the list holds "0a".
+    const int index = combo->findText(value, Qt::MatchFixedString);
+    combo->setCurrentIndex(index);
+    if (index < 0)
+        combo->setPlaceholderText(tr("未知：%1").arg(value));
+}
+
+void AcquisitionSet::theradGet_slots(QStringList values)
+{
+    ui->lineEdit_Serial->setText(values.value(0));
+    ui->lineEdit_Version->setText(values.value(1));
+    SelectValue(ui->comboBox_Address, values.value(2));
+    SelectValue(ui->comboBox_SetBaudRate, values.value(3));
+    ui->lineEdit_SetIP->setText(values.value(4));
+    ui->lineEdit_SetMask->setText(values.value(5));
+    ui->lineEdit_SetPort->setText(values.value(6));
+    SelectValue(ui->comboBox_Filtering, values.value(7));
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void AcquisitionSet::closeEvent(QCloseEvent *event)
+{
+    if (m_Worker.joinable()) {
+        event->ignore();
+        return;
+    }
+    if (m_Device && m_Device->IsOpen()) {
+        MessageSeam::information(this, tr("提示"), tr("请先关闭设备！"));
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void AcquisitionSet::reject()
+{
+    if (isWindow())
+        close();
+}

@@ -1,0 +1,107 @@
+#ifndef CHANNELCONFIGDISPLAY_H
+#define CHANNELCONFIGDISPLAY_H
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+#include "Struct_Channel.h"
+#include "Tool.h"
+
+class Collection;
+class QTableWidget;
+class QWaiting;
+
+namespace Xlsx {
+class Sheet;
+}
+
+namespace Ui {
+class ChannelConfigDisplayClass;
+}
+
+// Modal dialog "通道数据": the stored channel data sets of one collector
+// model, newest first, one shown at a time in a read-only table. The
+// operator deletes the shown set, imports a set from a data-set workbook,
+// exports the shown set to one, and writes it into the collector: first its
+// channel configuration, then every channel's coefficients.
+//
+//     ChannelConfigDisplay dialog;             // no parent
+//     dialog.SetDevice(record, channels);
+//     dialog.exec();
+//     channels = dialog.m_ChannelList;         // whatever exec returned
+//
+// m_ChannelList is the configuration the collector is known to hold: the
+// list handed in, or the last set whose configuration this dialog wrote.
+// The dialog writes through a collector object of its own, made for the
+// record's model, in a worker covered by the wait overlay.
+class ChannelConfigDisplay : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Column { ColIndex = 0, ColFirstList = 1, ColumnCount = 17 };
+
+    explicit ChannelConfigDisplay(QWidget *parent = nullptr);
+    // Waits for a running write, then deletes the dialog's collector.
+    ~ChannelConfigDisplay() override;
+
+    // Called once before exec.
+    void SetDevice(Tool::Struct_Collection collection, QList<Struct_Channel> channels);
+
+    // Reads a data-set workbook of this dialog's model into set's sixteen
+    // lists; false leaves the set as it was and, when refusal is given,
+    // tells why.
+    bool ReadWorkbook(const Xlsx::Sheet &sheet, Tool::Struct_ChannelData &set, QString *refusal = nullptr);
+
+    void RefreshNames();
+    void ShowChannelData(int n);
+
+    // Read by tests.
+    QTableWidget *Table() const;
+    int Index() const { return m_Index; }
+    const QList<Tool::Struct_ChannelData> &DataList() const { return m_DataList; }
+    bool IsBusy() const { return m_Worker.joinable(); }
+
+    QList<Struct_Channel> m_ChannelList;
+
+signals:
+    void SetChannel_signals(bool ok, QString message);
+
+public slots:
+    void reject() override;
+    void Set_clicked();
+    void Out_clicked();
+    void Import_clicked();
+    void Delete_clicked();
+    void Name_clicked(int index);
+    void SetChannel_slots(bool ok, QString message);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The shown set when it can be written or exported; else a box and false.
+    bool ShownSetUsable();
+    void therad_Set(QString link, QString address, QString baudOrPort, QList<Struct_Channel> channels);
+
+    Ui::ChannelConfigDisplayClass *ui;
+    QString m_Tip;
+    int m_Index = -1;
+    QWaiting *m_Waiting = nullptr;
+    Collection *m_Device = nullptr;
+    Tool::Struct_Collection m_Collection;
+    QList<Tool::Struct_ChannelData> m_DataList;
+
+    // The write worker: joined when its report arrives and in the destructor.
+    // It writes only m_ConfigWritten; the GUI thread takes the written list
+    // over after the join.
+    std::thread m_Worker;
+    std::atomic<bool> m_ConfigWritten{false};
+    QList<Struct_Channel> m_WritingList;
+};
+
+#endif // CHANNELCONFIGDISPLAY_H

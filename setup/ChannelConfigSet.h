@@ -1,0 +1,120 @@
+#ifndef CHANNELCONFIGSET_H
+#define CHANNELCONFIGSET_H
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+#include "Struct_Channel.h"
+#include "Tool.h"
+
+class Collection;
+class QTableWidgetL;
+class QWaiting;
+struct Struct_System;
+
+namespace Ui {
+class ChannelConfigSetClass;
+}
+
+// Modal dialog "通道设置": reads, edits and writes the per-channel
+// coefficients of a collector (seven coefficients, gain and offset of the
+// scaling M·x + B, two extra parameters), fills the nine numeric columns
+// from a coefficient INI file and stores the table as a channel data set.
+//
+//     ChannelConfigSet dialog;                  // no parent
+//     dialog.SetDevice(system, device, record, channels);   // starts a read
+//     dialog.exec();
+//
+// Coefficients are shown as the collector's driver gives them and gain and
+// offset with as many digits as single precision holds, so writing back
+// what was read leaves every unedited register as it was.
+//
+// The collector stays the caller's. Every conversation runs in a worker that
+// opens the link, works and closes it; the wait overlay covers the dialog
+// meanwhile and the dialog cannot be closed.
+class ChannelConfigSet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColNumber = 0,
+        ColType,
+        ColRange,
+        ColFirstCoefficient, // 3 to 9: A_C0 ... B4_C6
+        ColGain = 10,
+        ColOffset,
+        ColParameter1,
+        ColParameter2,
+        ColumnCount
+    };
+
+    explicit ChannelConfigSet(QWidget *parent = nullptr);
+    // Waits for a running worker.
+    ~ChannelConfigSet() override;
+
+    // Called once before exec; system and device are not owned.
+    void SetDevice(Struct_System *system, Collection *device, Tool::Struct_Collection collection,
+                   QList<Struct_Channel> channels);
+
+    // Read by tests.
+    QTableWidgetL *Table() const { return m_Table; }
+    bool IsBusy() const { return !m_Idle || m_Worker.joinable(); }
+    const QList<Struct_Channel> &ChannelList() const { return m_ChannelList; }
+
+    // Gain or offset as shown: two decimals where they hold the value
+    // exactly, else the nine significant digits that give back the float.
+    static QString scaleText(float value);
+
+signals:
+    void Set_signals(bool ok, QString message);
+    void Get_signals(bool ok, QString message);
+
+public slots:
+    // Esc: refused like closing while a worker runs.
+    void reject() override;
+    void Get_clicked();
+    void Set_clicked();
+    void Save_clicked();
+    void Import_clicked();
+    void tw_cellClicked(int row, int column);
+    void Set_slots(bool ok, QString message);
+    void Get_slots(bool ok, QString message);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void InitTable();
+    void SetCell(int row, int column, const QString &text);
+    QString CellText(int row, int column) const;
+    // The first numeric cell (columns 3 to 11) that does not read as a
+    // number, as a refusal text; empty when all do.
+    QString NumericRefusal() const;
+    QList<Struct_Channel> EditedList() const;
+    void StartWorker(void (ChannelConfigSet::*body)(QList<Struct_Channel>), const QString &text);
+    void EndWorker();
+    bool RefuseWhileBusy();
+    QString OpenFailure(const QString &result) const;
+
+    void therad_Get(QList<Struct_Channel> channels);
+    void therad_Set(QList<Struct_Channel> channels);
+
+    Ui::ChannelConfigSetClass *ui;
+    std::atomic<bool> m_Idle{true};
+    QWaiting *m_Waiting = nullptr;
+    Collection *m_Device = nullptr;
+    QTableWidgetL *m_Table = nullptr;
+    Struct_System *m_System = nullptr;
+    Tool::Struct_Collection m_Collection;
+    QList<Struct_Channel> m_ChannelList;
+    // Written by the read worker, read by Get_slots after the join.
+    QList<Struct_Channel> m_ReadList;
+    std::thread m_Worker;
+};
+
+#endif // CHANNELCONFIGSET_H
