@@ -264,6 +264,10 @@ public:
     }
 
     std::function<double(int channel, double t)> value = [](int, double t) { return pt100(t); };
+    // GetChannels: when set, one platinum channel per entry (numbered from
+    // 1) with that function; it waits while holdChannels is set.
+    QStringList reportedRanges;
+    std::atomic<bool> holdChannels{false};
     QList<int> refuseWrite;
     std::atomic<int> failScanAt{0};
     std::atomic<bool> collectOk{true};
@@ -290,6 +294,24 @@ public:
         values.clear();
         for (const Struct_Channel &c : qAsConst(collected))
             values << value(c.channel, m_bench->temperature);
+        return true;
+    }
+    bool GetChannels(QList<Struct_Channel> &list) override
+    {
+        while (holdChannels)
+            QThread::msleep(2);
+        if (reportedRanges.isEmpty() || !channelsOk)
+            return FakeCollection::GetChannels(list);
+        list.clear();
+        for (int i = 0; i < reportedRanges.size(); ++i) {
+            Struct_Channel c;
+            c.channel = i + 1;
+            c.Type = QStringLiteral("铂电阻");
+            c.Range = reportedRanges[i];
+            c.Wire = QStringLiteral("四线制");
+            c.Unit = QStringLiteral("℃");
+            list << c;
+        }
         return true;
     }
     bool SetChannelParameter(Struct_Channel c) override
