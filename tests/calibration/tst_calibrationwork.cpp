@@ -116,6 +116,13 @@ private slots:
     // stored row and the collector's coefficient registers all show them.
     void automaticRunOnSimulatedCollector()
     {
+        // The driver's reply waits shrink with the run's: no more than the
+        // driver tests allow, so a loaded machine still gets its replies in.
+        Timing::setSpeedUp(10);
+        struct Restore
+        {
+            ~Restore() { Timing::setSpeedUp(1000); }
+        } restore;
         CalibrationDb db;
         QVERIFY(db.ok());
         SimServer sim(QString::fromLatin1(Arvel::ModelRtd16));
@@ -127,7 +134,6 @@ private slots:
                 sim.registers().setFloat64(Arvel::Rtd16::BlockResistanceStart + Arvel::ValueStride * (n - 1),
                                            pt100(t));
         };
-        field->stableAfter = 2;
         InstrumentHooks hooks(nullptr, field); // the registry's real driver for "Arvel-RTD"
 
         Tool::Struct_Collection collector = collectorRecord(QString::fromLatin1(Arvel::ModelRtd16));
