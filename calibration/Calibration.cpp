@@ -58,6 +58,9 @@ Calibration::Calibration(QWidget *parent)
          QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("R0"), QStringLiteral("A4"), QStringLiteral("B4"),
          tr("校准标准"), tr("校准数据")});
     ui->tableWidget_Result->resizeColumnsToContents();
+    // Long project names scroll instead of being cut.
+    ui->treeWidget_Result->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->treeWidget_Result->header()->setStretchLastSection(false);
 
     // The source list is filled before it is connected: the first entry is
     // shown while the source's type is still empty and untested.
@@ -239,6 +242,14 @@ void Calibration::Calibration_clicked()
     project.TimeName = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     project.Model = c.Model;
     project.Serial = c.Serial;
+    // A project is saved over the stored one of the same time name: a new
+    // project must not take the name of one already stored (two starts in
+    // one second, or a clock set back).
+    QList<Tool::Struct_Calibration> existing;
+    if (Tool::getCalibration(existing, project.TimeName) && !existing.isEmpty()) {
+        MessageSeam::information(this, m_Tip, tr("同名校准项目已存在，请稍后再试!"));
+        return;
+    }
     StartCalibration(project);
 }
 

@@ -369,6 +369,9 @@ void CalibrationChannel::ShowInfo()
     t->appendPlainText(tr("CVD校准不能少于3个温度点"));
     t->appendPlainText(tr("ITS90校准必须为3个或5个温度点，3个温度点为1个0℃、2个正温/2个负温，")
                        + tr("5个温度点为1个0℃、2个正温、2个负温"));
+    // Read from the top: the collector comes first.
+    t->moveCursor(QTextCursor::Start);
+    t->ensureCursorVisible();
 }
 
 bool CalibrationChannel::RefuseWhileBusy()

@@ -612,11 +612,10 @@ void CalibrationWork::therad_Close()
 {
     Calculate();
     RequestSave();
-    const QStringList refused = WriteCoefficients();
+    ReportEnd(WriteCoefficients());
     m_Device->Close();
     Timing::sleepMs(500);
     emit PlainTextEdit_signals(tr("设备断开成功！"));
-    ReportEnd(refused);
     emit SetButton_signals();
 }
 

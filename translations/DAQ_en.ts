@@ -570,6 +570,10 @@
         <source>数据导出成功！</source>
         <translation>Data exported!</translation>
     </message>
+    <message>
+        <source>同名校准项目已存在，请稍后再试!</source>
+        <translation>A calibration project of this time already exists; please try again in a moment!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
@@ -801,7 +805,7 @@
     </message>
     <message>
         <source>通信设置</source>
-        <translation>Communication Settings</translation>
+        <translation>Link Setup</translation>
     </message>
     <message>
         <source>标准：</source>

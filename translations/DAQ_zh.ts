@@ -570,6 +570,10 @@
         <source>数据导出成功！</source>
         <translation>数据导出成功！</translation>
     </message>
+    <message>
+        <source>同名校准项目已存在，请稍后再试!</source>
+        <translation>同名校准项目已存在，请稍后再试!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>

@@ -178,6 +178,19 @@ private slots:
         QVERIFY(p.CheckDevices());
         QCOMPARE(sys.FieldType, QStringLiteral("Other"));
         QCOMPARE(sys.CriteriaType, QStringLiteral("Other"));
+
+        // A new project never takes the time name of a stored one.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s < 2; ++s) {
+            const QString name = now.addSecs(s).toString("yyyy-MM-dd hh:mm:ss");
+            QVERIFY(storeProject(name, {"1"}, {cvdRow(name, "1")}));
+        }
+        int dialogs = 0;
+        DialogAnswers answers([&](QDialog &) { return ++dialogs, int(QDialog::Rejected); });
+        p.Calibration_clicked();
+        QCOMPARE(rec.boxes.last().text, QStringLiteral("同名校准项目已存在，请稍后再试!"));
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(storedRow(now.toString("yyyy-MM-dd hh:mm:ss"), "1").CList.size(), 3);
     }
 
     // A source with typed reference values, and a reference thermometer
