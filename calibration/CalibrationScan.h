@@ -10,6 +10,7 @@
 #include "Struct_CalibrationLink.h"
 
 class Device;
+class QComboBox;
 
 namespace Ui {
 class CalibrationScanClass;
@@ -61,7 +62,7 @@ private:
     void TakeWidgets();
     void therad_Test(QString mode, QString signal1, QString signal2);
     bool RefuseWhileTesting();
-    static void SelectText(class QComboBox *combo, const QString &text);
+    static void SelectText(QComboBox *combo, const QString &text);
 
     Ui::CalibrationScanClass *ui;
     Struct_CalibrationLink m_Link;

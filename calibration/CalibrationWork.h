@@ -70,10 +70,7 @@ public:
     // Read by tests.
     bool IsRunning() const { return m_State; }
     bool IsBusy() const { return m_Busy; }
-    bool IsAutomatic() const { return m_Automatic; }
     QList<QPushButton *> Buttons() const { return m_Buttons; }
-    // Only while no worker runs.
-    QList<Struct_Channel> Channels() const { return m_Channels; }
 
 signals:
     void Save_signals();

@@ -302,9 +302,15 @@ private slots:
         QCOMPARE(columns[0], QStringList{a1});
         QCOMPARE(columns[7], QStringList{"1"});
         QCOMPARE(columns[8], QStringList{"0"});
-        QSettings ini(file, QSettings::IniFormat);
-        ini.setIniCodec("UTF-8");
-        QCOMPARE(ini.value("Standardizer/Name").toStringList(), QStringList{newer});
+        {
+            QSettings ini(file, QSettings::IniFormat);
+            ini.setIniCodec("UTF-8");
+            QCOMPARE(ini.value("Standardizer/Name").toStringList(), QStringList{newer});
+        }
+        // A file that cannot be written is told as such, never as exported.
+        rec.queueFile(db.path("DAQ.db3/coefficients.ini")); // a folder that is a file
+        p.ExportIni();
+        QVERIFY2(rec.boxes.last().text.startsWith(QStringLiteral("文件写入失败")), qPrintable(rec.boxes.last().text));
 
         p.DeleteProject();
         QCOMPARE(tree->topLevelItemCount(), 2);
