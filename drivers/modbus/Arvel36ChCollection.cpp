@@ -1,17 +1,18 @@
 #include "Arvel36ChCollection.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kFast = QStringLiteral("快速");
-const QString kMedium = QStringLiteral("中速");
-const QString kSlow = QStringLiteral("慢速");
-const QString kTwoWire = QStringLiteral("二线制");
-const QString kThreeWire = QStringLiteral("三线制");
-const QString kFourWire = QStringLiteral("四线制");
+constexpr StoredWord kCelsius = Words::Unit::Celsius;
+constexpr StoredWord kOhm = Words::Unit::Ohm;
+constexpr StoredWord kFast = Words::Speed::Fast;
+constexpr StoredWord kMedium = Words::Speed::Medium;
+constexpr StoredWord kSlow = Words::Speed::Slow;
+constexpr StoredWord kTwoWire = Words::Wire::Two;
+constexpr StoredWord kThreeWire = Words::Wire::Three;
+constexpr StoredWord kFourWire = Words::Wire::Four;
 } // namespace
 
 Arvel36ChCollection::Arvel36ChCollection()
@@ -24,7 +25,7 @@ Arvel36ChCollection::Arvel36ChCollection()
     setBlockLayout(l);
 
     speedList << kSlow << kMedium << kFast;
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    commList << Words::Link::Serial << Words::Link::Network;
     setBaudList(Arvel::BaudRates9Count);
 }
 

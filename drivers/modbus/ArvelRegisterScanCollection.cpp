@@ -1,4 +1,5 @@
 #include "ArvelRegisterScanCollection.h"
+#include "StoredWords.h"
 
 #include "Timing.h"
 
@@ -14,7 +15,7 @@ double ArvelRegisterScanCollection::GetScanTime(QString, int)
 
 bool ArvelRegisterScanCollection::needsResistance(const QString &unit) const
 {
-    return unit != QStringLiteral("℃");
+    return unit != Words::Unit::Celsius;
 }
 
 bool ArvelRegisterScanCollection::isChannel(int channel)

@@ -1,24 +1,25 @@
 #include "CollectionArvel_12NTC_4RH.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kThermistor = QStringLiteral("热敏电阻");
-const QString kHumidity = QStringLiteral("湿度");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kRH = QStringLiteral("%RH");
-const QString kAuto = QStringLiteral("Auto");
-const QString kRT = QStringLiteral("R(T)");
-const QString kTR = QStringLiteral("T(R)");
-const QString kOther = QStringLiteral("Other");
+constexpr StoredWord kThermistor = Words::Type::Thermistor;
+constexpr StoredWord kHumidity = Words::Type::Humidity;
+constexpr StoredWord kCelsius = Words::Unit::Celsius;
+constexpr StoredWord kOhm = Words::Unit::Ohm;
+constexpr StoredWord kRH = Words::Unit::RelativeHumidity;
+constexpr StoredWord kAuto = Words::Function::Auto;
+constexpr StoredWord kRT = Words::Function::RT;
+constexpr StoredWord kTR = Words::Function::TR;
+constexpr StoredWord kOther = Words::Function::Other;
 } // namespace
 
 CollectionArvel_12NTC_4RH::CollectionArvel_12NTC_4RH()
 {
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    speedList << Words::Speed::Standard;
+    commList << Words::Link::Serial << Words::Link::Network;
     setBaudList(Arvel::BaudRates8Count);
 }
 

@@ -1,16 +1,17 @@
 #include "CollectionArvel_6NTC_2Pa.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kThermistor = QStringLiteral("热敏电阻");
-const QString kPressure = QStringLiteral("压力");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kPa = QStringLiteral("Pa");
-const QString kAuto = QStringLiteral("Auto");
-const QString kRT = QStringLiteral("R(T)");
+constexpr StoredWord kThermistor = Words::Type::Thermistor;
+constexpr StoredWord kPressure = Words::Type::Pressure;
+constexpr StoredWord kCelsius = Words::Unit::Celsius;
+constexpr StoredWord kOhm = Words::Unit::Ohm;
+constexpr StoredWord kPa = Words::Unit::Pascal;
+constexpr StoredWord kAuto = Words::Function::Auto;
+constexpr StoredWord kRT = Words::Function::RT;
 
 bool isThermistorChannel(int channel)
 {
@@ -20,8 +21,8 @@ bool isThermistorChannel(int channel)
 
 CollectionArvel_6NTC_2Pa::CollectionArvel_6NTC_2Pa()
 {
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    speedList << Words::Speed::Standard;
+    commList << Words::Link::Serial << Words::Link::Network;
     setBaudList(Arvel::BaudRates8Count);
 }
 

@@ -1,16 +1,17 @@
 #include "CollectionArvel_NTC_16CH.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kThermistor = QStringLiteral("热敏电阻");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kAuto = QStringLiteral("Auto");
-const QString kRT = QStringLiteral("R(T)");
-const QString kTR = QStringLiteral("T(R)");
-const QString kOther = QStringLiteral("Other");
+constexpr StoredWord kThermistor = Words::Type::Thermistor;
+constexpr StoredWord kCelsius = Words::Unit::Celsius;
+constexpr StoredWord kOhm = Words::Unit::Ohm;
+constexpr StoredWord kAuto = Words::Function::Auto;
+constexpr StoredWord kRT = Words::Function::RT;
+constexpr StoredWord kTR = Words::Function::TR;
+constexpr StoredWord kOther = Words::Function::Other;
 
 bool hasFourDoubles(const QString &range)
 {
@@ -25,8 +26,8 @@ int coefficientRegister(int index)
 
 CollectionArvel_NTC_16CH::CollectionArvel_NTC_16CH()
 {
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    speedList << Words::Speed::Standard;
+    commList << Words::Link::Serial << Words::Link::Network;
     setBaudList(Arvel::BaudRates8Count);
     unitList << kCelsius << kOhm;
     functionList << kRT << kTR << kOther;

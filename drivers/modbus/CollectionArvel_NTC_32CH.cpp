@@ -1,17 +1,18 @@
 #include "CollectionArvel_NTC_32CH.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
 #include "Timing.h"
 
 namespace {
-const QString kThermistor = QStringLiteral("热敏电阻");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kRT = QStringLiteral("R(T)");
-const QString kTR = QStringLiteral("T(R)");
-const QString kTwoWire = QStringLiteral("二线制");
-const QString kFourWire = QStringLiteral("四线制");
+constexpr StoredWord kThermistor = Words::Type::Thermistor;
+constexpr StoredWord kCelsius = Words::Unit::Celsius;
+constexpr StoredWord kOhm = Words::Unit::Ohm;
+constexpr StoredWord kRT = Words::Function::RT;
+constexpr StoredWord kTR = Words::Function::TR;
+constexpr StoredWord kTwoWire = Words::Wire::Two;
+constexpr StoredWord kFourWire = Words::Wire::Four;
 
 int coefficientRegister(int index)
 {
@@ -30,8 +31,8 @@ CollectionArvel_NTC_32CH::CollectionArvel_NTC_32CH()
     l.value = BlockLayout::Value::Float;
     setBlockLayout(l);
 
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    speedList << Words::Speed::Standard;
+    commList << Words::Link::Serial << Words::Link::Network;
     setBaudList(Arvel::BaudRates9Count);
     defaultBaud = QStringLiteral("115200");
 }

@@ -1,11 +1,12 @@
 #include "CollectionArvel_NTC_36CH.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kRT = QStringLiteral("R(T)");
-const QString kOther = QStringLiteral("Other");
+constexpr StoredWord kRT = Words::Function::RT;
+constexpr StoredWord kOther = Words::Function::Other;
 
 int coefficientRegister(int index)
 {
@@ -17,7 +18,7 @@ CollectionArvel_NTC_36CH::CollectionArvel_NTC_36CH() = default;
 
 QString CollectionArvel_NTC_36CH::sensorType() const
 {
-    return QStringLiteral("热敏电阻");
+    return Words::Type::Thermistor;
 }
 
 QStringList CollectionArvel_NTC_36CH::GetRangeList(QString)

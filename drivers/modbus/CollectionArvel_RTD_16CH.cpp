@@ -1,4 +1,5 @@
 #include "CollectionArvel_RTD_16CH.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 
@@ -7,10 +8,10 @@ CollectionBrenik_RTD_32CH::ChannelModel arvelRtd16()
 {
     CollectionBrenik_RTD_32CH::ChannelModel m;
     m.channelCount = Arvel::Rtd16::ChannelCount;
-    m.type = QStringLiteral("铂电阻");
-    m.wire = QStringLiteral("Auto");
-    m.codeNames = QStringList{QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90")};
-    m.ranges = QStringList{QStringLiteral("ITS90"), QStringLiteral("PT"), QStringLiteral("CVD")};
+    m.type = Words::Type::Platinum;
+    m.wire = Words::Wire::Auto;
+    m.codeNames = QStringList{Words::Function::PT, Words::Function::CVD, Words::Function::ITS90};
+    m.ranges = QStringList{Words::Function::ITS90, Words::Function::PT, Words::Function::CVD};
     m.coefficientBase = Arvel::Rtd16::RegCoefficient;
     m.coefficientStride = Arvel::Rtd16::CoefficientStride;
     return m;

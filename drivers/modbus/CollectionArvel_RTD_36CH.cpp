@@ -1,12 +1,13 @@
 #include "CollectionArvel_RTD_36CH.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kPT = QStringLiteral("PT");
-const QString kCVD = QStringLiteral("CVD");
-const QString kITS90 = QStringLiteral("ITS90");
+constexpr StoredWord kPT = Words::Function::PT;
+constexpr StoredWord kCVD = Words::Function::CVD;
+constexpr StoredWord kITS90 = Words::Function::ITS90;
 constexpr int CoefficientCount = 6;
 
 int coefficientRegister(int index)
@@ -19,7 +20,7 @@ CollectionArvel_RTD_36CH::CollectionArvel_RTD_36CH() = default;
 
 QString CollectionArvel_RTD_36CH::sensorType() const
 {
-    return QStringLiteral("铂电阻");
+    return Words::Type::Platinum;
 }
 
 QStringList CollectionArvel_RTD_36CH::GetRangeList(QString)

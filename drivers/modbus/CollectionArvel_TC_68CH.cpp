@@ -1,14 +1,15 @@
 #include "CollectionArvel_TC_68CH.h"
+#include "StoredWords.h"
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
 #include "Timing.h"
 
 namespace {
-const QString kThermocouple = QStringLiteral("热电偶");
-const QString kCelsius = QStringLiteral("℃");
-const QString kMillivolt = QStringLiteral("mV");
-const QString kAuto = QStringLiteral("Auto");
+constexpr StoredWord kThermocouple = Words::Type::Thermocouple;
+constexpr StoredWord kCelsius = Words::Unit::Celsius;
+constexpr StoredWord kMillivolt = Words::Unit::Millivolt;
+constexpr StoredWord kAuto = Words::Function::Auto;
 // The instrument takes a moment to apply a new channel configuration.
 constexpr int kApplyChannelsMs = 3000;
 // Type register reads and writes: up to four tries without pause.
@@ -40,11 +41,14 @@ CollectionArvel_TC_68CH::CollectionArvel_TC_68CH()
     l.pauseMs = 0;
     setBlockLayout(l);
 
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    speedList << Words::Speed::Standard;
+    commList << Words::Link::Serial << Words::Link::Network;
     setBaudList(Arvel::BaudRatesTc68Count);
     unitList << kCelsius << kMillivolt;
-    functionList << "T" << "K" << "B" << "E" << "J" << "N" << "R" << "S";
+    {
+        using namespace Words::Thermocouple;
+        functionList << T << K << B << E << J << N << R << S;
+    }
 }
 
 double CollectionArvel_TC_68CH::GetScanTime(QString, int)

@@ -1,19 +1,20 @@
 #include "CollectionBrenik_NTC_32CH.h"
+#include "StoredWords.h"
 
 #include "BrenikConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kRT = QStringLiteral("R(T)");
-const QString kTR = QStringLiteral("T(R)");
-const QString kOther = QStringLiteral("Other");
+constexpr StoredWord kRT = Words::Function::RT;
+constexpr StoredWord kTR = Words::Function::TR;
+constexpr StoredWord kOther = Words::Function::Other;
 
 CollectionBrenik_RTD_32CH::ChannelModel brenikNtc()
 {
     CollectionBrenik_RTD_32CH::ChannelModel m;
     m.channelCount = Brenik::ChannelCount;
-    m.type = QStringLiteral("热敏电阻");
-    m.wire = QStringLiteral("Auto");
+    m.type = Words::Type::Thermistor;
+    m.wire = Words::Wire::Auto;
     m.codeNames = QStringList{kOther, kTR, kRT};
     m.ranges = QStringList{kRT, kTR, kOther};
     m.coefficientBase = Brenik::RegCoefficient;

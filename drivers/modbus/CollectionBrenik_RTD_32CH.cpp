@@ -1,16 +1,17 @@
 #include "CollectionBrenik_RTD_32CH.h"
+#include "StoredWords.h"
 
 #include "BrenikConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kPlatinum = QStringLiteral("铂电阻");
-const QString kFourWire = QStringLiteral("四线制");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kPT = QStringLiteral("PT");
-const QString kCVD = QStringLiteral("CVD");
-const QString kITS90 = QStringLiteral("ITS90");
+constexpr StoredWord kPlatinum = Words::Type::Platinum;
+constexpr StoredWord kFourWire = Words::Wire::Four;
+constexpr StoredWord kCelsius = Words::Unit::Celsius;
+constexpr StoredWord kOhm = Words::Unit::Ohm;
+constexpr StoredWord kPT = Words::Function::PT;
+constexpr StoredWord kCVD = Words::Function::CVD;
+constexpr StoredWord kITS90 = Words::Function::ITS90;
 
 CollectionBrenik_RTD_32CH::ChannelModel brenikRtd()
 {
@@ -47,8 +48,8 @@ CollectionBrenik_RTD_32CH::CollectionBrenik_RTD_32CH(const ChannelModel &model,
     setBlockLayout(layout);
     // The enable mask is read once, like the coefficients.
     options.maskReadTries = 1;
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
+    speedList << Words::Speed::Standard;
+    commList << Words::Link::Serial << Words::Link::Network;
     setBaudList(Arvel::BaudRates9Count);
 }
 

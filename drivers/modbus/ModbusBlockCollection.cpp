@@ -1,11 +1,12 @@
 #include "ModbusBlockCollection.h"
+#include "StoredWords.h"
 
 #include "Timing.h"
 
 #include <QDebug>
 
 namespace {
-const QString kCelsius = QStringLiteral("℃");
+constexpr StoredWord kCelsius = Words::Unit::Celsius;
 } // namespace
 
 ModbusBlockCollection::ModbusBlockCollection() = default;

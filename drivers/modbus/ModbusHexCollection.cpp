@@ -2,6 +2,7 @@
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
+#include "OperatorInput.h"
 #include "Timing.h"
 
 #include <QCoreApplication>
@@ -12,23 +13,6 @@ namespace {
 const QString kProbe00 = QStringLiteral("000300010001");
 const QString kProbe01 = QStringLiteral("010300010001");
 
-bool isHexDigits(const QString &text)
-{
-    for (QChar c : text) {
-        const char l = c.toLatin1();
-        if (!((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f') || (l >= 'A' && l <= 'F')))
-            return false;
-    }
-    return !text.isEmpty();
-}
-
-bool isDecimalDigits(const QString &text)
-{
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return !text.isEmpty();
-}
 } // namespace
 
 ModbusHexCollection::ModbusHexCollection()
@@ -625,50 +609,10 @@ bool ModbusHexCollection::getPort(QString &port)
     return true;
 }
 
-bool ModbusHexCollection::parseModuleAddress(const QString &text, quint8 *address)
-{
-    if (text.size() != 2 || !isHexDigits(text))
-        return false;
-    const int value = text.toInt(nullptr, 16);
-    if (value < 1 || value > 247)
-        return false;
-    if (address)
-        *address = quint8(value);
-    return true;
-}
-
-bool ModbusHexCollection::parseOctets(const QString &text, quint8 octets[4])
-{
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    if (parts.size() != 4)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        if (parts[i].size() > 3 || !isDecimalDigits(parts[i]))
-            return false;
-        const int value = parts[i].toInt();
-        if (value > 255)
-            return false;
-        octets[i] = quint8(value);
-    }
-    return true;
-}
-
-bool ModbusHexCollection::parsePort(const QString &text, quint16 *port)
-{
-    if (text.size() > 5 || !isDecimalDigits(text))
-        return false;
-    const int value = text.toInt();
-    if (value < 1 || value > 65535)
-        return false;
-    if (port)
-        *port = quint16(value);
-    return true;
-}
-
 bool ModbusHexCollection::setAddress(QString address)
 {
     quint8 value;
-    if (moduleAddress.isEmpty() || !parseModuleAddress(address, &value))
+    if (moduleAddress.isEmpty() || !OperatorInput::parseModuleAddress(address, &value))
         return false;
     // The module answers under the new address only after a restart, so
     // moduleAddress stays; the next Open learns the new one.
@@ -694,7 +638,7 @@ bool ModbusHexCollection::setFiltering(QString filter)
 bool ModbusHexCollection::setIP(QString ip)
 {
     quint8 o[4];
-    if (moduleAddress.isEmpty() || !parseOctets(ip, o))
+    if (moduleAddress.isEmpty() || !OperatorInput::parseOctets(ip, o))
         return false;
     return writeRegisters(options.ipRegister, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
 }
@@ -702,7 +646,7 @@ bool ModbusHexCollection::setIP(QString ip)
 bool ModbusHexCollection::setMask(QString mask)
 {
     quint8 o[4];
-    if (moduleAddress.isEmpty() || !parseOctets(mask, o))
+    if (moduleAddress.isEmpty() || !OperatorInput::parseOctets(mask, o))
         return false;
     return writeRegisters(options.subnetMaskRegister, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
 }
@@ -710,7 +654,7 @@ bool ModbusHexCollection::setMask(QString mask)
 bool ModbusHexCollection::setPort(QString port)
 {
     quint16 value;
-    if (moduleAddress.isEmpty() || !parsePort(port, &value))
+    if (moduleAddress.isEmpty() || !OperatorInput::parsePort(port, &value))
         return false;
     return writeRegisters(options.portRegister, u16LE(value));
 }
@@ -742,11 +686,11 @@ bool ModbusHexCollection::SetParameters(QString address, QString baud, QString i
     };
     quint8 octets[4];
     const Setting settings[] = {
-        {QT_TR_NOOP("模块地址"), address, parseModuleAddress(address, nullptr), &ModbusHexCollection::setAddress},
+        {QT_TR_NOOP("模块地址"), address, OperatorInput::parseModuleAddress(address, nullptr), &ModbusHexCollection::setAddress},
         {QT_TR_NOOP("波特率"), baud, baudList.contains(baud), &ModbusHexCollection::setBaudRate},
-        {QT_TR_NOOP("IP地址"), ip, parseOctets(ip, octets), &ModbusHexCollection::setIP},
-        {QT_TR_NOOP("子网掩码"), mask, parseOctets(mask, octets), &ModbusHexCollection::setMask},
-        {QT_TR_NOOP("端口"), port, parsePort(port, nullptr), &ModbusHexCollection::setPort},
+        {QT_TR_NOOP("IP地址"), ip, OperatorInput::parseOctets(ip, octets), &ModbusHexCollection::setIP},
+        {QT_TR_NOOP("子网掩码"), mask, OperatorInput::parseOctets(mask, octets), &ModbusHexCollection::setMask},
+        {QT_TR_NOOP("端口"), port, OperatorInput::parsePort(port, nullptr), &ModbusHexCollection::setPort},
         {QT_TR_NOOP("滤波"), filter, filterList.contains(filter), &ModbusHexCollection::setFiltering},
     };
     for (const Setting &s : settings) {

@@ -169,14 +169,6 @@ public:
     // The address probe: unit 00, then 01, register 0x0001; learns moduleAddress.
     bool getAddress();
 
-    // ---- Strict parsing of operator texts (device settings) --------------------
-    // Module address: exactly two hex digits, 01-F7 (1-247).
-    static bool parseModuleAddress(const QString &text, quint8 *address);
-    // Dotted IPv4 text: four decimal parts of 1-3 digits, each 0-255.
-    static bool parseOctets(const QString &text, quint8 octets[4]);
-    // TCP port: decimal digits only, 1-65535.
-    static bool parsePort(const QString &text, quint16 *port);
-
     // State of the framing, read by tests and by derived classes.
     bool isRtuMode() const { return rtuMode; }
     QString getModuleAddress() const { return moduleAddress; }

@@ -1,4 +1,5 @@
 #include "ChannelRules.h"
+#include "StoredWords.h"
 
 #include <cmath>
 #include <limits>
@@ -131,8 +132,8 @@ QStringList platinumHeaders()
 
 QList<bool> platinumEnable(const QString &range)
 {
-    const bool its90 = range == QStringLiteral("ITS90");
-    const bool known = its90 || range == QStringLiteral("PT") || range == QStringLiteral("CVD");
+    const bool its90 = range == Words::Function::ITS90;
+    const bool known = its90 || range == Words::Function::PT || range == Words::Function::CVD;
     //       A      B      C      D      Rtp    A4     B4     M      B      P1     P2
     return {known, known, known, false, known, its90, its90, false, false, false, false};
 }
