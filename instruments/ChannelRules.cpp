@@ -1,5 +1,4 @@
 #include "ChannelRules.h"
-#include "StoredWords.h"
 
 #include <cmath>
 #include <limits>
@@ -128,14 +127,6 @@ QStringList platinumHeaders()
             QStringLiteral("D"),       QStringLiteral("Rtp"),     QStringLiteral("A4"),
             QStringLiteral("B4"),      QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
             QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
-}
-
-QList<bool> platinumEnable(const QString &range)
-{
-    const bool its90 = range == Words::Function::ITS90;
-    const bool known = its90 || range == Words::Function::PT || range == Words::Function::CVD;
-    //       A      B      C      D      Rtp    A4     B4     M      B      P1     P2
-    return {known, known, known, false, known, its90, its90, false, false, false, false};
 }
 
 namespace {

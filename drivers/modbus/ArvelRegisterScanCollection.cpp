@@ -1,5 +1,4 @@
 #include "ArvelRegisterScanCollection.h"
-#include "StoredWords.h"
 
 #include "Timing.h"
 
@@ -8,14 +7,8 @@ namespace {
 constexpr int kPauseBetweenReadsMs = 30;
 }
 
-double ArvelRegisterScanCollection::GetScanTime(QString, int)
+ArvelRegisterScanCollection::ArvelRegisterScanCollection(const ArvelModel &row) : ArvelCollection(row)
 {
-    return 0.1;
-}
-
-bool ArvelRegisterScanCollection::needsResistance(const QString &unit) const
-{
-    return unit != Words::Unit::Celsius;
 }
 
 bool ArvelRegisterScanCollection::isChannel(int channel)

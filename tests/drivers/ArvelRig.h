@@ -19,10 +19,10 @@ class TestArvel12 : public CollectionArvel_12NTC_4RH
 public:
     using ModbusHexCollection::exchange;
     using ModbusHexCollection::options;
-    using ModbusHexCollection::getChannelFunction;
-    using ModbusHexCollection::getTemp;
+    using ArvelCollection::getChannelFunction;
+    using ArvelCollection::getTemp;
     using ModbusHexCollection::setAddress;
-    using ModbusHexCollection::setChannelState;
+    using ArvelCollection::setChannelState;
     using ModbusHexCollection::setIP;
     using ModbusHexCollection::setPort;
 };
