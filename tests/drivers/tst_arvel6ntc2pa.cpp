@@ -11,12 +11,12 @@ const QString kPressure = QStringLiteral("压力");
 
 Struct_Channel thermistor(int n, const QString &unit = QStringLiteral("℃"))
 {
-    return record(n, kNtc, "R(T)", unit);
+    return makeChannel(n, kNtc, "R(T)", QStringLiteral("Auto"), unit);
 }
 
 Struct_Channel pressure(int n)
 {
-    return record(n, kPressure, "Auto", "Pa");
+    return makeChannel(n, kPressure, "Auto", QStringLiteral("Auto"), "Pa");
 }
 
 double temperature(int n) { return SimModels::defaultReading(Q::Temperature, n); }
@@ -174,13 +174,13 @@ void TstArvel6Ntc2Pa::setChannelsRefusesBeforeSending_data()
     QTest::addColumn<QList<Struct_Channel>>("channels");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << QList<Struct_Channel>{} << "No Channel！";
-    QTest::newRow("pressure in ℃") << QList<Struct_Channel>{record(7, kPressure, "Auto", "℃")}
+    QTest::newRow("pressure in ℃") << QList<Struct_Channel>{makeChannel(7, kPressure, "Auto", QStringLiteral("Auto"), "℃")}
                                   << "7:Unit Error！";
-    QTest::newRow("T(R) on a thermistor") << QList<Struct_Channel>{thermistor(1), record(3, kNtc, "T(R)", "℃")}
+    QTest::newRow("T(R) on a thermistor") << QList<Struct_Channel>{thermistor(1), makeChannel(3, kNtc, "T(R)", QStringLiteral("Auto"), "℃")}
                                           << "3:Range Error！";
-    QTest::newRow("thermistor on 7") << QList<Struct_Channel>{record(7, kNtc, "R(T)", "℃")}
+    QTest::newRow("thermistor on 7") << QList<Struct_Channel>{makeChannel(7, kNtc, "R(T)", QStringLiteral("Auto"), "℃")}
                                      << "7:Type Error！";
-    QTest::newRow("wiring") << QList<Struct_Channel>{record(2, kNtc, "R(T)", "℃", "四线制")}
+    QTest::newRow("wiring") << QList<Struct_Channel>{makeChannel(2, kNtc, "R(T)", "四线制", "℃")}
                             << "2:Wire Error！";
     QTest::newRow("channel 9") << QList<Struct_Channel>{pressure(9)} << "9:Type Error！";
     QTest::newRow("channel 0") << QList<Struct_Channel>{thermistor(0)} << "0:Type Error！";
@@ -266,7 +266,7 @@ void TstArvel6Ntc2Pa::coefficientsRefusedWithoutTraffic_data()
     Struct_Channel nan = thermistor(2);
     nan.D_C3 = "nan";
     QTest::newRow("not finite") << nan;
-    QTest::newRow("R(T) on a pressure channel") << record(8, kPressure, "R(T)", "Pa");
+    QTest::newRow("R(T) on a pressure channel") << makeChannel(8, kPressure, "R(T)", QStringLiteral("Auto"), "Pa");
     QTest::newRow("channel 9") << thermistor(9);
     QTest::newRow("channel 0") << thermistor(0);
 }

@@ -12,7 +12,7 @@ const QString kNtc = QStringLiteral("热敏电阻");
 Struct_Channel ntc(int n, const QString &unit = QStringLiteral("℃"),
                    const QString &range = QStringLiteral("R(T)"))
 {
-    return record(n, kNtc, range, unit);
+    return makeChannel(n, kNtc, range, QStringLiteral("Auto"), unit);
 }
 
 double temperature(int n) { return SimModels::defaultReading(Q::Temperature, n); }
@@ -211,7 +211,7 @@ void TstArvelNtc16Ch::setChannelsRefusesBeforeSending_data()
     QTest::newRow("two functions") << QList<Struct_Channel>{ntc(1), ntc(2, "℃", "T(R)")}
                                    << "通道功能不许超过1个！";
     QTest::newRow("humidity unit") << QList<Struct_Channel>{ntc(1, "%RH")} << "1:Unit Error！";
-    QTest::newRow("platinum") << QList<Struct_Channel>{record(1, "铂电阻", "R(T)", "℃")}
+    QTest::newRow("platinum") << QList<Struct_Channel>{makeChannel(1, "铂电阻", "R(T)", QStringLiteral("Auto"), "℃")}
                               << "1:Type Error！";
     QTest::newRow("channel 17") << QList<Struct_Channel>{ntc(1), ntc(17)} << "17:Type Error！";
     QTest::newRow("range PT") << QList<Struct_Channel>{ntc(5, "℃", "PT")} << "5:Range Error！";

@@ -12,7 +12,7 @@ using Rig = DriverRig<CollectionArvel_NTC_32CH>;
 Struct_Channel ch(int n, const QString &unit, const QString &wire = QStringLiteral("二线制"),
                   const QString &range = QStringLiteral("R(T)"))
 {
-    return channelRecord(n, QStringLiteral("热敏电阻"), range, wire, unit);
+    return makeChannel(n, QStringLiteral("热敏电阻"), range, wire, unit);
 }
 
 double simTemp(Rig &rig, int n) { return SimModels::readingAt(rig.sim.registers(), rig.sim.model().blocks[0], n); }
@@ -245,7 +245,7 @@ void TstArvelNtc32Ch::setChannelsRefusesBeforeSending_data()
     QTest::newRow("empty") << QList<Struct_Channel>{} << "No Channel！";
     QTest::newRow("three-wire") << QList<Struct_Channel>{ch(1, "℃"), ch(4, "℃", "三线制")} << "4:Wire Error！";
     QTest::newRow("T(R)") << QList<Struct_Channel>{ch(6, "℃", "二线制", "T(R)")} << "6:Range Error！";
-    QTest::newRow("wrong type") << QList<Struct_Channel>{channelRecord(2, "铂电阻", "R(T)", "二线制", "℃")}
+    QTest::newRow("wrong type") << QList<Struct_Channel>{makeChannel(2, "铂电阻", "R(T)", "二线制", "℃")}
                                 << "2:Type Error！";
     QTest::newRow("unit") << QList<Struct_Channel>{ch(3, "mV")} << "3:Unit Error！";
     QTest::newRow("channel 33") << QList<Struct_Channel>{ch(1, "℃"), ch(33, "℃")} << "33:Type Error！";

@@ -11,7 +11,7 @@ using Rig = DriverRig<CollectionArvel_NTC_36CH>;
 Struct_Channel ch(int n, const QString &unit, const QString &range = QStringLiteral("R(T)"),
                   const QString &wire = QStringLiteral("二线制"))
 {
-    return channelRecord(n, QStringLiteral("热敏电阻"), range, wire, unit);
+    return makeChannel(n, QStringLiteral("热敏电阻"), range, wire, unit);
 }
 
 double simTemp(Rig &rig, int n) { return SimModels::readingAt(rig.sim.registers(), rig.sim.model().blocks[0], n); }
@@ -165,7 +165,7 @@ void TstArvelNtc36Ch::setChannelsRefusesBeforeSending_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("T(R)") << QList<Struct_Channel>{ch(3, "℃", "T(R)")} << "3:Range Error！";
     QTest::newRow("lower-case r(t)") << QList<Struct_Channel>{ch(3, "℃", "r(t)")} << "3:Range Error！";
-    QTest::newRow("platinum") << QList<Struct_Channel>{channelRecord(5, "铂电阻", "R(T)", "二线制", "℃")}
+    QTest::newRow("platinum") << QList<Struct_Channel>{makeChannel(5, "铂电阻", "R(T)", "二线制", "℃")}
                               << "5:Type Error！";
     QTest::newRow("channel 40") << QList<Struct_Channel>{ch(1, "℃"), ch(40, "℃")} << "40:Type Error！";
 }

@@ -11,7 +11,7 @@ using Rig = DriverRig<CollectionArvel_RTD_36CH>;
 Struct_Channel ch(int n, const QString &unit, const QString &range = QStringLiteral("ITS90"),
                   const QString &wire = QStringLiteral("四线制"))
 {
-    return channelRecord(n, QStringLiteral("铂电阻"), range, wire, unit);
+    return makeChannel(n, QStringLiteral("铂电阻"), range, wire, unit);
 }
 
 double simTemp(Rig &rig, int n) { return SimModels::readingAt(rig.sim.registers(), rig.sim.model().blocks[0], n); }
@@ -227,7 +227,7 @@ void TstArvelRtd36Ch::setChannelsRefusesBeforeSending_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << QList<Struct_Channel>{} << "No Channel！";
     QTest::newRow("thermistor type")
-        << QList<Struct_Channel>{channelRecord(2, "热敏电阻", "ITS90", "四线制", "℃")} << "2:Type Error！";
+        << QList<Struct_Channel>{makeChannel(2, "热敏电阻", "ITS90", "四线制", "℃")} << "2:Type Error！";
     QTest::newRow("thermistor function") << QList<Struct_Channel>{ch(1, "℃"), ch(4, "℃", "R(T)")}
                                          << "4:Range Error！";
     QTest::newRow("auto wiring") << QList<Struct_Channel>{ch(9, "℃", "PT", "Auto")} << "9:Wire Error！";

@@ -14,7 +14,7 @@ const QString kTc = QStringLiteral("热电偶");
 
 Struct_Channel tc(int n, const QString &unit = QStringLiteral("℃"), const QString &type = QStringLiteral("K"))
 {
-    return record(n, kTc, type, unit);
+    return makeChannel(n, kTc, type, QStringLiteral("Auto"), unit);
 }
 
 // The simulator keeps floats: what a channel reads back is the float value.
