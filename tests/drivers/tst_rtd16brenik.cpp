@@ -1,7 +1,8 @@
 // The Brenik 32-channel platinum and thermistor collectors and the Arvel
-// 16-channel platinum collector against their simulators: open, channel
-// configuration written and read back, block scans, coefficients and the
-// checks made before anything is written. Behaviour the three share runs as
+// 16-channel platinum collector against their simulators, beyond the
+// contract every model keeps (tst_conformance): channel configuration from
+// masks and codes, coefficients and the checks made before anything is
+// written. Behaviour the three share runs as
 // one table over the models; model-specific cases follow.
 #include "BlockRig.h"
 #include "CollectionArvel_RTD_16CH.h"
@@ -89,8 +90,6 @@ private slots:
     // ---- all three models ----
     void lists_data() { modelRows(); }
     void lists();
-    void endToEnd_data();
-    void endToEnd();
     void getChannelsFromMaskAndCodes_data() { modelRows(); }
     void getChannelsFromMaskAndCodes();
     void getChannelsFailureKeepsList_data();
@@ -166,68 +165,6 @@ void TstRtd16Brenik::lists()
         QCOMPARE(dev->GetParameterEnable("Other"), flags({0, 1}));
     }
     QCOMPARE(dev->GetParameterEnable("x"), flags({}));
-}
-
-void TstRtd16Brenik::endToEnd_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("kind");
-    for (const char *k : {"brenik-rtd", "arvel-rtd16", "brenik-ntc"})
-        for (const char *kind : {"tcp", "pty"})
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(k, kind)))
-                << QString::fromLatin1(k) << QString::fromLatin1(kind);
-}
-
-void TstRtd16Brenik::endToEnd()
-{
-    QFETCH(QString, key);
-    QFETCH(QString, kind);
-    const ModelInfo &m = info(key);
-    Rig rig(m.simName, m.make());
-    START_DRIVER_RIG(rig, kind);
-
-    QString result;
-    QVERIFY(rig.open(&result));
-    QCOMPARE(result, m.identity);
-    QString serial, version, address, baud, ip, mask, port, filter;
-    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
-    QCOMPARE(serial, m.identity);
-    QCOMPARE(address, QString("01"));
-    QCOMPARE(baud, QString("9600"));
-
-    // Every other channel, functions rotated from what the module holds,
-    // units alternating.
-    QList<Struct_Channel> config;
-    for (int n = 1; n <= m.channels; n += 2)
-        config << validRecord(m, n, n % 3, (n / 2) % 2 ? kOhm : kC);
-    QString message = QStringLiteral("untouched");
-    QVERIFY(rig.dev->SetChannels(config, message));
-    QCOMPARE(message, QString("untouched"));
-
-    QList<Struct_Channel> back = config;
-    QVERIFY(rig.dev->GetChannels(back));
-    QCOMPARE(back.size(), config.size());
-    for (int k = 0; k < config.size(); ++k) {
-        QCOMPARE(back[k].channel, config[k].channel);
-        QCOMPARE(back[k].Type, m.type);
-        QCOMPARE(back[k].Range, config[k].Range);
-        QCOMPARE(back[k].Wire, m.wire);
-        QCOMPARE(back[k].Unit, config[k].Unit);
-    }
-
-    QVERIFY(rig.dev->SetCollect(QStringLiteral("标准"), 1.0, back));
-    rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadOneScan(values));
-    QCOMPARE(rig.sim.requestCount(), 2);
-    QCOMPARE(values.size(), back.size());
-    const SimRegisters &regs = rig.sim.registers();
-    for (int k = 0; k < back.size(); ++k) {
-        const int n = back[k].channel;
-        const int reg = (back[k].Unit == kC ? m.tempStart : m.resistanceStart) + 4 * (n - 1);
-        QCOMPARE(values[k], regs.float64(reg));
-    }
-    QVERIFY(rig.dev->Close());
 }
 
 void TstRtd16Brenik::getChannelsFromMaskAndCodes()
