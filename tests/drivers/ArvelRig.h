@@ -17,6 +17,7 @@ constexpr double kSpeedUp = 10.0;
 class TestArvel12 : public CollectionArvel_12NTC_4RH
 {
 public:
+    using CollectionArvel_12NTC_4RH::CollectionArvel_12NTC_4RH;
     using ModbusHexCollection::exchange;
     using ModbusHexCollection::options;
     using ArvelCollection::getChannelFunction;
