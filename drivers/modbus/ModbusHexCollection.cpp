@@ -303,7 +303,7 @@ bool ModbusHexCollection::getAddress()
         if (map.probe.secondUnit < 0 || !WriteData(probe(map.probe.secondUnit)) || !ReadData(reply))
             return false;
     }
-    if (reply.size() != replyChars(10)) {
+    if (reply.size() != replyChars(map.probe.replyChars)) {
         markUnanswered();
         return false;
     }

@@ -39,11 +39,13 @@ struct ModbusRegisterMap
 
     // The address probe of Open: one register read from `reg`, sent to unit
     // 00 and, when that gets no answer, to unit 01 (unless secondUnit is
-    // -1); the address is the data byte `dataByte` of the one-register reply.
+    // -1); a reply of exactly replyChars characters (a kept CRC not
+    // counted) holds the address in its data byte `dataByte`.
     struct Probe
     {
         int reg = 0x0001;
         int secondUnit = 0x01;
+        int replyChars = 10;
         int dataByte = 0;
     };
     Probe probe;
