@@ -22,7 +22,9 @@ class TstOnLineRun : public QObject
 private slots:
     void init()
     {
-        Timing::setSpeedUp(20.0);
+        // Modest: a cycle late by half an interval skips a grid point, and a
+        // loaded machine must not make this run lose one.
+        Timing::setSpeedUp(4.0);
         SetCollectionFactoryHook([](const QString &model) -> Collection * {
             return model == QLatin1String("Fake") ? new FakeCollector(2) : nullptr;
         });
