@@ -45,7 +45,7 @@ OnLineRun::~OnLineRun()
     if (CsvThread)
         CsvThread->wait();
     // Rows the display tick or the final batch has not written yet (the
-    // run went away before the end of the run was delivered).
+    // engine goes away before the end of the run reached the display tick).
     if (SaveCsv && AcquisitionThread) {
         {
             QMutexLocker lock(&QueueMutex);
