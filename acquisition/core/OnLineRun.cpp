@@ -477,7 +477,12 @@ void OnLineRun::therad_Acquisition()
         // A cycle that overran the interval (a slow collector) is followed by
         // the next grid point ahead, never by scans back to back, which would
         // store samples a millisecond apart.
+        const qint64 before = i;
         SkipOverrun(AcquisitionClock::monotonicMs(), IntervalMs, next, i);
+        if (i != before) {
+            Skipped += i - before;
+            qWarning() << "cycle overran the interval:" << i - before << "grid point(s) skipped";
+        }
         if (i + 1 >= SampleCount)
             break;
         for (qint64 now = AcquisitionClock::monotonicMs(); !Stop && now < next; now = AcquisitionClock::monotonicMs())

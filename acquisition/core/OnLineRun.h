@@ -236,6 +236,7 @@ private:
     QMutex QueueMutex;                       // SampleQueue, CsvPending, CsvNextWrite
     bool LimitsOn = false;
     std::atomic<bool> Stop{false};
+    std::atomic<qint64> Skipped{0};          // grid points passed over after overruns
     std::atomic<bool> WaitOperator{false};
 
     OnLineStore *Store = nullptr;            // made when the set-up succeeded

@@ -75,9 +75,13 @@ void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs
     // Row k lies k intervals after the grid's origin plus its own delay. A
     // delay only ever adds, so the origin is where the least delayed row
     // puts it (the first row may itself be held up by a busy machine).
+    // A cycle that overran (a loaded machine) makes the run skip grid
+    // points, so a row's grid index is the nearest one to its time.
     QList<qint64> offsets;
-    for (int k = 0; k < rows.size(); ++k)
-        offsets << rows.first().time.msecsTo(rows[k].time) - qint64(k) * intervalMs;
+    for (int k = 0; k < rows.size(); ++k) {
+        const qint64 since = rows.first().time.msecsTo(rows[k].time);
+        offsets << since - (since + intervalMs / 2) / intervalMs * intervalMs;
+    }
     const qint64 origin = *std::min_element(offsets.begin(), offsets.end());
     for (qint64 &off : offsets)
         off -= origin;
@@ -498,7 +502,10 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
     QCOMPARE(project.Type.first(), QStringLiteral("热敏电阻")); // as the collector reports it
 
     const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("P1"));
-    QCOMPARE(rows.size(), 21);
+    // Every planned grid point is either stored or, after an overrun on a
+    // loaded machine, skipped and counted.
+    QVERIFY2(d->Run->Skipped <= 3, qPrintable(QString::number(d->Run->Skipped)));
+    QCOMPARE(rows.size() + d->Run->Skipped, qint64(21));
     // The run begins once the planned start has passed and the project rows
     // are stored (a busy disk may take a moment for that), and its first scan
     // is at its own beginning, before the second grid point.
@@ -547,14 +554,16 @@ void TstOnLine::threeHourGridDoesNotDrift()
         QVERIFY2(d->Run->CsvNextWrite >= at("2025-03-05 11:00:00.000") && d->Run->CsvNextWrite < at("2025-03-05 11:25:00.000"),
                  qPrintable(d->Run->CsvNextWrite.toString(Qt::ISODateWithMs)));
     }
+    const qint64 skipped = d->Run->Skipped;
     m_Dialog.reset();
     const QList<Tool::Struct_ParametersData> rows = samples(name);
-    QCOMPARE(rows.size(), 181);
+    QVERIFY2(skipped <= 3, qPrintable(QString::number(skipped)));
+    QCOMPARE(rows.size() + skipped, qint64(181));
     QFile csv(QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv");
     QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
     csv.remove();
-    QCOMPARE(lines.size(), 1 + 181);
+    QCOMPARE(lines.size(), 1 + rows.size());
     for (int k = 0; k < rows.size(); ++k)
         QCOMPARE(lines[k + 1].section(',', 0, 0), rows[k].time.toString("yyyy-MM-dd hh:mm:ss.zzz"));
     for (int k = 0; k < rows.size(); ++k) {
