@@ -13,7 +13,7 @@
 #include "CalibrationInstruments.h"
 #include "CalibrationScan.h"
 #include "CalibrationWork.h"
-#include "ChannelDataFile.h"
+#include "CoefficientIniFile.h"
 #include "CoefficientFits.h"
 #include "MessageSeam.h"
 #include "Struct_System.h"
@@ -560,7 +560,7 @@ void Calibration::ExportIni()
     if (path.isEmpty())
         return;
     QString error;
-    if (!ChannelDataFile::writeIni(path, columns, &error)) {
+    if (!CoefficientIniFile::write(path, columns, &error)) {
         MessageSeam::information(this, m_Tip, error);
         return;
     }

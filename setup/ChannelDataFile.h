@@ -89,16 +89,6 @@ public:
     // it cannot be read or holds none of the keys.
     static bool readIni(const QString &path, QList<QStringList> &columns, QString *error);
 
-    // The keys of a coefficient INI file as the calibration export writes
-    // them: A_C0 ... B4_C6, Mx_B_M, Mx_B_B, Name.
-    static QStringList iniKeys();
-    // Writes a coefficient INI file: group "Standardizer", one list per key
-    // of iniKeys(), entry i of every list for the i-th channel. The file's
-    // former contents are replaced as a whole (written to a temporary file
-    // first, so a failed write leaves the old file as it was). False with
-    // the reason when it could not be written.
-    static bool writeIni(const QString &path, const QList<QStringList> &columns, QString *error);
-
     enum class StoreResult { Stored, Cancelled, Refused, Failed };
     // Asks for a name (the text question "名称"), refuses one with a line
     // break, names the set by the time of storing, a blank and that name,
