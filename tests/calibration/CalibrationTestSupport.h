@@ -1,9 +1,10 @@
 #pragma once
 
-// Shared pieces of the calibration dialog and page tests: a scratch working
-// folder with a fresh "DAQ.db3", scripted doubles of a temperature source, a
+// Shared pieces of the calibration dialog and page tests: a fresh "DAQ.db3"
+// whose saves can be made to fail, scripted doubles of a temperature source, a
 // reference thermometer and a collector, and small record builders.
 #include "CalibrationInstruments.h"
+#include "DatabaseFixture.h"
 #include "Criteria.h"
 #include "FakeCollection.h"
 #include "Field.h"
@@ -11,14 +12,8 @@
 #include "ModelRegistry.h"
 #include "Timing.h"
 #include "Tool.h"
-#include "ToolSqlUp.h"
 
-#include <QDir>
 #include <QMutex>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -26,39 +21,10 @@
 #include <cmath>
 #include <functional>
 
-// A scratch working folder holding "DAQ.db3" with every table, open on the
-// default connection, for the life of the object.
-class CalibrationDb
+// The shared database fixture, with saves that fail on demand.
+class CalibrationDb : public DatabaseFixture
 {
 public:
-    CalibrationDb()
-    {
-        m_Old = QDir::currentPath();
-        QDir::setCurrent(m_Dir.path());
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(m_Dir.filePath(QStringLiteral("DAQ.db3")));
-        m_Ok = m_Dir.isValid() && db.open() && ToolSqlUp().createMissingTables();
-    }
-    ~CalibrationDb()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
-        QDir::setCurrent(m_Old);
-    }
-    bool ok() const { return m_Ok; }
-    QString path(const QString &name) const { return m_Dir.filePath(name); }
-
-    static bool exec(const QString &sql)
-    {
-        QSqlQuery q;
-        const bool ok = q.exec(sql);
-        if (!ok)
-            qWarning() << sql << q.lastError().text();
-        return ok;
-    }
     // From now on every insert of channel `number` into CalibrationData
     // fails (an abort inside the statement), until allowSaves().
     static bool failSavesOf(const QString &number)
@@ -68,11 +34,6 @@ public:
                         .arg(number));
     }
     static bool allowSaves() { return exec(QStringLiteral("DROP TRIGGER IF EXISTS fail_save")); }
-
-private:
-    QTemporaryDir m_Dir;
-    QString m_Old;
-    bool m_Ok = false;
 };
 
 // The stored row of a channel, or an empty record.

@@ -291,7 +291,7 @@ private slots:
         QVERIFY(storedRow(newer, "2").Name.isEmpty()); // never re-inserted empty
 
         // The export writes the rows found, in table order.
-        const QString file = db.path("coefficients.ini");
+        const QString file = db.file("coefficients.ini");
         rec.queueFile(file);
         p.ExportIni();
         QCOMPARE(rec.boxes.last().text, QStringLiteral("数据导出成功！"));
@@ -308,7 +308,7 @@ private slots:
             QCOMPARE(ini.value("Standardizer/Name").toStringList(), QStringList{newer});
         }
         // A file that cannot be written is told as such, never as exported.
-        rec.queueFile(db.path("DAQ.db3/coefficients.ini")); // a folder that is a file
+        rec.queueFile(db.file("DAQ.db3/coefficients.ini")); // a folder that is a file
         p.ExportIni();
         QVERIFY2(rec.boxes.last().text.startsWith(QStringLiteral("文件写入失败")), qPrintable(rec.boxes.last().text));
 

@@ -124,7 +124,7 @@ private slots:
             ~Restore() { Timing::setSpeedUp(1000); }
         } restore;
         CalibrationDb db;
-        QVERIFY(db.ok());
+        QVERIFY(db.isReady());
         SimServer sim(QString::fromLatin1(Arvel::ModelRtd16));
         QVERIFY(sim.startTcp());
         auto *field = new BenchField;
