@@ -1073,6 +1073,149 @@
     </message>
 </context>
 <context>
+    <name>OnLineRun</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>通讯异常</source>
+        <translation>Communication Error</translation>
+    </message>
+    <message>
+        <source>采集参数不完整，请重新设置！</source>
+        <translation>The acquisition parameters are incomplete; please set them again!</translation>
+    </message>
+    <message>
+        <source>采样间隔无效，请重新设置！</source>
+        <translation>The sample interval is invalid; please set it again!</translation>
+    </message>
+    <message>
+        <source>不支持的设备型号：</source>
+        <translation>Unsupported device model: </translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>Connecting the device failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
+        <translation>The serial number does not match; please check that the connected device has the registered serial number!</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败,请退出重试!</source>
+        <translation>Reading the channel information failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>通道参数与设备不匹配!</source>
+        <translation>The channel parameters do not match the device!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>Setting the channels failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>采集设备信息设置中...</source>
+        <translation>Setting up the collectors...</translation>
+    </message>
+    <message>
+        <source>开始等待中...</source>
+        <translation>Waiting for the start...</translation>
+    </message>
+    <message>
+        <source>手动停止采集！</source>
+        <translation>Acquisition stopped by hand!</translation>
+    </message>
+    <message>
+        <source>设备设置成功！</source>
+        <translation>Devices set up successfully!</translation>
+    </message>
+    <message>
+        <source>%1个样本等待保存到数据库</source>
+        <translation>%1 samples waiting to be stored in the database</translation>
+    </message>
+    <message>
+        <source>数据库被占用，等待写入...</source>
+        <translation>Database in use by another program, waiting to write...</translation>
+    </message>
+    <message>
+        <source>等待的样本已保存到数据库</source>
+        <translation>The waiting samples are stored in the database</translation>
+    </message>
+    <message>
+        <source>%1个样本未能保存到数据库</source>
+        <translation>%1 samples could not be stored in the database</translation>
+    </message>
+    <message>
+        <source> 采集中...</source>
+        <translation> acquiring...</translation>
+    </message>
+    <message>
+        <source>采集结束。</source>
+        <translation>Acquisition finished.</translation>
+    </message>
+    <message>
+        <source>数据获取失败。</source>
+        <translation>Reading the data failed.</translation>
+    </message>
+    <message>
+        <source>设备重新连接。</source>
+        <translation>Reconnecting the devices.</translation>
+    </message>
+    <message>
+        <source>设备连接成功。</source>
+        <translation>Devices connected.</translation>
+    </message>
+    <message>
+        <source>设备重新连接失败：</source>
+        <translation>Reconnecting the devices failed: </translation>
+    </message>
+    <message>
+        <source>进入手动重连模式！</source>
+        <translation>Entering manual reconnect mode!</translation>
+    </message>
+    <message>
+        <source>通讯异常，请设备关机重试！</source>
+        <translation>Communication error; please switch the device off and try again!</translation>
+    </message>
+    <message>
+        <source>手动重连成功！</source>
+        <translation>Manual reconnect succeeded!</translation>
+    </message>
+    <message>
+        <source> 低于下限:</source>
+        <translation> below the lower limit: </translation>
+    </message>
+    <message>
+        <source>下限通知</source>
+        <translation>Lower Limit Notice</translation>
+    </message>
+    <message>
+        <source> 高于上限:</source>
+        <translation> above the upper limit: </translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>Upper Limit Notice</translation>
+    </message>
+    <message>
+        <source>异常通知</source>
+        <translation>Alarm Notification</translation>
+    </message>
+    <message>
+        <source>CSV文件创建失败，稍后重试。</source>
+        <translation>Creating the CSV file failed; retrying later.</translation>
+    </message>
+    <message>
+        <source>CSV文件写入失败！</source>
+        <translation>Writing the CSV file failed!</translation>
+    </message>
+    <message>
+        <source>CSV文件写入失败，稍后重试。</source>
+        <translation>Writing the CSV file failed; retrying later.</translation>
+    </message>
+</context>
+<context>
     <name>OnLineStore</name>
     <message>
         <source>%1个样本未能保存到数据库（%2 至 %3）。</source>
@@ -1323,10 +1466,6 @@
         <translation>Data Acquisition</translation>
     </message>
     <message>
-        <source>异常通知</source>
-        <translation>Alarm Notification</translation>
-    </message>
-    <message>
         <source>消息：</source>
         <translation>Message: </translation>
     </message>
@@ -1343,18 +1482,6 @@
         <translation>Applying settings, please wait...</translation>
     </message>
     <message>
-        <source>采集参数不完整，请重新设置！</source>
-        <translation>The acquisition parameters are incomplete; please set them again!</translation>
-    </message>
-    <message>
-        <source>采样间隔无效，请重新设置！</source>
-        <translation>The sample interval is invalid; please set it again!</translation>
-    </message>
-    <message>
-        <source>不支持的设备型号：</source>
-        <translation>Unsupported device model: </translation>
-    </message>
-    <message>
         <source>项目</source>
         <translation>Project</translation>
     </message>
@@ -1365,42 +1492,6 @@
     <message>
         <source>统计</source>
         <translation>Statistics</translation>
-    </message>
-    <message>
-        <source>设备连接失败,请退出重试！</source>
-        <translation>Connecting the device failed; please exit and try again!</translation>
-    </message>
-    <message>
-        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
-        <translation>The serial number does not match; please check that the connected device has the registered serial number!</translation>
-    </message>
-    <message>
-        <source>获取通道信息失败,请退出重试!</source>
-        <translation>Reading the channel information failed; please exit and try again!</translation>
-    </message>
-    <message>
-        <source>通道参数与设备不匹配!</source>
-        <translation>The channel parameters do not match the device!</translation>
-    </message>
-    <message>
-        <source>通道设置失败,请退出重试!</source>
-        <translation>Setting the channels failed; please exit and try again!</translation>
-    </message>
-    <message>
-        <source>采集设备信息设置中...</source>
-        <translation>Setting up the collectors...</translation>
-    </message>
-    <message>
-        <source>开始等待中...</source>
-        <translation>Waiting for the start...</translation>
-    </message>
-    <message>
-        <source>手动停止采集！</source>
-        <translation>Acquisition stopped by hand!</translation>
-    </message>
-    <message>
-        <source>设备设置成功！</source>
-        <translation>Devices set up successfully!</translation>
     </message>
     <message>
         <source>结束</source>
@@ -1447,92 +1538,8 @@
         <translation>Acquisition is running; please stop it first!</translation>
     </message>
     <message>
-        <source>通讯异常</source>
-        <translation>Communication Error</translation>
-    </message>
-    <message>
         <source>打开数据库失败！</source>
         <translation>Failed to open the database!</translation>
-    </message>
-    <message>
-        <source> 采集中...</source>
-        <translation> acquiring...</translation>
-    </message>
-    <message>
-        <source>采集结束。</source>
-        <translation>Acquisition finished.</translation>
-    </message>
-    <message>
-        <source>数据获取失败。</source>
-        <translation>Reading the data failed.</translation>
-    </message>
-    <message>
-        <source>设备重新连接。</source>
-        <translation>Reconnecting the devices.</translation>
-    </message>
-    <message>
-        <source>设备连接成功。</source>
-        <translation>Devices connected.</translation>
-    </message>
-    <message>
-        <source>设备重新连接失败：</source>
-        <translation>Reconnecting the devices failed: </translation>
-    </message>
-    <message>
-        <source>进入手动重连模式！</source>
-        <translation>Entering manual reconnect mode!</translation>
-    </message>
-    <message>
-        <source>通讯异常，请设备关机重试！</source>
-        <translation>Communication error; please switch the device off and try again!</translation>
-    </message>
-    <message>
-        <source>手动重连成功！</source>
-        <translation>Manual reconnect succeeded!</translation>
-    </message>
-    <message>
-        <source> 低于下限:</source>
-        <translation> below the lower limit: </translation>
-    </message>
-    <message>
-        <source>下限通知</source>
-        <translation>Lower Limit Notice</translation>
-    </message>
-    <message>
-        <source> 高于上限:</source>
-        <translation> above the upper limit: </translation>
-    </message>
-    <message>
-        <source>上限通知</source>
-        <translation>Upper Limit Notice</translation>
-    </message>
-    <message>
-        <source>CSV文件创建失败，稍后重试。</source>
-        <translation>Creating the CSV file failed; retrying later.</translation>
-    </message>
-    <message>
-        <source>CSV文件写入失败！</source>
-        <translation>Writing the CSV file failed!</translation>
-    </message>
-    <message>
-        <source>CSV文件写入失败，稍后重试。</source>
-        <translation>Writing the CSV file failed; retrying later.</translation>
-    </message>
-    <message>
-        <source>%1个样本等待保存到数据库</source>
-        <translation>%1 samples waiting to be stored in the database</translation>
-    </message>
-    <message>
-        <source>数据库被占用，等待写入...</source>
-        <translation>Database in use by another program, waiting to write...</translation>
-    </message>
-    <message>
-        <source>等待的样本已保存到数据库</source>
-        <translation>The waiting samples are stored in the database</translation>
-    </message>
-    <message>
-        <source>%1个样本未能保存到数据库</source>
-        <translation>%1 samples could not be stored in the database</translation>
     </message>
     <message>
         <source>仍有%1个样本未保存到数据库，关闭窗口将放弃这些样本。是否关闭？</source>

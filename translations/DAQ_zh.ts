@@ -1073,6 +1073,149 @@
     </message>
 </context>
 <context>
+    <name>OnLineRun</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>通讯异常</source>
+        <translation>通讯异常</translation>
+    </message>
+    <message>
+        <source>采集参数不完整，请重新设置！</source>
+        <translation>采集参数不完整，请重新设置！</translation>
+    </message>
+    <message>
+        <source>采样间隔无效，请重新设置！</source>
+        <translation>采样间隔无效，请重新设置！</translation>
+    </message>
+    <message>
+        <source>不支持的设备型号：</source>
+        <translation>不支持的设备型号：</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>设备连接失败,请退出重试！</translation>
+    </message>
+    <message>
+        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
+        <translation>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败,请退出重试!</source>
+        <translation>获取通道信息失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>通道参数与设备不匹配!</source>
+        <translation>通道参数与设备不匹配!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>通道设置失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>采集设备信息设置中...</source>
+        <translation>采集设备信息设置中...</translation>
+    </message>
+    <message>
+        <source>开始等待中...</source>
+        <translation>开始等待中...</translation>
+    </message>
+    <message>
+        <source>手动停止采集！</source>
+        <translation>手动停止采集！</translation>
+    </message>
+    <message>
+        <source>设备设置成功！</source>
+        <translation>设备设置成功！</translation>
+    </message>
+    <message>
+        <source>%1个样本等待保存到数据库</source>
+        <translation>%1个样本等待保存到数据库</translation>
+    </message>
+    <message>
+        <source>数据库被占用，等待写入...</source>
+        <translation>数据库被占用，等待写入...</translation>
+    </message>
+    <message>
+        <source>等待的样本已保存到数据库</source>
+        <translation>等待的样本已保存到数据库</translation>
+    </message>
+    <message>
+        <source>%1个样本未能保存到数据库</source>
+        <translation>%1个样本未能保存到数据库</translation>
+    </message>
+    <message>
+        <source> 采集中...</source>
+        <translation> 采集中...</translation>
+    </message>
+    <message>
+        <source>采集结束。</source>
+        <translation>采集结束。</translation>
+    </message>
+    <message>
+        <source>数据获取失败。</source>
+        <translation>数据获取失败。</translation>
+    </message>
+    <message>
+        <source>设备重新连接。</source>
+        <translation>设备重新连接。</translation>
+    </message>
+    <message>
+        <source>设备连接成功。</source>
+        <translation>设备连接成功。</translation>
+    </message>
+    <message>
+        <source>设备重新连接失败：</source>
+        <translation>设备重新连接失败：</translation>
+    </message>
+    <message>
+        <source>进入手动重连模式！</source>
+        <translation>进入手动重连模式！</translation>
+    </message>
+    <message>
+        <source>通讯异常，请设备关机重试！</source>
+        <translation>通讯异常，请设备关机重试！</translation>
+    </message>
+    <message>
+        <source>手动重连成功！</source>
+        <translation>手动重连成功！</translation>
+    </message>
+    <message>
+        <source> 低于下限:</source>
+        <translation> 低于下限:</translation>
+    </message>
+    <message>
+        <source>下限通知</source>
+        <translation>下限通知</translation>
+    </message>
+    <message>
+        <source> 高于上限:</source>
+        <translation> 高于上限:</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>上限通知</translation>
+    </message>
+    <message>
+        <source>异常通知</source>
+        <translation>异常通知</translation>
+    </message>
+    <message>
+        <source>CSV文件创建失败，稍后重试。</source>
+        <translation>CSV文件创建失败，稍后重试。</translation>
+    </message>
+    <message>
+        <source>CSV文件写入失败！</source>
+        <translation>CSV文件写入失败！</translation>
+    </message>
+    <message>
+        <source>CSV文件写入失败，稍后重试。</source>
+        <translation>CSV文件写入失败，稍后重试。</translation>
+    </message>
+</context>
+<context>
     <name>OnLineStore</name>
     <message>
         <source>%1个样本未能保存到数据库（%2 至 %3）。</source>
@@ -1339,18 +1482,6 @@
         <translation>参数设置中，请稍等...</translation>
     </message>
     <message>
-        <source>采集参数不完整，请重新设置！</source>
-        <translation>采集参数不完整，请重新设置！</translation>
-    </message>
-    <message>
-        <source>采样间隔无效，请重新设置！</source>
-        <translation>采样间隔无效，请重新设置！</translation>
-    </message>
-    <message>
-        <source>不支持的设备型号：</source>
-        <translation>不支持的设备型号：</translation>
-    </message>
-    <message>
         <source>项目</source>
         <translation>项目</translation>
     </message>
@@ -1361,42 +1492,6 @@
     <message>
         <source>统计</source>
         <translation>统计</translation>
-    </message>
-    <message>
-        <source>设备连接失败,请退出重试！</source>
-        <translation>设备连接失败,请退出重试！</translation>
-    </message>
-    <message>
-        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
-        <translation>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</translation>
-    </message>
-    <message>
-        <source>获取通道信息失败,请退出重试!</source>
-        <translation>获取通道信息失败,请退出重试!</translation>
-    </message>
-    <message>
-        <source>通道参数与设备不匹配!</source>
-        <translation>通道参数与设备不匹配!</translation>
-    </message>
-    <message>
-        <source>通道设置失败,请退出重试!</source>
-        <translation>通道设置失败,请退出重试!</translation>
-    </message>
-    <message>
-        <source>采集设备信息设置中...</source>
-        <translation>采集设备信息设置中...</translation>
-    </message>
-    <message>
-        <source>开始等待中...</source>
-        <translation>开始等待中...</translation>
-    </message>
-    <message>
-        <source>手动停止采集！</source>
-        <translation>手动停止采集！</translation>
-    </message>
-    <message>
-        <source>设备设置成功！</source>
-        <translation>设备设置成功！</translation>
     </message>
     <message>
         <source>结束</source>
@@ -1431,80 +1526,8 @@
         <translation>正在采集中，请先结束！</translation>
     </message>
     <message>
-        <source>通讯异常</source>
-        <translation>通讯异常</translation>
-    </message>
-    <message>
         <source>打开数据库失败！</source>
         <translation>打开数据库失败！</translation>
-    </message>
-    <message>
-        <source> 采集中...</source>
-        <translation> 采集中...</translation>
-    </message>
-    <message>
-        <source>采集结束。</source>
-        <translation>采集结束。</translation>
-    </message>
-    <message>
-        <source>数据获取失败。</source>
-        <translation>数据获取失败。</translation>
-    </message>
-    <message>
-        <source>设备重新连接。</source>
-        <translation>设备重新连接。</translation>
-    </message>
-    <message>
-        <source>设备连接成功。</source>
-        <translation>设备连接成功。</translation>
-    </message>
-    <message>
-        <source>设备重新连接失败：</source>
-        <translation>设备重新连接失败：</translation>
-    </message>
-    <message>
-        <source>进入手动重连模式！</source>
-        <translation>进入手动重连模式！</translation>
-    </message>
-    <message>
-        <source>通讯异常，请设备关机重试！</source>
-        <translation>通讯异常，请设备关机重试！</translation>
-    </message>
-    <message>
-        <source>手动重连成功！</source>
-        <translation>手动重连成功！</translation>
-    </message>
-    <message>
-        <source> 低于下限:</source>
-        <translation> 低于下限:</translation>
-    </message>
-    <message>
-        <source>下限通知</source>
-        <translation>下限通知</translation>
-    </message>
-    <message>
-        <source> 高于上限:</source>
-        <translation> 高于上限:</translation>
-    </message>
-    <message>
-        <source>上限通知</source>
-        <translation>上限通知</translation>
-    </message>
-    <message>
-        <source>CSV文件创建失败，稍后重试。</source>
-        <translation>CSV文件创建失败，稍后重试。</translation>
-    </message>
-    <message>
-        <source>CSV文件写入失败！</source>
-        <translation>CSV文件写入失败！</translation>
-    </message>
-    <message>
-        <source>CSV文件写入失败，稍后重试。</source>
-        <translation>CSV文件写入失败，稍后重试。</translation>
-    </message>
-    <message>
-        <source>异常通知</source>
-        <translation>异常通知</translation>
     </message>
     <message>
         <source>确定</source>
@@ -1517,22 +1540,6 @@
     <message>
         <source>终止</source>
         <translation>终止</translation>
-    </message>
-    <message>
-        <source>%1个样本等待保存到数据库</source>
-        <translation>%1个样本等待保存到数据库</translation>
-    </message>
-    <message>
-        <source>数据库被占用，等待写入...</source>
-        <translation>数据库被占用，等待写入...</translation>
-    </message>
-    <message>
-        <source>等待的样本已保存到数据库</source>
-        <translation>等待的样本已保存到数据库</translation>
-    </message>
-    <message>
-        <source>%1个样本未能保存到数据库</source>
-        <translation>%1个样本未能保存到数据库</translation>
     </message>
     <message>
         <source>仍有%1个样本未保存到数据库，关闭窗口将放弃这些样本。是否关闭？</source>
