@@ -51,9 +51,6 @@ Read read(Collection &collector, const QString &path, File &file, QString *badUn
         }
         out.channels << ImportChannel{QString::number(c.channel), c.Unit};
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    out.earliest = now.addYears(10);
-    out.latest = now.addYears(-10);
     Read result = Read::Complete;
     for (;;) {
         Struct_ImportData record;
@@ -68,9 +65,9 @@ Read read(Collection &collector, const QString &path, File &file, QString *badUn
             result = Read::Failed;
             break;
         }
-        if (record.Time < out.earliest)
+        if (out.records.isEmpty() || record.Time < out.earliest)
             out.earliest = record.Time;
-        if (record.Time > out.latest)
+        if (out.records.isEmpty() || record.Time > out.latest)
             out.latest = record.Time;
         out.records << record;
     }

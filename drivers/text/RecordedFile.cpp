@@ -1,6 +1,9 @@
 #include "RecordedFile.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <limits>
 
 namespace RecordedFile {
 
@@ -40,7 +43,67 @@ bool isNumber(const QString &text)
     return ok && std::isfinite(v);
 }
 
+// Two (or more) decimal digits at `at`; -1 when one is not a digit.
+int digits(const QString &text, int at, int count)
+{
+    int v = 0;
+    for (int i = at; i < at + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// The local offset from UTC (seconds) in force at a local date and hour; a
+// small cache, per thread. False for an hour in which the offset changes
+// (a daylight-saving switch): that one is left to the system record by
+// record.
+bool cachedOffset(const QDate &date, int hour, int *offset)
+{
+    thread_local QHash<qint64, int> cache;   // julian day * 24 + hour -> offset, or kMixed
+    constexpr int kMixed = std::numeric_limits<int>::min();
+    const qint64 key = date.toJulianDay() * 24 + hour;
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 100000)
+            cache.clear();
+        const QDateTime first(date, QTime(hour, 0, 0, 0), Qt::LocalTime);
+        const QDateTime last(date, QTime(hour, 59, 59, 999), Qt::LocalTime);
+        const bool steady = first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc()
+            && first.msecsTo(last) == 3599999;
+        it = cache.insert(key, steady ? first.offsetFromUtc() : kMixed);
+    }
+    if (*it == kMixed)
+        return false;
+    *offset = *it;
+    return true;
+}
+
 } // namespace
+
+QDateTime localTime(const QString &text, const QString &format)
+{
+    static const QString withMs = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+    static const QString whole = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const bool ms = format == withMs;
+    if (!ms && format != whole)
+        return QDateTime::fromString(text, format);
+    if (text.size() != (ms ? 23 : 19) || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')
+        || text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':')
+        || (ms && text.at(19) != QLatin1Char('.')))
+        return QDateTime();
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    const int hour = digits(text, 11, 2);
+    const QTime time(hour, digits(text, 14, 2), digits(text, 17, 2), ms ? digits(text, 20, 3) : 0);
+    if (!date.isValid() || !time.isValid() || digits(text, 0, 4) < 0)
+        return QDateTime();
+    int offset = 0;
+    if (!cachedOffset(date, hour, &offset))
+        return QDateTime(date, time, Qt::LocalTime);
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+}
 
 QByteArray xorCheck(const QByteArray &bytes)
 {
@@ -105,7 +168,7 @@ Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Col
         why = QStringLiteral("通道数量异常！");
         return Result::Failed;
     }
-    const QDateTime t = QDateTime::fromString(fields[1], layout.timeFormat);
+    const QDateTime t = localTime(fields[1], layout.timeFormat);
     if (!t.isValid()) {
         if (layout.endsAtMax && fields[0] == QLatin1String("Max")) {
             why = QStringLiteral("数据提前结束：") + fields[0];

@@ -60,6 +60,8 @@ class TstRecordedFile : public QObject
 private slots:
     void header_data();
     void header();
+    void localTimeReadsAsTheSystemDoes_data();
+    void localTimeReadsAsTheSystemDoes();
     void record_data();
     void record();
     void wholeFiles_data();
@@ -106,6 +108,42 @@ void TstRecordedFile::header()
     QList<RecordedFile::Column> got;
     QCOMPARE(RecordedFile::parseHeader(line, layout, got), ok);
     QCOMPARE(columnsText(got), columns);
+}
+
+void TstRecordedFile::localTimeReadsAsTheSystemDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    const QString ms = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+    const QString whole = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    QTest::newRow("milliseconds") << "2024-05-01 10:00:00.250" << ms;
+    QTest::newRow("whole seconds") << "2024-12-31 23:59:59" << whole;
+    QTest::newRow("winter") << "2024-01-15 03:30:00.000" << ms;
+    // Daylight-saving switches where the zone has them (TZ=Europe/Berlin).
+    QTest::newRow("hour skipped in spring") << "2024-03-31 02:30:00.000" << ms;
+    QTest::newRow("hour twice in autumn") << "2024-10-27 02:30:00" << whole;
+    QTest::newRow("after the spring switch") << "2024-03-31 03:00:00.001" << ms;
+    QTest::newRow("no milliseconds where they belong") << "2024-05-01 10:00:00" << ms;
+    QTest::newRow("milliseconds where none belong") << "2024-05-01 10:00:00.250" << whole;
+    QTest::newRow("30 February") << "2024-02-30 10:00:00.000" << ms;
+    QTest::newRow("hour 24") << "2024-05-01 24:00:00" << whole;
+    QTest::newRow("a T between") << "2024-05-01T10:00:00" << whole;
+    QTest::newRow("a letter for a digit") << "2024-05-0a 10:00:00" << whole;
+    QTest::newRow("empty") << "" << whole;
+}
+
+void TstRecordedFile::localTimeReadsAsTheSystemDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    const QDateTime system = QDateTime::fromString(text, format);
+    const QDateTime read = RecordedFile::localTime(text, format);
+    QCOMPARE(read.isValid(), system.isValid());
+    if (system.isValid()) {
+        QCOMPARE(read, system);
+        QCOMPARE(read.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+                 system.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+    }
 }
 
 void TstRecordedFile::record_data()
