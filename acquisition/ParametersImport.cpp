@@ -100,7 +100,9 @@ ParametersImport::ParametersImport(QWidget *parent)
     m_Model = new ImportRowsModel(this);
     m_Model->SetFile({}, &m_Records);
     ui->tableView->setModel(m_Model);
-    ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Column widths from the first rows only: a file may hold hundreds of
+    // thousands of records.
+    ui->tableView->horizontalHeader()->setResizeContentsPrecision(50);
     connect(ui->pushButton_Open, &QPushButton::clicked, this, &ParametersImport::Open_clicked);
     connect(ui->pushButton_Set, &QPushButton::clicked, this, &ParametersImport::Set_clicked);
     connect(ui->pushButton_Save, &QPushButton::clicked, this, &ParametersImport::Save_clicked);
@@ -150,6 +152,7 @@ void ParametersImport::Open_clicked()
     m_Channels = file.channels;
     m_Records = file.records;
     m_Model->SetFile(m_Channels, &m_Records);
+    ui->tableView->resizeColumnsToContents();
     m_Start = file.earliest;
     m_End = file.latest;
     m_Interval = -1;
