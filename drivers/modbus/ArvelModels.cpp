@@ -212,7 +212,8 @@ QList<ArvelModel> buildRows()
         m.blocks.registersPerChannel = Arvel::Ntc32::GroupRegisters;
         m.blocks.valueOffset = Arvel::Ntc32::TempByteInGroup;
         m.blocks.value = ArvelBlockLayout::Value::Float;
-        m.modelLetter = QLatin1Char(Arvel::Ntc32ModelLetter);
+        m.options.identityLetter = QLatin1Char(Arvel::Ntc32ModelLetter);
+        m.options.identityLetterIndex = Arvel::Ntc32ModelLetterIndex;
         rows[ArvelModels::Ntc32] = m;
     }
     {   // 36 thermistor channels.

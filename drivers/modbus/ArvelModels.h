@@ -50,10 +50,6 @@ struct ArvelModel : ModbusProfile
 
     // The raw blocks of a block-read model.
     ArvelBlockLayout blocks;
-
-    // The identity's sixth character (index 5), for a model that must carry
-    // its letter there besides the family prefix; null: none required.
-    QChar modelLetter;
 };
 
 // The table of the family: one row per model.
