@@ -92,6 +92,9 @@ void frame36(ArvelModel &m)
 {
     m.speeds = QStringList{Speed::Slow, Speed::Medium, Speed::Fast};
     m.scanTimes = {{Speed::Fast, 0.34}, {Speed::Medium, 0.5}};
+    m.speedRegister = Arvel::RegScanSpeed;
+    m.speedCodes = {{Speed::Fast, Arvel::Ch36::SpeedFast}, {Speed::Medium, Arvel::Ch36::SpeedMedium}};
+    m.otherSpeedCode = Arvel::Ch36::SpeedSlow;
     m.scanTime = 1.0;
     m.bauds = bauds(Arvel::BaudRates9Count);
     m.codeRegister = Arvel::RegFunctionCodes64;
@@ -327,6 +330,22 @@ QList<ArvelModel> buildRows()
 }
 
 } // namespace
+
+const QStringList &ArvelModel::codeNamesOf(const QString &type) const
+{
+    for (const TypeCodes &t : typeCodeNames)
+        if (t.type == type)
+            return t.names;
+    return codeNames;
+}
+
+int ArvelModel::speedCodeOf(const QString &speed) const
+{
+    for (const SpeedCode &s : speedCodes)
+        if (s.speed == speed)
+            return s.code;
+    return otherSpeedCode;
+}
 
 namespace ArvelModels {
 
