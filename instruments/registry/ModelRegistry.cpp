@@ -2,6 +2,7 @@
 
 #include "ArvelModels.h"
 #include "FenwyV2Models.h"
+#include "PellorModels.h"
 
 #include <QSettings>
 
@@ -70,6 +71,8 @@ bool isKnown(const QString &model)
 Collection *createFromRows(const QString &model)
 {
     if (Collection *c = ArvelModels::create(model))
+        return c;
+    if (Collection *c = PellorModels::create(model))
         return c;
     return FenwyV2Models::create(model);
 }
