@@ -97,7 +97,7 @@ QDateTime localTime(const QString &text, const QString &format)
     const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
     const int hour = digits(text, 11, 2);
     const QTime time(hour, digits(text, 14, 2), digits(text, 17, 2), ms ? digits(text, 20, 3) : 0);
-    if (!date.isValid() || !time.isValid() || digits(text, 0, 4) < 0)
+    if (!date.isValid() || !time.isValid())
         return QDateTime();
     int offset = 0;
     if (!cachedOffset(date, hour, &offset))
