@@ -1,6 +1,6 @@
 // Draws the tool-button icons, the window icon and the splash picture of the
-// main window into this folder. They are committed as files; run this again
-// only to change them:
+// main window, and the report logo and export icon, into this folder. They
+// are committed as files; run this again only to change them:
 //   g++ -std=c++17 -fPIC draw_images.cpp $(pkg-config --cflags --libs Qt5Gui) -o draw_images
 //   QT_QPA_PLATFORM=offscreen ./draw_images <this folder>
 #include <QDir>
@@ -152,6 +152,50 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(32, 29), QPointF(32, 42));
         p.drawPoint(QPointF(32, 22));
     });
+
+    draw(f("Import.png"), QColor(60, 130, 110), [](QPainter &p) {
+        sheet(p);
+        p.drawLine(QPointF(40, 34), QPointF(54, 48));
+        p.drawLine(QPointF(54, 48), QPointF(54, 38));
+        p.drawLine(QPointF(54, 48), QPointF(44, 48));
+    });
+
+    // Logo of the report headers: a thermometer mark and the maker's name,
+    // wide enough for the workbook (450 x 171) and the PDF (250 x 90).
+    {
+        QImage img(500, 180, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QLinearGradient g(0, 0, 0, 180);
+        g.setColorAt(0, QColor(50, 110, 190));
+        g.setColorAt(1, QColor(25, 70, 140));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(10, 10, 160, 160), 28, 28);
+        p.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(90, 40), QPointF(90, 112));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 60, 50));
+        p.drawEllipse(QPointF(90, 128), 22, 22);
+        p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(QPointF(108, 50 + i * 16), QPointF(122, 50 + i * 16));
+        p.setPen(QColor(25, 70, 140));
+        QFont name(QStringLiteral("WenQuanYi Micro Hei"));
+        name.setPixelSize(72);
+        name.setBold(true);
+        p.setFont(name);
+        p.drawText(QRect(185, 20, 310, 100), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quelmar"));
+        QFont line(QStringLiteral("WenQuanYi Micro Hei"));
+        line.setPixelSize(28);
+        p.setFont(line);
+        p.setPen(QColor(90, 110, 140));
+        p.drawText(QRect(188, 112, 310, 50), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("温度采集与校准"));
+        p.end();
+        img.save(f("Logo.png"));
+    }
 
     // Window icon: a thermometer on blue.
     {
