@@ -124,9 +124,21 @@ void VerificationReportExcel::AfterSetData(int precision, const QList<bool> &pag
     // with its unit.
     const bool clash = !m_Data.Channels2.isEmpty() && m_Data.Type1 == m_Data.Type2;
     m_GroupWords = QStringList{QString(), m_Data.Type1, m_Data.Type2};
+    // Words that fit a sheet name: a long unit is shortened so that the
+    // table kind at the end of the name stays.
+    QStringList nameWords = m_GroupWords;
     if (clash) {
-        m_GroupWords[1] = m_Data.Type1 + QLatin1Char('(') + m_Data.Unit1 + QLatin1Char(')');
-        m_GroupWords[2] = m_Data.Type2 + QLatin1Char('(') + m_Data.Unit2 + QLatin1Char(')');
+        const QString units[3] = {QString(), m_Data.Unit1, m_Data.Unit2};
+        for (int g = 1; g <= 2; ++g) {
+            const QString &type = g == 1 ? m_Data.Type1 : m_Data.Type2;
+            m_GroupWords[g] = type + QLatin1Char('(') + units[g] + QLatin1Char(')');
+            const int longest = std::max(ReportData::HorizontalTitle(m_GroupWords.at(g)).size(),
+                                         ReportData::VerticalTitle(m_GroupWords.at(g)).size());
+            const int over = longest - 31;
+            nameWords[g] = over > 0 ? type + QLatin1Char('(') + units[g].left(std::max(0, units[g].size() - over))
+                                          + QLatin1Char(')')
+                                    : m_GroupWords.at(g);
+        }
         // The page list follows the flags, with the unit words.
         m_Data.PageNames.clear();
         for (int i = 0; i < m_Data.Pages.size(); ++i) {
@@ -145,10 +157,15 @@ void VerificationReportExcel::AfterSetData(int precision, const QList<bool> &pag
                                 ReportData::VerticalTitle(m_GroupWords.at(1)),
                                 ReportData::HorizontalTitle(m_GroupWords.at(2)),
                                 ReportData::VerticalTitle(m_GroupWords.at(2))};
-    m_SheetNames = QStringList{QString()};
-    for (int page = 1; page <= 4; ++page)
-        m_SheetNames << (clash ? SafeSheetName(m_SheetTitles.at(page)) : m_SheetTitles.at(page));
+    m_SheetNames = QStringList{QString(), ReportData::HorizontalTitle(nameWords.at(1)),
+                               ReportData::VerticalTitle(nameWords.at(1)),
+                               ReportData::HorizontalTitle(nameWords.at(2)),
+                               ReportData::VerticalTitle(nameWords.at(2))};
     if (clash) {
+        for (int page = 1; page <= 4; ++page)
+            m_SheetNames[page] = SafeSheetName(m_SheetNames.at(page));
+        // Units that differ only in characters a name cannot hold: the
+        // second group's sheets end in "2".
         for (int page = 3; page <= 4; ++page) {
             QString &second = m_SheetNames[page];
             if (second.compare(m_SheetNames.at(page - 2), Qt::CaseInsensitive) == 0)
@@ -159,6 +176,7 @@ void VerificationReportExcel::AfterSetData(int precision, const QList<bool> &pag
 
 bool VerificationReportExcel::Fail(const QString &message)
 {
+    m_Failed = true;
     m_Error = message;
     qDebug().noquote() << "生成Excel报表失败：" << message;
     return false;
@@ -454,6 +472,9 @@ bool VerificationReportExcel::WriteTables()
 
 bool VerificationReportExcel::Save(const QString &path)
 {
+    // A workbook short of a sheet that failed is never saved.
+    if (m_Failed)
+        return false;
     const QStringList sheets = Document.sheetNames();
     if (!sheets.isEmpty() && !Check(Document.setActiveSheet(sheets.first())))
         return false;

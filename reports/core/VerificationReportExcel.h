@@ -88,6 +88,7 @@ private:
     QStringList m_SheetTitles;
     QStringList m_GroupWords;  // [0] unused, words of groups 1 and 2 as the sheets name them
     QString m_Error;
+    bool m_Failed = false;
 
     Xlsx::Writer::FormatId m_Base = 0;
     Xlsx::Writer::FormatId m_Banded = 0;
