@@ -131,7 +131,7 @@ void VerificationReport::QueryProject(const QString &filter)
     QList<Tool::Struct_Parameters> rows;
     // The filter is data: "%" lists every project, a quote is a quote.
     if (!Tool::queryParameters(rows, QStringLiteral("select * from Parameters where Name like '%' || ? || '%'"),
-                               {filter}))
+                               {filter.isNull() ? QStringLiteral("") : filter})) // a null text binds NULL
         return;
     for (int i = rows.size() - 1; i >= 0; --i)
         m_Projects.append(rows.at(i));
