@@ -2639,11 +2639,11 @@ The current database is kept as a dated file. Continue?</translation>
     </message>
     <message>
         <source>分段导出</source>
-        <translation>Report</translation>
+        <translation>Segmented Report</translation>
     </message>
     <message>
         <source>报表生成</source>
-        <translation>Export</translation>
+        <translation>Export Range</translation>
     </message>
     <message>
         <source>提示</source>

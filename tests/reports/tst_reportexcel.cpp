@@ -75,7 +75,7 @@ void TestReportExcel::fullReportLayout()
 {
     // Two collectors with a ℃ and a %RH channel each, two segments, every page.
     const Tool::Struct_Parameters p =
-        project("炉温 'A' = 1%", {"1-1", "1-2", "2-1", "2-2"}, {"℃", "%RH", "℃", "%RH"});
+        project("=1+1 炉温 'A' 50%", {"1-1", "1-2", "2-1", "2-2"}, {"℃", "%RH", "℃", "%RH"});
     const auto rows = samples(p.Name, at("2024-03-01 10:00:00"), 8, 4, 1000,
                               [](int s, int c) { return 20 + s + c * 0.25; });
     const QString path = write(p, rows, {true, true, true, true, true},
