@@ -294,6 +294,7 @@ void VerificationReport::ShowInformation(const Tool::Struct_Parameters &p, int c
     text->appendPlainText(tr("数据采集开始时间：") + p.StartTime);
     text->appendPlainText(tr("通道编号：") + p.Channel.join(comma));
     text->appendPlainText(tr("通道单位：") + p.DisplayUnit.join(comma));
+    text->moveCursor(QTextCursor::Start); // the project's name first in view
 }
 
 void VerificationReport::ShowChart(const ChartData &data)

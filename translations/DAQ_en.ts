@@ -1759,23 +1759,23 @@
     </message>
     <message>
         <source>最大%1</source>
-        <translation>Max %1</translation>
+        <translation>Max</translation>
     </message>
     <message>
         <source>最大%1通道</source>
-        <translation>Max %1 Channel</translation>
+        <translation>Max Channel</translation>
     </message>
     <message>
         <source>最小%1</source>
-        <translation>Min %1</translation>
+        <translation>Min</translation>
     </message>
     <message>
         <source>最小%1通道</source>
-        <translation>Min %1 Channel</translation>
+        <translation>Min Channel</translation>
     </message>
     <message>
         <source>平均%1</source>
-        <translation>Mean %1</translation>
+        <translation>Mean</translation>
     </message>
     <message>
         <source>最大-平均</source>
@@ -1799,11 +1799,11 @@
     </message>
     <message>
         <source>最小平均%1及通道</source>
-        <translation>Lowest Mean %1 / Channel</translation>
+        <translation>Lowest Mean / Channel</translation>
     </message>
     <message>
         <source>最大平均%1及通道</source>
-        <translation>Highest Mean %1 / Channel</translation>
+        <translation>Highest Mean / Channel</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -1859,11 +1859,11 @@
     </message>
     <message>
         <source>%1横向表</source>
-        <translation>%1 Across Channels</translation>
+        <translation>%1 Across Ch.</translation>
     </message>
     <message>
         <source>%1竖向表</source>
-        <translation>%1 Per Channel</translation>
+        <translation>%1 Per Ch.</translation>
     </message>
 </context>
 <context>

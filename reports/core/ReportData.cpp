@@ -20,6 +20,14 @@ void logLeftOut(int wrongCount, int badTime, int channels)
         qDebug().noquote() << QStringLiteral("报表：%1个样本的时间无效，已略去").arg(badTime);
 }
 
+// Puts the quantity word into a header; a translation may leave the word
+// out where the table title already names it.
+QString withWord(const QString &text, const QString &word)
+{
+    QString out = text;
+    return out.replace(QLatin1String("%1"), word);
+}
+
 } // namespace
 
 void ReportData::SplitGroups(const Tool::Struct_Parameters &project)
@@ -221,8 +229,8 @@ ReportData::Figures ReportData::RowFigures(const double *values, int count, cons
 
 QStringList ReportData::HorizontalHeaders(const QString &word)
 {
-    return {tr("时间"),           tr("最大%1").arg(word), tr("最大%1通道").arg(word), tr("最小%1").arg(word),
-            tr("最小%1通道").arg(word), tr("平均%1").arg(word), tr("最大-平均"),          tr("平均-最小"),
+    return {tr("时间"),           withWord(tr("最大%1"), word), withWord(tr("最大%1通道"), word), withWord(tr("最小%1"), word),
+            withWord(tr("最小%1通道"), word), withWord(tr("平均%1"), word), tr("最大-平均"),          tr("平均-最小"),
             tr("最大-最小"),       tr("标准偏差")};
 }
 
@@ -245,7 +253,7 @@ QStringList ReportData::HorizontalRow(int record, int group) const
 
 QStringList ReportData::VerticalHeaders(const QString &word)
 {
-    return {tr("通道"),      tr("最大%1").arg(word), tr("最小%1").arg(word), tr("平均%1").arg(word),
+    return {tr("通道"),      withWord(tr("最大%1"), word), withWord(tr("最小%1"), word), withWord(tr("平均%1"), word),
             tr("最大-平均"), tr("平均-最小"),        tr("最大-最小"),        tr("标准偏差")};
 }
 
@@ -360,7 +368,7 @@ QStringList ReportData::Summary(const QVector<Figures> &channels, int group) con
 
 QStringList ReportData::SummaryLeftLabels(const QString &word)
 {
-    return {tr("最小平均%1及通道").arg(word), tr("最大平均%1及通道").arg(word), tr("最大的最大值及通道"),
+    return {withWord(tr("最小平均%1及通道"), word), withWord(tr("最大平均%1及通道"), word), tr("最大的最大值及通道"),
             tr("最小的最小值及通道"), tr("全均值")};
 }
 

@@ -26,7 +26,12 @@ int ceilDiv(int a, int b)
 
 QFont font(int points)
 {
-    return QFont(kFamily, points);
+    // Where "宋体" is not installed, digits and Latin text come from a
+    // condensed face narrow enough for the time column (as SimSun's are),
+    // which also draws "℃"; Chinese comes from the system's CJK font.
+    QFont f(kFamily, points);
+    f.setFamilies({kFamily, QStringLiteral("DejaVu Sans Condensed")});
+    return f;
 }
 
 } // namespace
