@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSqlDatabase>
 #include <QtConcurrent>
@@ -498,7 +499,9 @@ void VerificationReport::TimeOut_clicked()
     // The worker gets copies: the chart as an image, which may be used off
     // the GUI thread, and the store's file to read the samples from.
     ReportRun::Job job;
-    job.DatabaseFile = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName();
+    job.DatabaseFile = QFileInfo(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false)
+                                     .databaseName())
+                           .absoluteFilePath();
     job.Project = m_Project;
     job.ChannelChecked = m_ChannelChecked;
     job.Options = *m_ReportExport;
