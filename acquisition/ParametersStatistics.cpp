@@ -1,5 +1,6 @@
 #include "ParametersStatistics.h"
 
+#include "GroupStatistics.h"
 #include "LiveRowsModel.h"
 #include "ui_ParametersStatistics.h"
 
@@ -7,8 +8,6 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QTableView>
-
-#include <cmath>
 
 // Figures of one unit group at one statistics step, and a row of both groups.
 struct StatisticsGroup
@@ -154,32 +153,17 @@ void ParametersStatistics::AddRow(const QDateTime &time, const QList<double> &va
     StatisticsTableModel::Row row;
     row.Time = time;
     for (int g = 0; g < m_Units.size() && g < 2; ++g) {
-        const QList<double> &x = groupValues[g];
-        if (x.isEmpty())
+        if (groupValues[g].isEmpty())
             continue;
+        const GroupStatistics x = GroupStatistics::Compute(groupValues[g]);
         StatisticsTableModel::Group &out = row.Groups[g];
-        const int n = x.size();
         out.Present = true;
-        out.Max = out.Min = x.first();
-        out.MaxLabel = out.MinLabel = groupLabels[g].first();
-        double sum = 0;
-        for (double v : x)
-            sum += v;
-        out.Mean = sum / n;
-        double squares = 0;
-        for (int k = 0; k < n; ++k) {
-            // Strict comparisons: among equal extremes the first channel is named.
-            if (x.at(k) > out.Max) {
-                out.Max = x.at(k);
-                out.MaxLabel = groupLabels[g].at(k);
-            }
-            if (x.at(k) < out.Min) {
-                out.Min = x.at(k);
-                out.MinLabel = groupLabels[g].at(k);
-            }
-            squares += (x.at(k) - out.Mean) * (x.at(k) - out.Mean);
-        }
-        out.Deviation = std::sqrt(squares / n); // population form
+        out.Max = x.Max;
+        out.Min = x.Min;
+        out.Mean = x.Mean;
+        out.Deviation = x.Deviation;
+        out.MaxLabel = groupLabels[g].at(x.MaxIndex);
+        out.MinLabel = groupLabels[g].at(x.MinIndex);
     }
     m_Model->Append(std::move(row), RowCap);
     ui->tableWidget_Statistics->scrollToBottom();

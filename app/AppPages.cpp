@@ -7,6 +7,7 @@
 #include "AboutUs.h"
 #include "AcquisitionDevice.h"
 #include "AcquisitionSet.h"
+#include "Calibration.h"
 #include "Message.h"
 #include "MessageSeam.h"
 #include "ParametersChannel.h"
@@ -29,7 +30,7 @@ const char *const kPlaceholderProperty = "daqPlaceholderPage";
 
 // Stand-in for a page of a later part of the program: an empty page in the
 // page area, so every button already follows the page mechanism.
-Page placeholder(int n)
+[[maybe_unused]] Page placeholder(int n)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("PlaceholderPage_%1").arg(n));
@@ -80,7 +81,7 @@ Page create(int n, Struct_System *system, Tavrion *window)
     case DeviceSupportPage: return plainPage(new SystemSetDevice);
     case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
     case DeviceSetPage:     return plainPage(new AcquisitionSet);
-    case CalibrationPage:   return placeholder(n); // systemPage(new Calibration, system)
+    case CalibrationPage:   return systemPage(new Calibration, system);
     case ReportPage: {
         auto *page = new VerificationReport;
         page->SetSystem(system);

@@ -4,6 +4,10 @@
 # so dependants can link it before its first file lands.
 function(daq_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY DAQ_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY DAQ_DEPS_${name} ${ARG_DEPS})
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY DAQ_FOLDER_${name} ${_folder})
   file(GLOB _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
@@ -46,4 +50,67 @@ function(daq_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;DAQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};DAQ_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# Layers of the libraries, lowest first. A library uses (links, includes)
+# only libraries of lower layers, never one of its own layer or above:
+#   base      operating-system stand-ins and file formats (platform, xlsx)
+#   data      the database layer and the instrument framework (store, instruments)
+#   drivers   collector drivers by family (drivers/modbus, drivers/text)
+#   registry  model names to driver objects (instruments/registry)
+#   system    the settings record and the message log (app/system)
+#   core      the work of the pages without any window (acquisition/core,
+#             calibration/fits, reports/core, settings/services)
+#   widgets   the shared widgets (app/widgets)
+#   pages     the pages and dialogs of each subsystem (setup, acquisition,
+#             calibration, reports, settings)
+#   app       the main window and the program (app)
+# Only widgets, pages and app link Qt Widgets.
+set(DAQ_LAYERS base data drivers registry system core widgets pages app)
+set(DAQ_WINDOW_LAYERS widgets pages app)
+set(DAQ_WINDOW_LIBRARIES Qt5::Widgets Qt5::PrintSupport QCustomPlot::QCustomPlot)
+
+# daq_layer(<target> <layer>): the layer of a library, named in its folder.
+function(daq_layer target layer)
+  if(NOT layer IN_LIST DAQ_LAYERS)
+    message(FATAL_ERROR "daq_layer: ${target}: unknown layer '${layer}' (layers: ${DAQ_LAYERS})")
+  endif()
+  set_property(GLOBAL PROPERTY DAQ_LAYER_${target} ${layer})
+endfunction()
+
+# Checks, once every folder is read, that each library names its layer,
+# depends only on lower layers and links no window library below the
+# widgets layer; writes the map that the include check (tests/layers) reads.
+function(daq_check_layers)
+  get_property(_libs GLOBAL PROPERTY DAQ_LIBRARIES)
+  string(REPLACE ";" ", " _windowLayers "${DAQ_WINDOW_LAYERS}")
+  set(_map "")
+  set(_errors "")
+  foreach(_t ${_libs})
+    get_property(_layer GLOBAL PROPERTY DAQ_LAYER_${_t})
+    get_property(_folder GLOBAL PROPERTY DAQ_FOLDER_${_t})
+    if(NOT _layer)
+      string(APPEND _errors "\n  ${_t} (${_folder}) names no layer: add daq_layer(${_t} <layer>)")
+      continue()
+    endif()
+    list(FIND DAQ_LAYERS ${_layer} _rank)
+    get_property(_deps GLOBAL PROPERTY DAQ_DEPS_${_t})
+    foreach(_d ${_deps})
+      if(_d IN_LIST DAQ_WINDOW_LIBRARIES AND NOT _layer IN_LIST DAQ_WINDOW_LAYERS)
+        string(APPEND _errors "\n  ${_t} (layer ${_layer}) links ${_d}; only ${_windowLayers} may")
+      endif()
+      if(_d IN_LIST _libs)
+        get_property(_dlayer GLOBAL PROPERTY DAQ_LAYER_${_d})
+        list(FIND DAQ_LAYERS "${_dlayer}" _drank)
+        if(_dlayer AND NOT _drank LESS _rank)
+          string(APPEND _errors "\n  ${_t} (layer ${_layer}) uses ${_d} (layer ${_dlayer}), not a lower layer")
+        endif()
+      endif()
+    endforeach()
+    string(APPEND _map "${_t};${_rank};${_layer};${_folder}\n")
+  endforeach()
+  if(_errors)
+    message(FATAL_ERROR "Layers:${_errors}")
+  endif()
+  file(WRITE ${PROJECT_BINARY_DIR}/layers.txt "${_map}")
 endfunction()

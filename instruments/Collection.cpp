@@ -1,27 +1,10 @@
 #include "Collection.h"
 
-#include "ToolComm.h"
-
-#include <QThread>
 #include <cstring>
 
 Collection::Collection()
 {
-    comm = new ToolComm();
-    commThread = new QThread();
-    comm->moveToThread(commThread);
-    connect(this, &Collection::Open_signals, comm, &ToolComm::Open_slots);
-    connect(this, &Collection::Write_signals, comm, &ToolComm::Write_slots);
-    connect(this, &Collection::Close_signals, comm, &ToolComm::Close_slots);
-    connect(commThread, &QThread::finished, comm, &QObject::deleteLater);
-    commThread->start(QThread::InheritPriority);
-}
-
-Collection::~Collection()
-{
-    commThread->quit();
-    commThread->wait();
-    delete commThread;
+    transport.Start(this);
 }
 
 bool Collection::IsOpen()

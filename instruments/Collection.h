@@ -2,6 +2,7 @@
 
 #include "Device.h"
 #include "Struct_Channel.h"
+#include "TransportThread.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -9,15 +10,11 @@
 #include <QList>
 #include <QStringList>
 
-class QThread;
-class ToolComm;
-class WakeSignal;
-
 // The collector interface. Every collector driver derives from it and every
 // page talks to collectors only through its virtual operations.
 //
 // A Collection owns its transport (ToolComm) and the thread the transport
-// lives in. It asks the transport to open, write and close only through the
+// lives in (TransportThread). It asks the transport to open, write and close only through the
 // three queued signals below (delivered in emission order in the transport
 // thread) and reads replies by polling the receive buffer.
 //
@@ -30,9 +27,10 @@ class Collection : public Device
     Q_OBJECT
 public:
     Collection();
-    // Ends the transport thread and waits for it; the transport closes a
-    // link that is still open while it is deleted in its own thread.
-    ~Collection() override;
+    // Ends the transport thread and waits for it (the transport member); the
+    // transport closes a link that is still open while it is deleted in its
+    // own thread.
+    ~Collection() override = default;
 
     // Device
     bool IsOpen() override;
@@ -112,6 +110,8 @@ signals:
 protected:
     int csvChannelCount = 0;
     QFile csvFile;
-    ToolComm *comm = nullptr;
-    QThread *commThread = nullptr;
+    // Declared after csvFile: the transport thread ends before the file
+    // closes.
+    TransportThread transport;
+    ToolComm *const comm = transport.comm();
 };

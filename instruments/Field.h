@@ -1,13 +1,10 @@
 #pragma once
 
 #include "Device.h"
+#include "TransportThread.h"
 
 #include <QByteArray>
 #include <QStringList>
-
-class QThread;
-class ToolComm;
-class WakeSignal;
 
 // Temperature-source interface (dry-block calibrator, liquid bath). Like a
 // Collection it owns a transport in a thread of its own and drives it only
@@ -18,9 +15,9 @@ class Field : public Device
     Q_OBJECT
 public:
     Field();
-    // Ends the transport thread and waits for it; the transport releases a
-    // link still open.
-    ~Field() override;
+    // Ends the transport thread and waits for it (the transport member); the
+    // transport releases a link still open.
+    ~Field() override = default;
 
     bool IsOpen() override;
 
@@ -44,6 +41,6 @@ signals:
     void Close_signals();
 
 protected:
-    ToolComm *comm = nullptr;
-    QThread *commThread = nullptr;
+    TransportThread transport;
+    ToolComm *const comm = transport.comm();
 };

@@ -1,34 +1,43 @@
 #pragma once
 
+#include "CommLink.h"
 #include "Timing.h"
 
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <QStringList>
 #include <atomic>
-
-class QTcpSocket;
+#include <memory>
 
 // Transport of one instrument object. It lives in a thread of its own; the
 // owner drives it only through queued signals (open, write, close) and reads
 // its state through the thread-safe direct calls below.
 //
+// The link itself is one CommLink object (serial port, TCP or Bluetooth LE)
+// that the transport makes for the link word of an open and releases on
+// close; the transport keeps the state every kind shares: the connected
+// flag, the link kind, the receive buffer.
+//
 // Received bytes go into a receive buffer that the owner's driver polls
 // (or, in direct-read mode, are passed on chunk by chunk with Read_signals).
 // Every arrival and every change of the link state fires wakeSignal(), so a
 // driver waiting in a PollLoop looks at the buffer at once.
-class ToolComm : public QObject
+class ToolComm : public QObject, private LinkSink
 {
     Q_OBJECT
 public:
     // Link kinds as reported by GetCommType.
-    enum LinkType { LinkNone = 0, LinkSerial = 1, LinkTcp = 2, LinkBle = 3 };
+    enum LinkType {
+        LinkNone = CommLink::None,
+        LinkSerial = CommLink::Serial,
+        LinkTcp = CommLink::Tcp,
+        LinkBle = CommLink::Ble
+    };
 
     explicit ToolComm(QObject *parent = nullptr);
-    // Releases an open port or socket (the owner normally closes first).
+    // Releases an open link (the owner normally closes first).
     ~ToolComm() override;
 
     // Thread-safe direct calls.
@@ -44,8 +53,7 @@ public:
     void SetReadMode(bool direct) { directRead.store(direct); }
     WakeSignal *wakeSignal() { return &wake; }
 
-    // Bluetooth LE device search. The Bluetooth LE link comes with a later
-    // release of the transport; until then no device is found.
+    // Bluetooth LE device search (BleLink::Search).
     QStringList BleSearch();
 
     // Stored link words.
@@ -60,30 +68,26 @@ public slots:
     void NetReadData_slots();
     void NetDisconnected_slots();
     void SerialReadData_slots();
-    void Open_slots(QString link, QString address, int baudOrPort);
+    void Open_slots(QString linkWord, QString address, int baudOrPort);
     void Write_slots(QByteArray bytes);
     void Close_slots();
 
 private:
-    void TcpOpen(const QString &host, int port);
-    void SerialError(QSerialPort::SerialPortError error);
-    void received(const QByteArray &bytes);
+    // LinkSink: the link's reports, from the transport thread (and from the
+    // platform's threads for Bluetooth LE).
+    void LinkReceived(const QByteArray &bytes) override;
+    void LinkState(bool on) override;
+    bool LinkIsConnected() const override { return connected.load(); }
+
     void setConnected(bool on);
-    void releaseSerial();
-    void releaseSocket();
-    // Bluetooth LE link hooks (link kind 3): not available yet, the link
-    // stays closed and writes are dropped.
-    void BleOpen(const QString &name);
-    void BleWrite(const QByteArray &bytes);
-    void BleClose();
+    void releaseLink();
 
     std::atomic<bool> connected{false};
     std::atomic<bool> directRead{false};
     std::atomic<int> linkType{LinkNone};
     QMutex mutex; // guards rxBuffer only
     QByteArray rxBuffer;
-    QTcpSocket *tcpSocket = nullptr;
-    QSerialPort *serialPort = nullptr;
+    std::unique_ptr<CommLink> link; // transport thread only
     WakeSignal wake;
     std::atomic<qint64> lastReceive{-1};
 };

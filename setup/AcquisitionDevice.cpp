@@ -13,8 +13,8 @@
 #include "ChannelConfigAdd.h"
 #include "Collection.h"
 #include "MessageSeam.h"
-#include "ModbusHexCollection.h"
 #include "ModelRegistry.h"
+#include "OperatorInput.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
 #include "ToolComm.h"
@@ -232,12 +232,12 @@ QString AcquisitionDevice::IntervalError() const
 bool AcquisitionDevice::ParseTcpLink(QString &address, QString &port, QString &error) const
 {
     quint8 octets[4];
-    if (!ModbusHexCollection::parseOctets(address, octets)) {
+    if (!OperatorInput::parseOctets(address, octets)) {
         error = tr("IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。");
         return false;
     }
     quint16 number = 0;
-    if (!ModbusHexCollection::parsePort(port, &number)) {
+    if (!OperatorInput::parsePort(port, &number)) {
         error = tr("端口号错误：请输入1-65535的十进制整数，不要前导零。");
         return false;
     }

@@ -437,6 +437,710 @@
     </message>
 </context>
 <context>
+    <name>Calibration</name>
+    <message>
+        <source>Nurab</source>
+        <translation>Nurab</translation>
+    </message>
+    <message>
+        <source>Nurab-R</source>
+        <translation>Nurab-R</translation>
+    </message>
+    <message>
+        <source>Velko</source>
+        <translation>Velko</translation>
+    </message>
+    <message>
+        <source>Velko-R</source>
+        <translation>Velko-R</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>OV Ilvane</source>
+        <translation>OV Ilvane</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>通道序号</source>
+        <translation>通道序号</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>通道类型</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>通道功能</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>接线线制</translation>
+    </message>
+    <message>
+        <source>校准标准</source>
+        <translation>校准标准</translation>
+    </message>
+    <message>
+        <source>校准数据</source>
+        <translation>校准数据</translation>
+    </message>
+    <message>
+        <source>查看项目</source>
+        <translation>查看项目</translation>
+    </message>
+    <message>
+        <source>重新计算</source>
+        <translation>重新计算</translation>
+    </message>
+    <message>
+        <source>删除项目</source>
+        <translation>删除项目</translation>
+    </message>
+    <message>
+        <source>继续校准</source>
+        <translation>继续校准</translation>
+    </message>
+    <message>
+        <source>Ini导出</source>
+        <translation>Ini导出</translation>
+    </message>
+    <message>
+        <source>当前标准无需设置通信信息!</source>
+        <translation>当前标准无需设置通信信息!</translation>
+    </message>
+    <message>
+        <source>温场未连接!</source>
+        <translation>温场未连接!</translation>
+    </message>
+    <message>
+        <source>标准未连接!</source>
+        <translation>标准未连接!</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>当前温场不支持标准手动采集!</translation>
+    </message>
+    <message>
+        <source>未选择采集器!</source>
+        <translation>未选择采集器!</translation>
+    </message>
+    <message>
+        <source>项目信息异常!</source>
+        <translation>项目信息异常!</translation>
+    </message>
+    <message>
+        <source>选择的采集器未连接!</source>
+        <translation>选择的采集器未连接!</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>项目列表</translation>
+    </message>
+    <message>
+        <source>数据缺失</source>
+        <translation>数据缺失</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>数据库保存数据失败！</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的项目!</source>
+        <translation>请先选择需要删除的项目!</translation>
+    </message>
+    <message>
+        <source>删除数据失败!</source>
+        <translation>删除数据失败!</translation>
+    </message>
+    <message>
+        <source>请先选择需要导出的通道!</source>
+        <translation>请先选择需要导出的通道!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>数据导出成功！</source>
+        <translation>数据导出成功！</translation>
+    </message>
+    <message>
+        <source>同名校准项目已存在，请稍后再试!</source>
+        <translation>同名校准项目已存在，请稍后再试!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationChannel</name>
+    <message>
+        <source>状态</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>通道编号</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>通道类型</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>通道功能</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>接线线制</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>不支持的采集器型号：%1</source>
+        <translation>不支持的采集器型号：%1</translation>
+    </message>
+    <message>
+        <source>参数获取中，请稍等...</source>
+        <translation>参数获取中，请稍等...</translation>
+    </message>
+    <message>
+        <source>参数获取成功！</source>
+        <translation>参数获取成功！</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>设备连接失败！</translation>
+    </message>
+    <message>
+        <source>参数获取失败！</source>
+        <translation>参数获取失败！</translation>
+    </message>
+    <message>
+        <source>数据缺失</source>
+        <translation>数据缺失</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>取消全选</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>请先选择通道！</translation>
+    </message>
+    <message>
+        <source>稳定延时未设置！</source>
+        <translation>稳定延时未设置！</translation>
+    </message>
+    <message>
+        <source>校准温度未设置！</source>
+        <translation>校准温度未设置！</translation>
+    </message>
+    <message>
+        <source>校准温度格式错误：%1</source>
+        <translation>校准温度格式错误：%1</translation>
+    </message>
+    <message>
+        <source>稳定延时格式错误：%1</source>
+        <translation>稳定延时格式错误：%1</translation>
+    </message>
+    <message>
+        <source>型号:</source>
+        <translation>型号:</translation>
+    </message>
+    <message>
+        <source>通信方式:</source>
+        <translation>通信方式:</translation>
+    </message>
+    <message>
+        <source>采集器</source>
+        <translation>采集器</translation>
+    </message>
+    <message>
+        <source>序列号:</source>
+        <translation>序列号:</translation>
+    </message>
+    <message>
+        <source>采集速率:</source>
+        <translation>采集速率:</translation>
+    </message>
+    <message>
+        <source>温场</source>
+        <translation>温场</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>校准需求</source>
+        <translation>校准需求</translation>
+    </message>
+    <message>
+        <source>只支持热敏电阻 R(T)/T(R)、铂电阻 CVD/ITS90 校准</source>
+        <translation>只支持热敏电阻 R(T)/T(R)、铂电阻 CVD/ITS90 校准</translation>
+    </message>
+    <message>
+        <source>R(T)/T(R)校准不能少于4个温度点</source>
+        <translation>R(T)/T(R)校准不能少于4个温度点</translation>
+    </message>
+    <message>
+        <source>CVD校准不能少于3个温度点</source>
+        <translation>CVD校准不能少于3个温度点</translation>
+    </message>
+    <message>
+        <source>ITS90校准必须为3个或5个温度点，3个温度点为1个0℃、2个正温/2个负温，</source>
+        <translation>ITS90校准必须为3个或5个温度点，3个温度点为1个0℃、2个正温/2个负温，</translation>
+    </message>
+    <message>
+        <source>5个温度点为1个0℃、2个正温、2个负温</source>
+        <translation>5个温度点为1个0℃、2个正温、2个负温</translation>
+    </message>
+    <message>
+        <source>设备通信中，请稍等！</source>
+        <translation>设备通信中，请稍等！</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationChannelClass</name>
+    <message>
+        <source>通道校准</source>
+        <translation>通道校准</translation>
+    </message>
+    <message>
+        <source>通道信息</source>
+        <translation>通道信息</translation>
+    </message>
+    <message>
+        <source>校准参数</source>
+        <translation>校准参数</translation>
+    </message>
+    <message>
+        <source>温度点：</source>
+        <translation>温度点：</translation>
+    </message>
+    <message>
+        <source>1：</source>
+        <translation>1：</translation>
+    </message>
+    <message>
+        <source>2：</source>
+        <translation>2：</translation>
+    </message>
+    <message>
+        <source>3：</source>
+        <translation>3：</translation>
+    </message>
+    <message>
+        <source>4：</source>
+        <translation>4：</translation>
+    </message>
+    <message>
+        <source>5：</source>
+        <translation>5：</translation>
+    </message>
+    <message>
+        <source>6：</source>
+        <translation>6：</translation>
+    </message>
+    <message>
+        <source>7：</source>
+        <translation>7：</translation>
+    </message>
+    <message>
+        <source>8：</source>
+        <translation>8：</translation>
+    </message>
+    <message>
+        <source>9：</source>
+        <translation>9：</translation>
+    </message>
+    <message>
+        <source>稳定延迟：</source>
+        <translation>稳定延迟：</translation>
+    </message>
+    <message>
+        <source>校准信息</source>
+        <translation>校准信息</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationClass</name>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>校准设置</source>
+        <translation>校准设置</translation>
+    </message>
+    <message>
+        <source>采集设备：</source>
+        <translation>采集设备：</translation>
+    </message>
+    <message>
+        <source>温场：</source>
+        <translation>温场：</translation>
+    </message>
+    <message>
+        <source>通信设置</source>
+        <translation>通信设置</translation>
+    </message>
+    <message>
+        <source>标准：</source>
+        <translation>标准：</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>校准记录</source>
+        <translation>校准记录</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>项目列表</translation>
+    </message>
+    <message>
+        <source>校准数据</source>
+        <translation>校准数据</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationScan</name>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>端口号：</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>设备名：</translation>
+    </message>
+    <message>
+        <source>空：</source>
+        <translation>空：</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>串口号：</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>波特率：</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>当前模式无需测试！</source>
+        <translation>当前模式无需测试！</translation>
+    </message>
+    <message>
+        <source>该设备的驱动尚未提供，无法测试！</source>
+        <translation>该设备的驱动尚未提供，无法测试！</translation>
+    </message>
+    <message>
+        <source>测试成功！</source>
+        <translation>测试成功！</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>设备连接失败！</translation>
+    </message>
+    <message>
+        <source>设备测试中，请稍等！</source>
+        <translation>设备测试中，请稍等！</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationScanClass</name>
+    <message>
+        <source>通信设置</source>
+        <translation>通信设置</translation>
+    </message>
+    <message>
+        <source>操作区</source>
+        <translation>操作区</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>通讯方式：</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>串口号：</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>波特率：</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWork</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>重采</source>
+        <translation>重采</translation>
+    </message>
+    <message>
+        <source>不支持的采集器型号：%1</source>
+        <translation>不支持的采集器型号：%1</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>请先选择通道！</translation>
+    </message>
+    <message>
+        <source>温场设备的驱动尚未提供，无法校准！</source>
+        <translation>温场设备的驱动尚未提供，无法校准！</translation>
+    </message>
+    <message>
+        <source>标准设备的驱动尚未提供，无法校准！</source>
+        <translation>标准设备的驱动尚未提供，无法校准！</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>当前温场不支持标准手动采集!</translation>
+    </message>
+    <message>
+        <source>校准温度格式错误：%1</source>
+        <translation>校准温度格式错误：%1</translation>
+    </message>
+    <message>
+        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
+        <translation>校准温度点数大于设置温度点数，请退出重新设置!</translation>
+    </message>
+    <message>
+        <source>温度点</source>
+        <translation>温度点</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation>采集时间</translation>
+    </message>
+    <message>
+        <source>标准器</source>
+        <translation>标准器</translation>
+    </message>
+    <message>
+        <source>设置扫描信息失败！</source>
+        <translation>设置扫描信息失败！</translation>
+    </message>
+    <message>
+        <source>温场设备连接失败!</source>
+        <translation>温场设备连接失败!</translation>
+    </message>
+    <message>
+        <source>温场设备设置失败!</source>
+        <translation>温场设备设置失败!</translation>
+    </message>
+    <message>
+        <source>标准设备连接失败!</source>
+        <translation>标准设备连接失败!</translation>
+    </message>
+    <message>
+        <source>标准设备设置失败!</source>
+        <translation>标准设备设置失败!</translation>
+    </message>
+    <message>
+        <source>标准获取温度失败!</source>
+        <translation>标准获取温度失败!</translation>
+    </message>
+    <message>
+        <source>采集器数据获取失败!</source>
+        <translation>采集器数据获取失败!</translation>
+    </message>
+    <message>
+        <source>校准系数写入采集器失败，通道：%1</source>
+        <translation>校准系数写入采集器失败，通道：%1</translation>
+    </message>
+    <message>
+        <source>： 校准系数已写入采集器！</source>
+        <translation>： 校准系数已写入采集器！</translation>
+    </message>
+    <message>
+        <source>校准结束退出!</source>
+        <translation>校准结束退出!</translation>
+    </message>
+    <message>
+        <source>： 设备连接中...</source>
+        <translation>： 设备连接中...</translation>
+    </message>
+    <message>
+        <source>： 设备连接成功！</source>
+        <translation>： 设备连接成功！</translation>
+    </message>
+    <message>
+        <source>： 数据采集成功！</source>
+        <translation>： 数据采集成功！</translation>
+    </message>
+    <message>
+        <source>： 温场温度设置成功：</source>
+        <translation>： 温场温度设置成功：</translation>
+    </message>
+    <message>
+        <source>： 温场稳定等待中...</source>
+        <translation>： 温场稳定等待中...</translation>
+    </message>
+    <message>
+        <source>： 温场稳定延迟等待中 </source>
+        <translation>： 温场稳定延迟等待中 </translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>： 温场已稳定</source>
+        <translation>： 温场已稳定</translation>
+    </message>
+    <message>
+        <source>设备打开成功！</source>
+        <translation>设备打开成功！</translation>
+    </message>
+    <message>
+        <source>设备打开失败！</source>
+        <translation>设备打开失败！</translation>
+    </message>
+    <message>
+        <source>数据异常!</source>
+        <translation>数据异常!</translation>
+    </message>
+    <message>
+        <source>当前为自动模式，此按钮不可用!</source>
+        <translation>当前为自动模式，此按钮不可用!</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>请输入标准温度：</source>
+        <translation>请输入标准温度：</translation>
+    </message>
+    <message>
+        <source>： 开始采集温度点 </source>
+        <translation>： 开始采集温度点 </translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>设备断开成功！</translation>
+    </message>
+    <message>
+        <source>正在校准中，不能退出!</source>
+        <translation>正在校准中，不能退出!</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>数据库保存数据失败！</translation>
+    </message>
+    <message>
+        <source>： 校准数据保存成功！</source>
+        <translation>： 校准数据保存成功！</translation>
+    </message>
+    <message>
+        <source>温度点%1</source>
+        <translation>温度点%1</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWorkClass</name>
+    <message>
+        <source>校准</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>实时数据</translation>
+    </message>
+    <message>
+        <source>校准温度点</source>
+        <translation>校准温度点</translation>
+    </message>
+    <message>
+        <source>操作台</source>
+        <translation>操作台</translation>
+    </message>
+    <message>
+        <source>温度点1</source>
+        <translation>温度点1</translation>
+    </message>
+    <message>
+        <source>温度点2</source>
+        <translation>温度点2</translation>
+    </message>
+    <message>
+        <source>温度点3</source>
+        <translation>温度点3</translation>
+    </message>
+    <message>
+        <source>温度点4</source>
+        <translation>温度点4</translation>
+    </message>
+    <message>
+        <source>温度点5</source>
+        <translation>温度点5</translation>
+    </message>
+    <message>
+        <source>温度点6</source>
+        <translation>温度点6</translation>
+    </message>
+    <message>
+        <source>温度点7</source>
+        <translation>温度点7</translation>
+    </message>
+    <message>
+        <source>温度点8</source>
+        <translation>温度点8</translation>
+    </message>
+    <message>
+        <source>温度点9</source>
+        <translation>温度点9</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>结束</translation>
+    </message>
+</context>
+<context>
     <name>ChannelConfigAdd</name>
     <message>
         <source>通道信息</source>
@@ -933,6 +1637,17 @@
     </message>
 </context>
 <context>
+    <name>CoefficientIniFile</name>
+    <message>
+        <source>数据格式异常!</source>
+        <translation>数据格式异常!</translation>
+    </message>
+    <message>
+        <source>文件写入失败：%1</source>
+        <translation>文件写入失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>
@@ -1070,6 +1785,149 @@
     <message>
         <source>通道功能不许超过1个！</source>
         <translation>通道功能不许超过1个！</translation>
+    </message>
+</context>
+<context>
+    <name>OnLineRun</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>通讯异常</source>
+        <translation>通讯异常</translation>
+    </message>
+    <message>
+        <source>采集参数不完整，请重新设置！</source>
+        <translation>采集参数不完整，请重新设置！</translation>
+    </message>
+    <message>
+        <source>采样间隔无效，请重新设置！</source>
+        <translation>采样间隔无效，请重新设置！</translation>
+    </message>
+    <message>
+        <source>不支持的设备型号：</source>
+        <translation>不支持的设备型号：</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>设备连接失败,请退出重试！</translation>
+    </message>
+    <message>
+        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
+        <translation>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败,请退出重试!</source>
+        <translation>获取通道信息失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>通道参数与设备不匹配!</source>
+        <translation>通道参数与设备不匹配!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>通道设置失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>采集设备信息设置中...</source>
+        <translation>采集设备信息设置中...</translation>
+    </message>
+    <message>
+        <source>开始等待中...</source>
+        <translation>开始等待中...</translation>
+    </message>
+    <message>
+        <source>手动停止采集！</source>
+        <translation>手动停止采集！</translation>
+    </message>
+    <message>
+        <source>设备设置成功！</source>
+        <translation>设备设置成功！</translation>
+    </message>
+    <message>
+        <source>%1个样本等待保存到数据库</source>
+        <translation>%1个样本等待保存到数据库</translation>
+    </message>
+    <message>
+        <source>数据库被占用，等待写入...</source>
+        <translation>数据库被占用，等待写入...</translation>
+    </message>
+    <message>
+        <source>等待的样本已保存到数据库</source>
+        <translation>等待的样本已保存到数据库</translation>
+    </message>
+    <message>
+        <source>%1个样本未能保存到数据库</source>
+        <translation>%1个样本未能保存到数据库</translation>
+    </message>
+    <message>
+        <source> 采集中...</source>
+        <translation> 采集中...</translation>
+    </message>
+    <message>
+        <source>采集结束。</source>
+        <translation>采集结束。</translation>
+    </message>
+    <message>
+        <source>数据获取失败。</source>
+        <translation>数据获取失败。</translation>
+    </message>
+    <message>
+        <source>设备重新连接。</source>
+        <translation>设备重新连接。</translation>
+    </message>
+    <message>
+        <source>设备连接成功。</source>
+        <translation>设备连接成功。</translation>
+    </message>
+    <message>
+        <source>设备重新连接失败：</source>
+        <translation>设备重新连接失败：</translation>
+    </message>
+    <message>
+        <source>进入手动重连模式！</source>
+        <translation>进入手动重连模式！</translation>
+    </message>
+    <message>
+        <source>通讯异常，请设备关机重试！</source>
+        <translation>通讯异常，请设备关机重试！</translation>
+    </message>
+    <message>
+        <source>手动重连成功！</source>
+        <translation>手动重连成功！</translation>
+    </message>
+    <message>
+        <source> 低于下限:</source>
+        <translation> 低于下限:</translation>
+    </message>
+    <message>
+        <source>下限通知</source>
+        <translation>下限通知</translation>
+    </message>
+    <message>
+        <source> 高于上限:</source>
+        <translation> 高于上限:</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>上限通知</translation>
+    </message>
+    <message>
+        <source>异常通知</source>
+        <translation>异常通知</translation>
+    </message>
+    <message>
+        <source>CSV文件创建失败，稍后重试。</source>
+        <translation>CSV文件创建失败，稍后重试。</translation>
+    </message>
+    <message>
+        <source>CSV文件写入失败！</source>
+        <translation>CSV文件写入失败！</translation>
+    </message>
+    <message>
+        <source>CSV文件写入失败，稍后重试。</source>
+        <translation>CSV文件写入失败，稍后重试。</translation>
     </message>
 </context>
 <context>
@@ -1339,18 +2197,6 @@
         <translation>参数设置中，请稍等...</translation>
     </message>
     <message>
-        <source>采集参数不完整，请重新设置！</source>
-        <translation>采集参数不完整，请重新设置！</translation>
-    </message>
-    <message>
-        <source>采样间隔无效，请重新设置！</source>
-        <translation>采样间隔无效，请重新设置！</translation>
-    </message>
-    <message>
-        <source>不支持的设备型号：</source>
-        <translation>不支持的设备型号：</translation>
-    </message>
-    <message>
         <source>项目</source>
         <translation>项目</translation>
     </message>
@@ -1361,42 +2207,6 @@
     <message>
         <source>统计</source>
         <translation>统计</translation>
-    </message>
-    <message>
-        <source>设备连接失败,请退出重试！</source>
-        <translation>设备连接失败,请退出重试！</translation>
-    </message>
-    <message>
-        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
-        <translation>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</translation>
-    </message>
-    <message>
-        <source>获取通道信息失败,请退出重试!</source>
-        <translation>获取通道信息失败,请退出重试!</translation>
-    </message>
-    <message>
-        <source>通道参数与设备不匹配!</source>
-        <translation>通道参数与设备不匹配!</translation>
-    </message>
-    <message>
-        <source>通道设置失败,请退出重试!</source>
-        <translation>通道设置失败,请退出重试!</translation>
-    </message>
-    <message>
-        <source>采集设备信息设置中...</source>
-        <translation>采集设备信息设置中...</translation>
-    </message>
-    <message>
-        <source>开始等待中...</source>
-        <translation>开始等待中...</translation>
-    </message>
-    <message>
-        <source>手动停止采集！</source>
-        <translation>手动停止采集！</translation>
-    </message>
-    <message>
-        <source>设备设置成功！</source>
-        <translation>设备设置成功！</translation>
     </message>
     <message>
         <source>结束</source>
@@ -1431,80 +2241,8 @@
         <translation>正在采集中，请先结束！</translation>
     </message>
     <message>
-        <source>通讯异常</source>
-        <translation>通讯异常</translation>
-    </message>
-    <message>
         <source>打开数据库失败！</source>
         <translation>打开数据库失败！</translation>
-    </message>
-    <message>
-        <source> 采集中...</source>
-        <translation> 采集中...</translation>
-    </message>
-    <message>
-        <source>采集结束。</source>
-        <translation>采集结束。</translation>
-    </message>
-    <message>
-        <source>数据获取失败。</source>
-        <translation>数据获取失败。</translation>
-    </message>
-    <message>
-        <source>设备重新连接。</source>
-        <translation>设备重新连接。</translation>
-    </message>
-    <message>
-        <source>设备连接成功。</source>
-        <translation>设备连接成功。</translation>
-    </message>
-    <message>
-        <source>设备重新连接失败：</source>
-        <translation>设备重新连接失败：</translation>
-    </message>
-    <message>
-        <source>进入手动重连模式！</source>
-        <translation>进入手动重连模式！</translation>
-    </message>
-    <message>
-        <source>通讯异常，请设备关机重试！</source>
-        <translation>通讯异常，请设备关机重试！</translation>
-    </message>
-    <message>
-        <source>手动重连成功！</source>
-        <translation>手动重连成功！</translation>
-    </message>
-    <message>
-        <source> 低于下限:</source>
-        <translation> 低于下限:</translation>
-    </message>
-    <message>
-        <source>下限通知</source>
-        <translation>下限通知</translation>
-    </message>
-    <message>
-        <source> 高于上限:</source>
-        <translation> 高于上限:</translation>
-    </message>
-    <message>
-        <source>上限通知</source>
-        <translation>上限通知</translation>
-    </message>
-    <message>
-        <source>CSV文件创建失败，稍后重试。</source>
-        <translation>CSV文件创建失败，稍后重试。</translation>
-    </message>
-    <message>
-        <source>CSV文件写入失败！</source>
-        <translation>CSV文件写入失败！</translation>
-    </message>
-    <message>
-        <source>CSV文件写入失败，稍后重试。</source>
-        <translation>CSV文件写入失败，稍后重试。</translation>
-    </message>
-    <message>
-        <source>异常通知</source>
-        <translation>异常通知</translation>
     </message>
     <message>
         <source>确定</source>
@@ -1517,22 +2255,6 @@
     <message>
         <source>终止</source>
         <translation>终止</translation>
-    </message>
-    <message>
-        <source>%1个样本等待保存到数据库</source>
-        <translation>%1个样本等待保存到数据库</translation>
-    </message>
-    <message>
-        <source>数据库被占用，等待写入...</source>
-        <translation>数据库被占用，等待写入...</translation>
-    </message>
-    <message>
-        <source>等待的样本已保存到数据库</source>
-        <translation>等待的样本已保存到数据库</translation>
-    </message>
-    <message>
-        <source>%1个样本未能保存到数据库</source>
-        <translation>%1个样本未能保存到数据库</translation>
     </message>
     <message>
         <source>仍有%1个样本未保存到数据库，关闭窗口将放弃这些样本。是否关闭？</source>

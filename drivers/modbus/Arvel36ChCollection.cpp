@@ -2,59 +2,12 @@
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
+#include "StoredWords.h"
 
-namespace {
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kFast = QStringLiteral("快速");
-const QString kMedium = QStringLiteral("中速");
-const QString kSlow = QStringLiteral("慢速");
-const QString kTwoWire = QStringLiteral("二线制");
-const QString kThreeWire = QStringLiteral("三线制");
-const QString kFourWire = QStringLiteral("四线制");
-} // namespace
+using namespace Words;
 
-Arvel36ChCollection::Arvel36ChCollection()
+Arvel36ChCollection::Arvel36ChCollection(const ArvelModel &row) : ModbusBlockCollection(row)
 {
-    BlockLayout l;
-    l.firstStart = Arvel::Block36TempStart;
-    l.secondStart = Arvel::Block36ResistanceStart;
-    l.registersPerChannel = Arvel::Ch36::BlockRegistersPerChannel;
-    l.value = BlockLayout::Value::Double;
-    setBlockLayout(l);
-
-    speedList << kSlow << kMedium << kFast;
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
-    setBaudList(Arvel::BaudRates9Count);
-}
-
-double Arvel36ChCollection::GetScanTime(QString speed, int)
-{
-    if (speed == kFast)
-        return 0.34;
-    if (speed == kMedium)
-        return 0.5;
-    return 1.0;
-}
-
-int Arvel36ChCollection::GetChannelCount()
-{
-    return Arvel::Ch36::ChannelCount;
-}
-
-QStringList Arvel36ChCollection::GetTypeList(int)
-{
-    return {sensorType()};
-}
-
-QStringList Arvel36ChCollection::GetUnitList(QString)
-{
-    return {kCelsius, kOhm};
-}
-
-QStringList Arvel36ChCollection::GetWireList(QString)
-{
-    return {kFourWire, kThreeWire, kTwoWire};
 }
 
 bool Arvel36ChCollection::ReadScan(QList<double> &values)
@@ -74,18 +27,13 @@ bool Arvel36ChCollection::SetCollect(QString speed, double, QList<Struct_Channel
     return setSpeed(speed);
 }
 
-int Arvel36ChCollection::channelIndex(int channel)
-{
-    return channel >= 1 && channel <= GetChannelCount() ? channel - 1 : -1;
-}
-
 bool Arvel36ChCollection::setSpeed(const QString &speed)
 {
     if (moduleAddress.isEmpty())
         return false;
-    const int code = speed == kFast ? Arvel::Ch36::SpeedFast
-        : speed == kMedium          ? Arvel::Ch36::SpeedMedium
-                                    : Arvel::Ch36::SpeedSlow;
+    const int code = speed == Speed::Fast ? Arvel::Ch36::SpeedFast
+        : speed == Speed::Medium          ? Arvel::Ch36::SpeedMedium
+                                          : Arvel::Ch36::SpeedSlow;
     return writeRegisters(Arvel::RegScanSpeed, u16LE(quint16(code)));
 }
 
@@ -95,7 +43,7 @@ bool Arvel36ChCollection::getWire(QStringList &wires)
     QByteArray codes;
     if (!getChannelFunction(codes, Arvel::Ch36::RegWiring, Arvel::Ch36::CodeRegisters))
         return false;
-    wires = functionNames(codes, GetChannelCount(), {kTwoWire, kThreeWire, kFourWire});
+    wires = functionNames(codes, GetChannelCount(), {Wire::Two, Wire::Three, Wire::Four});
     return true;
 }
 
@@ -107,7 +55,7 @@ bool Arvel36ChCollection::setWire(const QList<Struct_Channel> &channels)
     QList<Struct_Channel> byWire = channels;
     for (Struct_Channel &c : byWire)
         c.Range = c.Wire;
-    return setChannelFunction(byWire, kTwoWire, kThreeWire, Arvel::Ch36::RegWiring,
+    return setChannelFunction(byWire, Wire::Two, Wire::Three, Arvel::Ch36::RegWiring,
                               Arvel::Ch36::CodeRegisters);
 }
 
@@ -117,7 +65,7 @@ bool Arvel36ChCollection::GetChannels(QList<Struct_Channel> &channels)
     if (!getWire(wires))
         return false;
     QByteArray codes;
-    if (!getChannelFunction(codes, Arvel::RegFunctionCodes64, Arvel::Ch36::CodeRegisters))
+    if (!getChannelFunction(codes, model.codeRegister, model.codeRegisters))
         return false;
     const QStringList functions = functionNamesOf(codes);
     QList<bool> enabled;
@@ -125,8 +73,8 @@ bool Arvel36ChCollection::GetChannels(QList<Struct_Channel> &channels)
         return false;
 
     channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
-        return ChannelRules::Reported{sensorType(), functions.value(n - 1), wires.value(n - 1),
-                                      kCelsius};
+        return ChannelRules::Reported{GetTypeList(n).value(0), functions.value(n - 1),
+                                      wires.value(n - 1), Unit::Celsius};
     });
     return true;
 }
@@ -140,4 +88,14 @@ bool Arvel36ChCollection::SetChannels(QList<Struct_Channel> channels, QString &m
         {"Set Range Error！", [&] { return writeFunctions(channels); }},
         {"Set State Error！", [&] { return setChannelState64(channels); }},
     });
+}
+
+QStringList Arvel36ChCollection::functionNamesOf(const QByteArray &codes) const
+{
+    return functionNames(codes, model.channelCount, model.codeNames);
+}
+
+bool Arvel36ChCollection::writeFunctions(const QList<Struct_Channel> &channels)
+{
+    return setFunctions(channels);
 }

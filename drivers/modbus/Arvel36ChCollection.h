@@ -14,19 +14,14 @@
 // channel, and a scan of two double blocks (temperatures from 0x0041,
 // resistances from 0x00D1) covering channels 1 to the highest active one.
 //
-// A model adds its sensor type, its channel functions and how their codes
-// are stored, and its coefficient layout.
+// A model adds its coefficient layout, and its own reading of the function
+// codes where they are not the row's three names.
 class Arvel36ChCollection : public ModbusBlockCollection
 {
     Q_OBJECT
 public:
-    Arvel36ChCollection();
+    explicit Arvel36ChCollection(const ArvelModel &row);
 
-    double GetScanTime(QString speed, int channelCount) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
     bool ReadScan(QList<double> &values) override;
     bool ReadOneScan(QList<double> &values) override;
     // Prepares the blocks, then writes the speed; the result is that of the
@@ -44,14 +39,10 @@ public:
     bool setWire(const QList<Struct_Channel> &channels);
 
 protected:
-    // The model's sensor type, offered for every channel.
-    virtual QString sensorType() const = 0;
-    // One function name per channel 1-36 from the 16 function-code bytes.
-    virtual QStringList functionNamesOf(const QByteArray &codes) const = 0;
-    // Read-modify-write of the function codes of the listed channels.
-    virtual bool writeFunctions(const QList<Struct_Channel> &channels) = 0;
-
-    // Channel number as a coefficient-block index, or -1 when the model has
-    // no such channel.
-    int channelIndex(int channel);
+    // One function name per channel 1-36 from the 16 function-code bytes
+    // (default: the row's code names).
+    virtual QStringList functionNamesOf(const QByteArray &codes) const;
+    // Read-modify-write of the function codes of the listed channels
+    // (default: the row's code names).
+    virtual bool writeFunctions(const QList<Struct_Channel> &channels);
 };

@@ -7,14 +7,8 @@ namespace {
 constexpr int kPauseBetweenReadsMs = 30;
 }
 
-double ArvelRegisterScanCollection::GetScanTime(QString, int)
+ArvelRegisterScanCollection::ArvelRegisterScanCollection(const ArvelModel &row) : ArvelCollection(row)
 {
-    return 0.1;
-}
-
-bool ArvelRegisterScanCollection::needsResistance(const QString &unit) const
-{
-    return unit != QStringLiteral("℃");
 }
 
 bool ArvelRegisterScanCollection::isChannel(int channel)

@@ -2,90 +2,37 @@
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
+#include "StoredWords.h"
+
+using namespace Words;
 
 namespace {
-const QString kThermistor = QStringLiteral("热敏电阻");
-const QString kHumidity = QStringLiteral("湿度");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kRH = QStringLiteral("%RH");
-const QString kAuto = QStringLiteral("Auto");
-const QString kRT = QStringLiteral("R(T)");
-const QString kTR = QStringLiteral("T(R)");
-const QString kOther = QStringLiteral("Other");
+bool isThermistorChannel(int channel)
+{
+    return channel <= Arvel::Ntc12Rh4::ThermistorChannels;
+}
+
+// R(T) and T(R) keep four doubles; any other function the scale (gain and
+// offset in the block's third and fourth double).
+bool hasFourDoubles(const QString &range)
+{
+    return range == Function::RT || range == Function::TR;
+}
 } // namespace
 
-CollectionArvel_12NTC_4RH::CollectionArvel_12NTC_4RH()
+CollectionArvel_12NTC_4RH::CollectionArvel_12NTC_4RH(const ArvelModel &row)
+    : ArvelRegisterScanCollection(row)
 {
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
-    setBaudList(Arvel::BaudRates8Count);
-}
-
-bool CollectionArvel_12NTC_4RH::isValueUnit(const QString &unit) const
-{
-    return unit == kCelsius || unit == kRH;
-}
-
-bool CollectionArvel_12NTC_4RH::needsResistance(const QString &unit) const
-{
-    return unit == kOhm;
-}
-
-QStringList CollectionArvel_12NTC_4RH::GetParameterHeaders()
-{
-    return ChannelRules::thermistorHeaders();
-}
-
-QList<bool> CollectionArvel_12NTC_4RH::GetParameterEnable(QString range)
-{
-    QList<bool> flags;
-    for (int i = 0; i < 11; ++i)
-        flags << false;
-    if (range == kRT || range == kTR) {
-        flags[0] = flags[1] = flags[2] = flags[3] = true;
-    } else {
-        // Humidity "Auto" and "Other": the block holds gain and offset in its
-        // third and fourth double, which is what Get/SetChannelParameter use.
-        flags[7] = flags[8] = true;
-    }
-    return flags;
-}
-
-int CollectionArvel_12NTC_4RH::GetChannelCount()
-{
-    return Arvel::Ntc12Rh4::ChannelCount;
-}
-
-QStringList CollectionArvel_12NTC_4RH::GetTypeList(int channel)
-{
-    return channel <= Arvel::Ntc12Rh4::ThermistorChannels ? QStringList{kThermistor}
-                                                          : QStringList{kHumidity};
-}
-
-QStringList CollectionArvel_12NTC_4RH::GetUnitList(QString type)
-{
-    return type == kHumidity ? QStringList{kRH} : QStringList{kCelsius, kOhm};
-}
-
-QStringList CollectionArvel_12NTC_4RH::GetWireList(QString)
-{
-    return {kAuto};
-}
-
-QStringList CollectionArvel_12NTC_4RH::GetRangeList(QString type)
-{
-    return type == kHumidity ? QStringList{kAuto} : QStringList{kRT, kTR, kOther};
 }
 
 bool CollectionArvel_12NTC_4RH::getChannelFunctionList(QStringList &names)
 {
     QByteArray codes;
-    if (!getChannelFunction(codes))
+    if (!getChannelFunction(codes, model.codeRegister, model.codeRegisters))
         return false;
-    names = functionNames(codes, Arvel::Ntc12Rh4::ThermistorChannels, {kOther, kTR, kRT});
+    names = functionNames(codes, Arvel::Ntc12Rh4::ThermistorChannels, model.codeNames);
     for (int n = Arvel::Ntc12Rh4::ThermistorChannels + 1; n <= Arvel::Ntc12Rh4::ChannelCount; ++n)
-        names << kAuto;
+        names << Function::Auto;
     return true;
 }
 
@@ -108,9 +55,10 @@ bool CollectionArvel_12NTC_4RH::GetChannels(QList<Struct_Channel> &channels)
         return false;
 
     channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
-        const bool thermistor = n <= Arvel::Ntc12Rh4::ThermistorChannels;
-        return ChannelRules::Reported{thermistor ? kThermistor : kHumidity, functions.value(n - 1),
-                                      kAuto, thermistor ? kCelsius : kRH};
+        const bool thermistor = isThermistorChannel(n);
+        return ChannelRules::Reported{thermistor ? Type::Thermistor : Type::Humidity,
+                                      functions.value(n - 1), Wire::Auto,
+                                      thermistor ? Unit::Celsius : Unit::RelativeHumidity};
     });
     return true;
 }
@@ -122,7 +70,7 @@ bool CollectionArvel_12NTC_4RH::SetChannels(QList<Struct_Channel> channels, QStr
     if (!ChannelRules::validate(*this, channels, message))
         return false;
     return ChannelRules::writeInOrder(message, {
-        {"Set Range Error！", [&] { return setChannelFunction(channels, kOther, kTR); }},
+        {"Set Range Error！", [&] { return setFunctions(channels); }},
         {"Set State Error！", [&] { return setChannelState(channels); }},
     });
 }
@@ -132,7 +80,7 @@ bool CollectionArvel_12NTC_4RH::GetChannelParameter(Struct_Channel &channel)
     if (!isChannel(channel.channel))
         return false;
     const int index = channel.channel - 1;
-    if (channel.Range == kRT || channel.Range == kTR) {
+    if (hasFourDoubles(channel.Range)) {
         double d[4];
         if (!getCoefficient(index, d[0], d[1], d[2], d[3]))
             return false;
@@ -151,7 +99,7 @@ bool CollectionArvel_12NTC_4RH::SetChannelParameter(Struct_Channel channel)
     if (!isChannel(channel.channel))
         return false;
     const int index = channel.channel - 1;
-    if (channel.Range == kRT || channel.Range == kTR) {
+    if (hasFourDoubles(channel.Range)) {
         QList<double> d;
         if (!ChannelRules::readCoefficients(channel, 4, d))
             return false;
@@ -159,4 +107,3 @@ bool CollectionArvel_12NTC_4RH::SetChannelParameter(Struct_Channel channel)
     }
     return setScale(index, channel.MX_B_M, channel.MX_B_B);
 }
-

@@ -6,22 +6,15 @@
 // humidity (model "Arvel-12-4"). Serial or TCP link, RTU or Modbus TCP
 // framing as Open finds out. A thermistor channel keeps a function (R(T),
 // T(R), Other) and four coefficients and reports a value and a resistance;
-// a humidity channel keeps a gain and an offset. The unit is not stored in
-// the module: "℃"/"%RH" channels deliver the value, "Ω" channels the
-// resistance.
+// a humidity channel keeps a gain and an offset and is always enabled. The
+// unit is not stored in the module: "℃"/"%RH" channels deliver the value,
+// "Ω" channels the resistance (the row's valueUnits and resistanceUnits).
 class CollectionArvel_12NTC_4RH : public ArvelRegisterScanCollection
 {
     Q_OBJECT
 public:
-    CollectionArvel_12NTC_4RH();
+    explicit CollectionArvel_12NTC_4RH(const ArvelModel &row = ArvelModels::row(ArvelModels::Ntc12Rh4));
 
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetRangeList(QString type) override;
     bool SetChannelParameter(Struct_Channel channel) override;
     bool GetChannelParameter(Struct_Channel &channel) override;
     bool GetChannels(QList<Struct_Channel> &channels) override;
@@ -31,8 +24,4 @@ public:
     bool getChannelFunctionList(QStringList &names);
     // Channels 1-12 from the 32-bit mask, 13-16 always enabled.
     bool getChannelState12(QList<bool> &flags);
-
-protected:
-    bool isValueUnit(const QString &unit) const override;       // "℃", "%RH"
-    bool needsResistance(const QString &unit) const override;   // "Ω"
 };

@@ -2,71 +2,20 @@
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
+#include "StoredWords.h"
+
+using namespace Words;
 
 namespace {
-const QString kThermistor = QStringLiteral("热敏电阻");
-const QString kPressure = QStringLiteral("压力");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kPa = QStringLiteral("Pa");
-const QString kAuto = QStringLiteral("Auto");
-const QString kRT = QStringLiteral("R(T)");
-
 bool isThermistorChannel(int channel)
 {
     return channel <= Arvel::Ntc6Pa2::ThermistorChannels;
 }
 } // namespace
 
-CollectionArvel_6NTC_2Pa::CollectionArvel_6NTC_2Pa()
+CollectionArvel_6NTC_2Pa::CollectionArvel_6NTC_2Pa(const ArvelModel &row)
+    : ArvelRegisterScanCollection(row)
 {
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
-    setBaudList(Arvel::BaudRates8Count);
-}
-
-bool CollectionArvel_6NTC_2Pa::isValueUnit(const QString &unit) const
-{
-    return unit == kCelsius || unit == kPa;
-}
-
-QStringList CollectionArvel_6NTC_2Pa::GetParameterHeaders()
-{
-    return {QStringLiteral("B0"),      QStringLiteral("B1"),      QStringLiteral("B2"),
-            QStringLiteral("B3"),      QStringLiteral("NULL"),    QStringLiteral("NULL"),
-            QStringLiteral("NULL"),    QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
-            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
-}
-
-QList<bool> CollectionArvel_6NTC_2Pa::GetParameterEnable(QString range)
-{
-    const bool rt = range == kRT;
-    return {rt, rt, rt, rt, false, false, false, false, false, false, false};
-}
-
-int CollectionArvel_6NTC_2Pa::GetChannelCount()
-{
-    return Arvel::Ntc6Pa2::ChannelCount;
-}
-
-QStringList CollectionArvel_6NTC_2Pa::GetTypeList(int channel)
-{
-    return isThermistorChannel(channel) ? QStringList{kThermistor} : QStringList{kPressure};
-}
-
-QStringList CollectionArvel_6NTC_2Pa::GetUnitList(QString type)
-{
-    return type == kPressure ? QStringList{kPa} : QStringList{kCelsius, kOhm};
-}
-
-QStringList CollectionArvel_6NTC_2Pa::GetWireList(QString)
-{
-    return {kAuto};
-}
-
-QStringList CollectionArvel_6NTC_2Pa::GetRangeList(QString type)
-{
-    return type == kPressure ? QStringList{kAuto} : QStringList{kRT};
 }
 
 bool CollectionArvel_6NTC_2Pa::GetChannels(QList<Struct_Channel> &channels)
@@ -77,8 +26,9 @@ bool CollectionArvel_6NTC_2Pa::GetChannels(QList<Struct_Channel> &channels)
 
     channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
         const bool thermistor = isThermistorChannel(n);
-        return ChannelRules::Reported{thermistor ? kThermistor : kPressure, thermistor ? kRT : kAuto,
-                                      kAuto, thermistor ? kCelsius : kPa};
+        return ChannelRules::Reported{thermistor ? Type::Thermistor : Type::Pressure,
+                                      thermistor ? Function::RT : Function::Auto, Wire::Auto,
+                                      thermistor ? Unit::Celsius : Unit::Pascal};
     });
     return true;
 }
@@ -101,7 +51,7 @@ bool CollectionArvel_6NTC_2Pa::GetChannelParameter(Struct_Channel &channel)
         return false;
     // Pressure channels keep no coefficients in the module.
     QList<double> shown;
-    if (channel.Range == kRT) {
+    if (channel.Range == Function::RT) {
         double d[4];
         if (!getCoefficient(channel.channel - 1, d[0], d[1], d[2], d[3])) {
             // A failed read leaves no old coefficient on show.
@@ -119,7 +69,7 @@ bool CollectionArvel_6NTC_2Pa::SetChannelParameter(Struct_Channel channel)
 {
     if (!hasCoefficients(channel))
         return false;
-    if (channel.Range != kRT)
+    if (channel.Range != Function::RT)
         return true;   // nothing to write for a pressure channel
     QList<double> d;
     if (!ChannelRules::readCoefficients(channel, 4, d))
@@ -132,5 +82,5 @@ bool CollectionArvel_6NTC_2Pa::hasCoefficients(const Struct_Channel &channel)
     // Coefficients exist for the thermistor channels only; "R(T)" on a
     // pressure channel would address a block the module does not have.
     return isChannel(channel.channel)
-        && (channel.Range != kRT || isThermistorChannel(channel.channel));
+        && (channel.Range != Function::RT || isThermistorChannel(channel.channel));
 }

@@ -8,27 +8,17 @@
 // or Modbus TCP framing as Open finds out. Only the enable mask of the
 // channel configuration lives in the module: the functions follow from the
 // channel number. A pressure channel is served from the value read and also
-// asks for the resistance read, as the module expects.
+// asks for the resistance read, as the module expects (its row).
 class CollectionArvel_6NTC_2Pa : public ArvelRegisterScanCollection
 {
     Q_OBJECT
 public:
-    CollectionArvel_6NTC_2Pa();
+    explicit CollectionArvel_6NTC_2Pa(const ArvelModel &row = ArvelModels::row(ArvelModels::Ntc6Pa2));
 
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetRangeList(QString type) override;
     bool SetChannelParameter(Struct_Channel channel) override;
     bool GetChannelParameter(Struct_Channel &channel) override;
     bool GetChannels(QList<Struct_Channel> &channels) override;
     bool SetChannels(QList<Struct_Channel> channels, QString &message) override;
-
-protected:
-    bool isValueUnit(const QString &unit) const override;   // "℃" and "Pa"
 
 private:
     // A channel of the module whose function fits it.

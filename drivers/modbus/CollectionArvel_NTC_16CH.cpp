@@ -2,76 +2,20 @@
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
+#include "StoredWords.h"
+
+using namespace Words;
 
 namespace {
-const QString kThermistor = QStringLiteral("热敏电阻");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kAuto = QStringLiteral("Auto");
-const QString kRT = QStringLiteral("R(T)");
-const QString kTR = QStringLiteral("T(R)");
-const QString kOther = QStringLiteral("Other");
-
 bool hasFourDoubles(const QString &range)
 {
-    return range == kRT || range == kTR;
-}
-
-int coefficientRegister(int index)
-{
-    return Arvel::RegCoefficientBase + Arvel::CoefficientStride * index;
+    return range == Function::RT || range == Function::TR;
 }
 } // namespace
 
-CollectionArvel_NTC_16CH::CollectionArvel_NTC_16CH()
+CollectionArvel_NTC_16CH::CollectionArvel_NTC_16CH(const ArvelModel &row)
+    : ArvelRegisterScanCollection(row)
 {
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
-    setBaudList(Arvel::BaudRates8Count);
-    unitList << kCelsius << kOhm;
-    functionList << kRT << kTR << kOther;
-}
-
-bool CollectionArvel_NTC_16CH::isValueUnit(const QString &unit) const
-{
-    return unit == kCelsius;
-}
-
-QStringList CollectionArvel_NTC_16CH::GetParameterHeaders()
-{
-    return ChannelRules::thermistorHeaders();
-}
-
-QList<bool> CollectionArvel_NTC_16CH::GetParameterEnable(QString range)
-{
-    // R(T)/T(R): the four doubles; any other function: the two floats.
-    const bool four = hasFourDoubles(range);
-    return {true, true, four, four, false, false, false, false, false, false, false};
-}
-
-int CollectionArvel_NTC_16CH::GetChannelCount()
-{
-    return Arvel::Ntc16::ChannelCount;
-}
-
-QStringList CollectionArvel_NTC_16CH::GetTypeList(int)
-{
-    return {kThermistor};
-}
-
-QStringList CollectionArvel_NTC_16CH::GetUnitList(QString)
-{
-    return unitList;
-}
-
-QStringList CollectionArvel_NTC_16CH::GetWireList(QString)
-{
-    return {kAuto};
-}
-
-QStringList CollectionArvel_NTC_16CH::GetRangeList(QString)
-{
-    return functionList;
 }
 
 bool CollectionArvel_NTC_16CH::getModuleFunction(QString &function)
@@ -80,9 +24,9 @@ bool CollectionArvel_NTC_16CH::getModuleFunction(QString &function)
     if (!exchange(readRequest(Arvel::RegFunctionCodes, 1), replyChars(10), reply, writes()))
         return false;
     const int code = reply.mid(6, 2).toInt(nullptr, 16);
-    function = code == Arvel::Ntc16::FunctionOther ? kOther
-             : code == Arvel::Ntc16::FunctionTR    ? kTR
-                                                   : kRT;
+    function = code == Arvel::Ntc16::FunctionOther ? Function::Other
+             : code == Arvel::Ntc16::FunctionTR    ? Function::TR
+                                                   : Function::RT;
     return true;
 }
 
@@ -90,9 +34,9 @@ bool CollectionArvel_NTC_16CH::setModuleFunction(const QString &function)
 {
     if (moduleAddress.isEmpty())
         return false;
-    const int code = function == kOther ? Arvel::Ntc16::FunctionOther
-                   : function == kTR    ? Arvel::Ntc16::FunctionTR
-                                        : Arvel::Ntc16::FunctionRT;
+    const int code = function == Function::Other ? Arvel::Ntc16::FunctionOther
+                   : function == Function::TR    ? Arvel::Ntc16::FunctionTR
+                                                 : Arvel::Ntc16::FunctionRT;
     return writeRegisters(Arvel::RegFunctionCodes, u16LE(quint16(code)));
 }
 
@@ -105,7 +49,7 @@ bool CollectionArvel_NTC_16CH::GetChannels(QList<Struct_Channel> &channels)
 
     channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
         Q_UNUSED(n)
-        return ChannelRules::Reported{kThermistor, function, kAuto, kCelsius};
+        return ChannelRules::Reported{Type::Thermistor, function, Wire::Auto, Unit::Celsius};
     });
     return true;
 }

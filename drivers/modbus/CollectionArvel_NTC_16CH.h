@@ -12,28 +12,15 @@ class CollectionArvel_NTC_16CH : public ArvelRegisterScanCollection
 {
     Q_OBJECT
 public:
-    CollectionArvel_NTC_16CH();
+    explicit CollectionArvel_NTC_16CH(const ArvelModel &row = ArvelModels::row(ArvelModels::Ntc16));
 
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetRangeList(QString type) override;
     bool SetChannelParameter(Struct_Channel channel) override;
     bool GetChannelParameter(Struct_Channel &channel) override;
     bool GetChannels(QList<Struct_Channel> &channels) override;
     bool SetChannels(QList<Struct_Channel> channels, QString &message) override;
 
 protected:
-    bool isValueUnit(const QString &unit) const override;   // "℃"
-
     // The module's one function, read from / written to register 0x000B.
     bool getModuleFunction(QString &function);
     bool setModuleFunction(const QString &function);
-
-private:
-    QStringList unitList;
-    QStringList functionList;
 };

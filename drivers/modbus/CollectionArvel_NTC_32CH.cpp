@@ -2,44 +2,19 @@
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
+#include "StoredWords.h"
 #include "Timing.h"
 
-namespace {
-const QString kThermistor = QStringLiteral("热敏电阻");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kRT = QStringLiteral("R(T)");
-const QString kTR = QStringLiteral("T(R)");
-const QString kTwoWire = QStringLiteral("二线制");
-const QString kFourWire = QStringLiteral("四线制");
+using namespace Words;
 
-int coefficientRegister(int index)
+CollectionArvel_NTC_32CH::CollectionArvel_NTC_32CH(const ArvelModel &row) : ModbusBlockCollection(row)
 {
-    return Arvel::Ntc32::RegCoefficient + Arvel::Ntc32::CoefficientStride * index;
-}
-} // namespace
-
-CollectionArvel_NTC_32CH::CollectionArvel_NTC_32CH()
-{
-    // Temperatures: channel j's group of three floats, the third one.
-    BlockLayout l;
-    l.firstStart = Arvel::BlockNtc32Start;
-    l.secondStart = -1;
-    l.registersPerChannel = Arvel::Ntc32::GroupRegisters;
-    l.valueOffset = Arvel::Ntc32::TempByteInGroup;
-    l.value = BlockLayout::Value::Float;
-    setBlockLayout(l);
-
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
-    setBaudList(Arvel::BaudRates9Count);
-    defaultBaud = QStringLiteral("115200");
 }
 
-bool CollectionArvel_NTC_32CH::isOwnIdentity(const QString &identity)
+bool CollectionArvel_NTC_32CH::isOwnIdentity(const QString &identity) const
 {
-    return identity.startsWith(QString::fromLatin1(Arvel::IdentityPrefix), Qt::CaseSensitive)
-        && identity.size() > 5 && identity.at(5) == QLatin1Char(Arvel::Ntc32ModelLetter);
+    return identity.startsWith(options.identityPrefix, Qt::CaseSensitive) && identity.size() > 5
+        && identity.at(5) == model.modelLetter;
 }
 
 bool CollectionArvel_NTC_32CH::identify(QString &result)
@@ -53,52 +28,6 @@ bool CollectionArvel_NTC_32CH::GetParameters(QString &serial, QString &version, 
 {
     return ModbusBlockCollection::GetParameters(serial, version, address, baud, ip, mask, port, filter)
         && isOwnIdentity(serial);
-}
-
-double CollectionArvel_NTC_32CH::GetScanTime(QString, int)
-{
-    return 0.1;
-}
-
-QStringList CollectionArvel_NTC_32CH::GetParameterHeaders()
-{
-    return ChannelRules::thermistorHeaders();
-}
-
-QList<bool> CollectionArvel_NTC_32CH::GetParameterEnable(QString range)
-{
-    QList<bool> flags;
-    for (int i = 0; i < 11; ++i)
-        flags << false;
-    flags[0] = flags[1] = true;
-    if (range == kRT || range == kTR)
-        flags[2] = flags[3] = true;
-    return flags;
-}
-
-int CollectionArvel_NTC_32CH::GetChannelCount()
-{
-    return Arvel::Ntc32::ChannelCount;
-}
-
-QStringList CollectionArvel_NTC_32CH::GetTypeList(int)
-{
-    return {kThermistor};
-}
-
-QStringList CollectionArvel_NTC_32CH::GetUnitList(QString)
-{
-    return {kCelsius, kOhm};
-}
-
-QStringList CollectionArvel_NTC_32CH::GetWireList(QString)
-{
-    return {kTwoWire, kFourWire};
-}
-
-QStringList CollectionArvel_NTC_32CH::GetRangeList(QString)
-{
-    return {kRT};
 }
 
 bool CollectionArvel_NTC_32CH::SetCollect(QString, double, QList<Struct_Channel> channels)
@@ -154,7 +83,7 @@ bool CollectionArvel_NTC_32CH::getWire(QStringList &wires)
     const quint32 word = quint32(hexLEToUInt(data, 4));
     QStringList out;
     for (int n = 1; n <= Arvel::Ntc32::ChannelCount; ++n)
-        out << (((word >> (n - 1)) & 1u) ? kFourWire : kTwoWire);
+        out << (((word >> (n - 1)) & 1u) ? Wire::Four : Wire::Two);
     wires = out;
     return true;
 }
@@ -165,7 +94,7 @@ bool CollectionArvel_NTC_32CH::setWire(const QList<Struct_Channel> &channels)
         return false;
     quint32 word = 0;
     for (const Struct_Channel &c : channels)
-        if (c.channel >= 1 && c.channel <= Arvel::Ntc32::ChannelCount && c.Wire == kFourWire)
+        if (c.channel >= 1 && c.channel <= Arvel::Ntc32::ChannelCount && c.Wire == Wire::Four)
             word |= 1u << (c.channel - 1);
     return writeRegisters(Arvel::Ntc32::RegWiring, u32LE(word));
 }
@@ -192,7 +121,7 @@ bool CollectionArvel_NTC_32CH::GetChannels(QList<Struct_Channel> &channels)
         return false;
 
     channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
-        return ChannelRules::Reported{kThermistor, kRT, wires.value(n - 1), kCelsius};
+        return ChannelRules::Reported{Type::Thermistor, Function::RT, wires.value(n - 1), Unit::Celsius};
     });
     return true;
 }

@@ -13,16 +13,8 @@ class CollectionArvel_NTC_32CH : public ModbusBlockCollection
 {
     Q_OBJECT
 public:
-    CollectionArvel_NTC_32CH();
+    explicit CollectionArvel_NTC_32CH(const ArvelModel &row = ArvelModels::row(ArvelModels::Ntc32));
 
-    double GetScanTime(QString speed, int channelCount) override;
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetRangeList(QString type) override;
     bool ReadScan(QList<double> &values) override;
     bool ReadOneScan(QList<double> &values) override;
     bool SetCollect(QString speed, double interval, QList<Struct_Channel> channels) override;
@@ -45,8 +37,8 @@ public:
     bool getCoefficient(int index, QList<double> &values);
     bool setCoefficient(int index, const QList<double> &values);
 
-    // The family prefix and, as sixth character, this model's letter.
-    static bool isOwnIdentity(const QString &identity);
+    // The family prefix and, as sixth character, the row's model letter.
+    bool isOwnIdentity(const QString &identity) const;
 
 protected:
     bool identify(QString &result) override;

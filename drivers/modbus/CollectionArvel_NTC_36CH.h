@@ -11,16 +11,12 @@ class CollectionArvel_NTC_36CH : public Arvel36ChCollection
 {
     Q_OBJECT
 public:
-    CollectionArvel_NTC_36CH();
+    explicit CollectionArvel_NTC_36CH(const ArvelModel &row = ArvelModels::row(ArvelModels::Ntc36));
 
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    QStringList GetRangeList(QString type) override;
     bool SetChannelParameter(Struct_Channel channel) override;
     bool GetChannelParameter(Struct_Channel &channel) override;
 
 protected:
-    QString sensorType() const override;
     QStringList functionNamesOf(const QByteArray &codes) const override;
     bool writeFunctions(const QList<Struct_Channel> &channels) override;
 };

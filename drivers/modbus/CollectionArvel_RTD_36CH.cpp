@@ -1,51 +1,13 @@
 #include "CollectionArvel_RTD_36CH.h"
 
-#include "ArvelConstants.h"
 #include "ChannelRules.h"
 
 namespace {
-const QString kPT = QStringLiteral("PT");
-const QString kCVD = QStringLiteral("CVD");
-const QString kITS90 = QStringLiteral("ITS90");
 constexpr int CoefficientCount = 6;
-
-int coefficientRegister(int index)
-{
-    return Arvel::Ch36::RegCoefficient + Arvel::Ch36::RtdCoefficientStride * index;
-}
 } // namespace
 
-CollectionArvel_RTD_36CH::CollectionArvel_RTD_36CH() = default;
-
-QString CollectionArvel_RTD_36CH::sensorType() const
+CollectionArvel_RTD_36CH::CollectionArvel_RTD_36CH(const ArvelModel &row) : Arvel36ChCollection(row)
 {
-    return QStringLiteral("铂电阻");
-}
-
-QStringList CollectionArvel_RTD_36CH::GetRangeList(QString)
-{
-    return {kITS90, kPT, kCVD};
-}
-
-QStringList CollectionArvel_RTD_36CH::GetParameterHeaders()
-{
-    return ChannelRules::platinumHeaders();
-}
-
-QList<bool> CollectionArvel_RTD_36CH::GetParameterEnable(QString range)
-{
-    return ChannelRules::platinumEnable(range);
-}
-
-QStringList CollectionArvel_RTD_36CH::functionNamesOf(const QByteArray &codes) const
-{
-    return functionNames(codes, Arvel::Ch36::ChannelCount, {kPT, kCVD, kITS90});
-}
-
-bool CollectionArvel_RTD_36CH::writeFunctions(const QList<Struct_Channel> &channels)
-{
-    return setChannelFunction(channels, kPT, kCVD, Arvel::RegFunctionCodes64,
-                              Arvel::Ch36::CodeRegisters);
 }
 
 bool CollectionArvel_RTD_36CH::getCoefficient(int index, QList<double> &values)
@@ -81,4 +43,3 @@ bool CollectionArvel_RTD_36CH::SetChannelParameter(Struct_Channel channel)
         return false;
     return setCoefficient(index, v);
 }
-

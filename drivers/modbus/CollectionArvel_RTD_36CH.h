@@ -10,11 +10,8 @@ class CollectionArvel_RTD_36CH : public Arvel36ChCollection
 {
     Q_OBJECT
 public:
-    CollectionArvel_RTD_36CH();
+    explicit CollectionArvel_RTD_36CH(const ArvelModel &row = ArvelModels::row(ArvelModels::Rtd36));
 
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    QStringList GetRangeList(QString type) override;
     bool SetChannelParameter(Struct_Channel channel) override;
     bool GetChannelParameter(Struct_Channel &channel) override;
 
@@ -22,9 +19,4 @@ public:
     // module's order R0, A, B, C, A4, B4.
     bool getCoefficient(int index, QList<double> &values);
     bool setCoefficient(int index, const QList<double> &values);
-
-protected:
-    QString sensorType() const override;
-    QStringList functionNamesOf(const QByteArray &codes) const override;
-    bool writeFunctions(const QList<Struct_Channel> &channels) override;
 };

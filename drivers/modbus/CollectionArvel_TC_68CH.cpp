@@ -2,13 +2,12 @@
 
 #include "ArvelConstants.h"
 #include "ChannelRules.h"
+#include "StoredWords.h"
 #include "Timing.h"
 
+using namespace Words;
+
 namespace {
-const QString kThermocouple = QStringLiteral("热电偶");
-const QString kCelsius = QStringLiteral("℃");
-const QString kMillivolt = QStringLiteral("mV");
-const QString kAuto = QStringLiteral("Auto");
 // The instrument takes a moment to apply a new channel configuration.
 constexpr int kApplyChannelsMs = 3000;
 // Type register reads and writes: up to four tries without pause.
@@ -16,83 +15,8 @@ constexpr int kTypeTries = 4;
 constexpr int kMaskBytes = 2 * Arvel::Tc68::EnableMaskRegisters;
 } // namespace
 
-CollectionArvel_TC_68CH::CollectionArvel_TC_68CH()
+CollectionArvel_TC_68CH::CollectionArvel_TC_68CH(const ArvelModel &row) : ModbusBlockCollection(row)
 {
-    options.tcpFraming = false;
-    options.identityRegister = Arvel::RegIdentityTc68;
-    // Its 80-bit enable mask shifts the device-setting registers.
-    options.ipRegister = Arvel::Tc68::RegIp;
-    options.subnetMaskRegister = Arvel::Tc68::RegSubnetMask;
-    options.portRegister = Arvel::Tc68::RegPort;
-    options.filterRegister = Arvel::Tc68::RegFilterIndex;
-    options.versionRegister = Arvel::Tc68::RegVersion;
-    options.replyPolls = Arvel::Tc68::ReplyPolls;
-    options.replyPollMs = Arvel::Tc68::ReplyPollMs;
-
-    BlockLayout l;
-    l.firstStart = Arvel::BlockTc68TempStart;
-    l.secondStart = Arvel::BlockTc68VoltageStart;
-    l.registersPerChannel = Arvel::Tc68::RegisterPerChannel;
-    l.value = BlockLayout::Value::Float;
-    // The instrument's block read is one try: a scan that fails is retried
-    // by the acquisition run, not here.
-    l.tries = 1;
-    l.pauseMs = 0;
-    setBlockLayout(l);
-
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
-    setBaudList(Arvel::BaudRatesTc68Count);
-    unitList << kCelsius << kMillivolt;
-    functionList << "T" << "K" << "B" << "E" << "J" << "N" << "R" << "S";
-}
-
-double CollectionArvel_TC_68CH::GetScanTime(QString, int)
-{
-    return 1.0;
-}
-
-QStringList CollectionArvel_TC_68CH::GetParameterHeaders()
-{
-    QStringList headers;
-    for (int i = 0; i < 7; ++i)
-        headers << QStringLiteral("NULL");
-    headers << QStringLiteral("MX+B(M)") << QStringLiteral("MX+B(B)") << QStringLiteral("Parameter1")
-            << QStringLiteral("Parameter2");
-    return headers;
-}
-
-QList<bool> CollectionArvel_TC_68CH::GetParameterEnable(QString)
-{
-    QList<bool> flags;
-    for (int i = 0; i < 11; ++i)
-        flags << false;
-    return flags;
-}
-
-int CollectionArvel_TC_68CH::GetChannelCount()
-{
-    return Arvel::Tc68::ChannelCount;
-}
-
-QStringList CollectionArvel_TC_68CH::GetTypeList(int)
-{
-    return {kThermocouple};
-}
-
-QStringList CollectionArvel_TC_68CH::GetUnitList(QString)
-{
-    return unitList;
-}
-
-QStringList CollectionArvel_TC_68CH::GetWireList(QString)
-{
-    return {kAuto};
-}
-
-QStringList CollectionArvel_TC_68CH::GetRangeList(QString)
-{
-    return functionList;
 }
 
 // ---- Scans ------------------------------------------------------------------
@@ -149,13 +73,10 @@ bool CollectionArvel_TC_68CH::setTCType(const QString &type)
     int code = type.size() == 1 ? codes.indexOf(type) : -1;
     if (code < 0)
         code = codes.indexOf(QLatin1Char('T'));
-    // A single-register write (06) is answered by the request itself.
-    const QString request = moduleAddress + QStringLiteral("06") + hex4(Arvel::RegTcType)
-        + hex2(code) + QStringLiteral("00");
+    // Code byte, then 00, in one register written with function 06.
     TryPolicy p;
     p.tries = kTypeTries;
-    QString reply;
-    return exchange(request, replyChars(12), reply, p, request);
+    return writeRegister(Arvel::RegTcType, hex2(code) + QStringLiteral("00"), p);
 }
 
 bool CollectionArvel_TC_68CH::getEnableMask(QList<bool> &flags)
@@ -195,7 +116,7 @@ bool CollectionArvel_TC_68CH::GetChannels(QList<Struct_Channel> &channels)
 
     channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
         Q_UNUSED(n)
-        return ChannelRules::Reported{kThermocouple, type, kAuto, kCelsius};
+        return ChannelRules::Reported{Type::Thermocouple, type, Wire::Auto, Unit::Celsius};
     });
     return true;
 }

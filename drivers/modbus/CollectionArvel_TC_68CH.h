@@ -9,21 +9,14 @@
 // register map is shifted from the family's by an 80-bit enable mask; a scan
 // reads all channels of one kind as one raw block of floats (136 registers
 // for 68 channels, beyond the Modbus limit, which the instrument accepts),
-// checked by address and CRC like every block reply. No coefficients.
+// checked by address and CRC like every block reply. No coefficients. Its
+// row holds the shifted map, the RTU-only framing and its reply polls.
 class CollectionArvel_TC_68CH : public ModbusBlockCollection
 {
     Q_OBJECT
 public:
-    CollectionArvel_TC_68CH();
+    explicit CollectionArvel_TC_68CH(const ArvelModel &row = ArvelModels::row(ArvelModels::Tc68));
 
-    double GetScanTime(QString speed, int channelCount) override;   // 1 s
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetRangeList(QString type) override;
     bool ReadScan(QList<double> &values) override;
     bool ReadOneScan(QList<double> &values) override;
     bool SetCollect(QString speed, double interval, QList<Struct_Channel> channels) override;
@@ -41,8 +34,4 @@ protected:
     // The 80-bit enable mask at 0x0003: flags of channels 1-68.
     bool getEnableMask(QList<bool> &flags);
     bool setEnableMask(const QList<Struct_Channel> &channels);
-
-private:
-    QStringList unitList;
-    QStringList functionList;
 };

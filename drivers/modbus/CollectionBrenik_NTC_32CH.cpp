@@ -1,52 +1,16 @@
 #include "CollectionBrenik_NTC_32CH.h"
 
-#include "BrenikConstants.h"
-#include "ChannelRules.h"
+#include "StoredWords.h"
 
 namespace {
-const QString kRT = QStringLiteral("R(T)");
-const QString kTR = QStringLiteral("T(R)");
-const QString kOther = QStringLiteral("Other");
-
-CollectionBrenik_RTD_32CH::ChannelModel brenikNtc()
-{
-    CollectionBrenik_RTD_32CH::ChannelModel m;
-    m.channelCount = Brenik::ChannelCount;
-    m.type = QStringLiteral("热敏电阻");
-    m.wire = QStringLiteral("Auto");
-    m.codeNames = QStringList{kOther, kTR, kRT};
-    m.ranges = QStringList{kRT, kTR, kOther};
-    m.coefficientBase = Brenik::RegCoefficient;
-    m.coefficientStride = Brenik::NtcCoefficientStride;
-    return m;
-}
-
 bool doubleFunction(const QString &range)
 {
-    return range == kRT || range == kTR;
+    return range == Words::Function::RT || range == Words::Function::TR;
 }
 } // namespace
 
-CollectionBrenik_NTC_32CH::CollectionBrenik_NTC_32CH()
-    : CollectionBrenik_RTD_32CH(brenikNtc(), brenikBlockLayout())
+CollectionBrenik_NTC_32CH::CollectionBrenik_NTC_32CH(const ArvelModel &row) : CollectionBrenik_RTD_32CH(row)
 {
-}
-
-QStringList CollectionBrenik_NTC_32CH::GetParameterHeaders()
-{
-    return ChannelRules::thermistorHeaders();
-}
-
-QList<bool> CollectionBrenik_NTC_32CH::GetParameterEnable(QString range)
-{
-    QList<bool> flags;
-    for (int i = 0; i < 11; ++i)
-        flags << false;
-    if (doubleFunction(range) || range == kOther)
-        flags[0] = flags[1] = true;
-    if (doubleFunction(range))
-        flags[2] = flags[3] = true;
-    return flags;
 }
 
 bool CollectionBrenik_NTC_32CH::GetChannelParameter(Struct_Channel &channel)
@@ -65,4 +29,3 @@ bool CollectionBrenik_NTC_32CH::SetChannelParameter(Struct_Channel channel)
         && setThermistorCoefficients(coefficientRegister(index), doubleFunction(channel.Range),
                                      channel);
 }
-

@@ -2,94 +2,12 @@
 
 #include "BrenikConstants.h"
 #include "ChannelRules.h"
+#include "StoredWords.h"
 
-namespace {
-const QString kPlatinum = QStringLiteral("铂电阻");
-const QString kFourWire = QStringLiteral("四线制");
-const QString kCelsius = QStringLiteral("℃");
-const QString kOhm = QStringLiteral("Ω");
-const QString kPT = QStringLiteral("PT");
-const QString kCVD = QStringLiteral("CVD");
-const QString kITS90 = QStringLiteral("ITS90");
+using namespace Words;
 
-CollectionBrenik_RTD_32CH::ChannelModel brenikRtd()
+CollectionBrenik_RTD_32CH::CollectionBrenik_RTD_32CH(const ArvelModel &row) : ModbusBlockCollection(row)
 {
-    CollectionBrenik_RTD_32CH::ChannelModel m;
-    m.channelCount = Brenik::ChannelCount;
-    m.type = kPlatinum;
-    m.wire = kFourWire;
-    m.codeNames = QStringList{kPT, kCVD, kITS90};
-    m.ranges = QStringList{kITS90, kPT, kCVD};
-    m.coefficientBase = Brenik::RegCoefficient;
-    m.coefficientStride = Brenik::RtdCoefficientStride;
-    return m;
-}
-} // namespace
-
-ModbusBlockCollection::BlockLayout CollectionBrenik_RTD_32CH::brenikBlockLayout()
-{
-    ModbusBlockCollection::BlockLayout l;
-    l.firstStart = Brenik::BlockTempStart;
-    l.secondStart = Brenik::BlockResistanceStart;
-    l.registersPerChannel = Brenik::BlockRegistersPerChannel;
-    return l;
-}
-
-CollectionBrenik_RTD_32CH::CollectionBrenik_RTD_32CH()
-    : CollectionBrenik_RTD_32CH(brenikRtd(), brenikBlockLayout())
-{
-}
-
-CollectionBrenik_RTD_32CH::CollectionBrenik_RTD_32CH(const ChannelModel &model,
-                                                     const BlockLayout &layout)
-    : channelModel(model)
-{
-    setBlockLayout(layout);
-    // The enable mask is read once, like the coefficients.
-    options.maskReadTries = 1;
-    speedList << QStringLiteral("标准");
-    commList << QStringLiteral("串口") << QStringLiteral("网络");
-    setBaudList(Arvel::BaudRates9Count);
-}
-
-double CollectionBrenik_RTD_32CH::GetScanTime(QString, int)
-{
-    return 1.0;
-}
-
-QStringList CollectionBrenik_RTD_32CH::GetParameterHeaders()
-{
-    return ChannelRules::platinumHeaders();
-}
-
-QList<bool> CollectionBrenik_RTD_32CH::GetParameterEnable(QString range)
-{
-    return ChannelRules::platinumEnable(range);
-}
-
-int CollectionBrenik_RTD_32CH::GetChannelCount()
-{
-    return channelModel.channelCount;
-}
-
-QStringList CollectionBrenik_RTD_32CH::GetTypeList(int)
-{
-    return {channelModel.type};
-}
-
-QStringList CollectionBrenik_RTD_32CH::GetUnitList(QString)
-{
-    return {kCelsius, kOhm};
-}
-
-QStringList CollectionBrenik_RTD_32CH::GetWireList(QString)
-{
-    return {channelModel.wire};
-}
-
-QStringList CollectionBrenik_RTD_32CH::GetRangeList(QString)
-{
-    return channelModel.ranges;
 }
 
 // ---- Scans --------------------------------------------------------------------------
@@ -113,16 +31,12 @@ bool CollectionBrenik_RTD_32CH::ReadOneScan(QList<double> &values)
 
 bool CollectionBrenik_RTD_32CH::getChannelState(QList<bool> &flags)
 {
-    return ModbusHexCollection::getChannelState(flags);
+    return ArvelCollection::getChannelState(flags);
 }
 
 bool CollectionBrenik_RTD_32CH::getChannelFunctionList(QStringList &names)
 {
-    QByteArray codes;
-    if (!getChannelFunction(codes))
-        return false;
-    names = functionNames(codes, GetChannelCount(), channelModel.codeNames);
-    return true;
+    return getFunctionNames(names);
 }
 
 bool CollectionBrenik_RTD_32CH::GetChannels(QList<Struct_Channel> &channels)
@@ -133,8 +47,9 @@ bool CollectionBrenik_RTD_32CH::GetChannels(QList<Struct_Channel> &channels)
         return false;
 
     channels = ChannelRules::reportChannels(*this, enabled, channels, [&](int n) {
-        return ChannelRules::Reported{channelModel.type, functions.value(n - 1), channelModel.wire,
-                                      kCelsius};
+        const QString type = GetTypeList(n).value(0);
+        return ChannelRules::Reported{type, functions.value(n - 1), GetWireList(type).value(0),
+                                      Unit::Celsius};
     });
     return true;
 }
@@ -144,25 +59,12 @@ bool CollectionBrenik_RTD_32CH::SetChannels(QList<Struct_Channel> channels, QStr
     if (!ChannelRules::validate(*this, channels, message))
         return false;
     return ChannelRules::writeInOrder(message, {
-        {"Set Range Error！", [&] {
-             return setChannelFunction(channels, channelModel.codeNames.value(0),
-                                       channelModel.codeNames.value(1));
-         }},
+        {"Set Range Error！", [&] { return setFunctions(channels); }},
         {"Set State Error！", [&] { return setChannelState(channels); }},
     });
 }
 
 // ---- Coefficients -------------------------------------------------------------------------
-
-int CollectionBrenik_RTD_32CH::coefficientRegister(int index) const
-{
-    return channelModel.coefficientBase + channelModel.coefficientStride * index;
-}
-
-int CollectionBrenik_RTD_32CH::channelIndex(int channel)
-{
-    return channel >= 1 && channel <= GetChannelCount() ? channel - 1 : -1;
-}
 
 bool CollectionBrenik_RTD_32CH::getCoefficients(int index, int count, QList<double> &values)
 {

@@ -4,11 +4,10 @@
 
 #include <QDebug>
 
-namespace {
-const QString kCelsius = QStringLiteral("℃");
-} // namespace
-
-ModbusBlockCollection::ModbusBlockCollection() = default;
+ModbusBlockCollection::ModbusBlockCollection(const ArvelModel &row)
+    : ArvelCollection(row), layout(row.blocks)
+{
+}
 
 ModbusBlockCollection::~ModbusBlockCollection() = default;
 
@@ -42,7 +41,7 @@ bool ModbusBlockCollection::prepareBlocks(const QList<Struct_Channel> &channels)
     readTempBlock = false;
     readResistanceBlock = false;
     for (const Struct_Channel &c : channels) {
-        if (c.Unit == kCelsius)
+        if (isValueUnit(c.Unit))
             readTempBlock = true;
         else
             readResistanceBlock = true;
@@ -50,21 +49,31 @@ bool ModbusBlockCollection::prepareBlocks(const QList<Struct_Channel> &channels)
     return true;
 }
 
+bool ModbusBlockCollection::readBlockIn(const Modbus::Framing &f, QByteArray &block)
+{
+    // The length follows from the channels asked for, never from the
+    // byte-count byte (it cannot hold more than 255): a frame of any other
+    // length is no block.
+    Modbus::ReplyForm form;
+    form.fromUnit(int(moduleAddress.toUInt(nullptr, 16)))
+        .accept(0x03, Modbus::ReplyLength::Fixed, 3 + bytesPerChannel() * valueCount);
+    QByteArray frame;
+    return readFrame(f, form, options.blockPolls, options.blockPollMs, frame, block);
+}
+
+bool ModbusBlockCollection::ReadChannelRTU(QByteArray &block)
+{
+    return readBlockIn(Modbus::RtuFraming(options.crcOrder), block);
+}
+
+bool ModbusBlockCollection::ReadChannelTCP(QByteArray &block)
+{
+    return readBlockIn(Modbus::TcpFraming(), block);
+}
+
 bool ModbusBlockCollection::readBlock(QByteArray &block)
 {
-    QByteArray received;
-    const bool rtu = rtuMode || !options.tcpFraming;
-    if (!(rtu ? ReadChannelRTU(received) : ReadChannelTCP(received)))
-        return false;
-    // The RTU reader waited for blockLength bytes; the TCP reader took the
-    // module's length field, which must announce exactly the channels asked.
-    if (received.size() != 3 + bytesPerChannel() * valueCount) {
-        qDebug() << "长度匹配失败：" << hexForLog(received);
-        markUnanswered();
-        return false;
-    }
-    block = received;
-    return true;
+    return readBlockIn(framing(), block);
 }
 
 bool ModbusBlockCollection::decodeBlock(const QByteArray &block, QList<double> &values) const
@@ -141,7 +150,7 @@ bool ModbusBlockCollection::composeScan(const QList<double> &temps,
     values.clear();
     QList<double> scan;
     for (const Struct_Channel &c : collectList) {
-        const QList<double> &source = c.Unit == kCelsius ? temps : resistances;
+        const QList<double> &source = isValueUnit(c.Unit) ? temps : resistances;
         const int index = c.channel - 1;
         if (index < 0 || index >= source.size())
             return false;

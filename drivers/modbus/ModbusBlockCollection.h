@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModbusHexCollection.h"
+#include "ArvelCollection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,44 +20,21 @@
 // delivered must then hold exactly the N values asked for - a short frame is
 // a failed read, never channels decoded as 0.
 //
-// ---- How a model derives ---------------------------------------------------
-//
-//   CollectionX::CollectionX() {
-//       BlockLayout l;
-//       l.firstStart = 0x0019;          // values in degC
-//       l.secondStart = 0x0059;         // resistances (-1: no second block)
-//       l.registersPerChannel = 4;      // one double per channel
-//       setBlockLayout(l);
-//   }
-//   bool CollectionX::SetCollect(QString, double, QList<Struct_Channel> c)
-//       { return prepareBlocks(c); }
-//   bool CollectionX::ReadOneScan(QList<double> &v) { return getScanValues(v); }
-//
+// The layout of a model's blocks is its row's `blocks` (ArvelModels.cpp).
 // A model with another composition of its scan (one block of three floats
 // per channel, a second block of voltages) reads the blocks with
 // getTempBlock / getResistanceBlock, or readBlock + decodeBlock, itself.
 //
 // prepareBlocks refuses channel numbers outside 1..GetChannelCount(), so a
 // scan never asks for registers past the model's last channel.
-class ModbusBlockCollection : public ModbusHexCollection
+class ModbusBlockCollection : public ArvelCollection
 {
     Q_OBJECT
 public:
     // Where the blocks of a model lie and how a channel's value is coded.
-    struct BlockLayout
-    {
-        enum class Value { Double, Float };
+    using BlockLayout = ArvelBlockLayout;
 
-        int firstStart = 0x0019;        // first block: values in degC
-        int secondStart = -1;           // second block (resistance/voltage); -1: none
-        int registersPerChannel = 4;    // registers of one channel in a block
-        int valueOffset = 0;            // bytes into a channel's slot where its value begins
-        Value value = Value::Double;    // 8-byte double or 4-byte float, LSB first
-        int tries = 3;                  // tries of one block read
-        int pauseMs = 100;              // pause after each failed try
-    };
-
-    ModbusBlockCollection();
+    explicit ModbusBlockCollection(const ArvelModel &row);
     ~ModbusBlockCollection() override;
 
     // ---- Block preparation and reads -------------------------------------------
@@ -80,10 +57,16 @@ public:
     // then stays as it was). True with an empty list before any SetCollect.
     bool getScanValues(QList<double> &values);
 
-    // One try of a block read: reads the reply to a request already sent,
-    // with ReadChannelRTU or ReadChannelTCP by the framing, and checks that
-    // the block holds exactly valueCount channels.
+    // One try of a block read: reads the reply to a request already sent in
+    // the framing Open chose; the block holds exactly valueCount channels.
     bool readBlock(QByteArray &block);
+    // The block readers of either framing: one reply of blockLength bytes
+    // (RTU, CRC checked) or of its MBAP length field (Modbus TCP), from the
+    // module's address, function 03, holding valueCount channels; delivered
+    // from the address byte on, without CRC or header. The byte-count byte
+    // is not read: blocks may be longer than 255 bytes.
+    bool ReadChannelRTU(QByteArray &block);
+    bool ReadChannelTCP(QByteArray &block);
     // valueCount values from a delivered block (address byte first).
     bool decodeBlock(const QByteArray &block, QList<double> &values) const;
 
@@ -101,8 +84,6 @@ public:
     int bytesPerChannel() const { return 2 * layout.registersPerChannel; }
 
 protected:
-    void setBlockLayout(const BlockLayout &l) { layout = l; }
-
     // One value per record of collectList, in its order: "℃" records from
     // temps, the others from resistances, at index channel - 1. False, with
     // values left empty, when a record's value is missing.
@@ -115,6 +96,7 @@ protected:
 
     QList<Struct_Channel> collectList;
     int valueCount = 0;
+    int blockLength = 0;               // bytes of a complete RTU block reply
     bool readTempBlock = false;
     bool readResistanceBlock = false;
     QString tempRequest;
@@ -124,6 +106,7 @@ private:
     // Sends the request (rebuilt when the address learnt since SetCollect
     // differs from the one it was built with) and reads its block.
     bool getBlock(int start, QString &request, QList<double> &values);
+    bool readBlockIn(const Modbus::Framing &f, QByteArray &block);
 
-    BlockLayout layout;
+    const BlockLayout &layout;
 };

@@ -1,52 +1,18 @@
 #include "ModbusHexCollection.h"
 
-#include "ArvelConstants.h"
-#include "ChannelRules.h"
+#include "OperatorInput.h"
 #include "Timing.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 
-namespace {
-const QString kProbe00 = QStringLiteral("000300010001");
-const QString kProbe01 = QStringLiteral("010300010001");
-
-bool isHexDigits(const QString &text)
+ModbusHexCollection::ModbusHexCollection(const ModbusProfile &row)
+    : profile(row), options(row.options), map(row.map), rtuFraming(row.options.crcOrder)
 {
-    for (QChar c : text) {
-        const char l = c.toLatin1();
-        if (!((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f') || (l >= 'A' && l <= 'F')))
-            return false;
-    }
-    return !text.isEmpty();
-}
-
-bool isDecimalDigits(const QString &text)
-{
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return !text.isEmpty();
-}
-} // namespace
-
-ModbusHexCollection::ModbusHexCollection()
-{
-    options.identityPrefix = QString::fromLatin1(Arvel::IdentityPrefix);
-    for (int i = 0; i < Arvel::FilterCount; ++i)
-        filterList << QString::number(i);
 }
 
 ModbusHexCollection::~ModbusHexCollection() = default;
-
-void ModbusHexCollection::setBaudList(int count)
-{
-    baudList.clear();
-    for (int i = 0; i < count && i < Arvel::BaudRates9Count; ++i)
-        baudList << QString::fromLatin1(Arvel::BaudRates9[i]);
-    defaultBaud = QString::fromLatin1(Arvel::DefaultBaud);
-}
 
 QString ModbusHexCollection::translated(const char *text) const
 {
@@ -75,31 +41,32 @@ bool ModbusHexCollection::singleFunction(const QList<Struct_Channel> &channels, 
     return true;
 }
 
-// ---- Lists -------------------------------------------------------------------
+// ---- Lists: the profile row -----------------------------------------------------
 
-QStringList ModbusHexCollection::GetSpeedList() { return speedList; }
-QStringList ModbusHexCollection::GetCommList() { return commList; }
-QStringList ModbusHexCollection::GetFilterList() { return filterList; }
+QStringList ModbusHexCollection::GetSpeedList() { return profile.speeds; }
+QStringList ModbusHexCollection::GetCommList() { return profile.links; }
+QStringList ModbusHexCollection::GetFilterList() { return profile.filters; }
 
 QStringList ModbusHexCollection::GetBaudList(QString &def)
 {
-    def = defaultBaud;
-    return baudList;
+    def = profile.defaultBaud;
+    return profile.bauds;
 }
 
-QStringList ModbusHexCollection::GetChannelList()
+double ModbusHexCollection::GetScanTime(QString speed, int)
 {
-    QStringList list;
-    const int count = GetChannelCount();
-    for (int n = 1; n <= count; ++n)
-        list << QString::number(n);
-    return list;
+    return profile.scanTimeOf(speed);
 }
 
-QList<bool> ModbusHexCollection::GetParameterMask()
-{
-    return QList<bool>{true, true, true, true, true, true};
-}
+QStringList ModbusHexCollection::GetParameterHeaders() { return profile.headers; }
+QList<bool> ModbusHexCollection::GetParameterEnable(QString range) { return profile.enableOf(range); }
+int ModbusHexCollection::GetChannelCount() { return profile.channelCount; }
+QStringList ModbusHexCollection::GetChannelList() { return profile.channelList(); }
+QStringList ModbusHexCollection::GetTypeList(int channel) { return profile.typesOf(channel); }
+QStringList ModbusHexCollection::GetUnitList(QString type) { return profile.unitsOf(type); }
+QStringList ModbusHexCollection::GetWireList(QString type) { return profile.wiresOf(type); }
+QStringList ModbusHexCollection::GetRangeList(QString type) { return profile.rangesOf(type); }
+QList<bool> ModbusHexCollection::GetParameterMask() { return profile.parameterMask; }
 
 // ---- Link ---------------------------------------------------------------------
 
@@ -113,9 +80,15 @@ bool ModbusHexCollection::waitLinkOpen()
     return IsOpen();
 }
 
+void ModbusHexCollection::useFraming(bool rtu)
+{
+    rtuMode = rtu;
+    currentFraming = rtu ? static_cast<const Modbus::Framing *>(&rtuFraming) : &tcpFraming;
+}
+
 bool ModbusHexCollection::Open(QString link, QString address, QString baudOrPort, QString &result)
 {
-    rtuMode = true;
+    useFraming(true);
     if (IsOpen())
         return false;
     bool ok = false;
@@ -135,21 +108,18 @@ bool ModbusHexCollection::Open(QString link, QString address, QString baudOrPort
     // changed (and restarted) must not be locked out by the old one.
     const QString previous = moduleAddress;
     moduleAddress.clear();
-    if (!getAddress()) {
-        if (options.tcpFraming) {
-            rtuMode = false;
-            if (!getAddress()) {
-                moduleAddress = previous;
-                result = QStringLiteral("Address Error");
-                emit Close_signals();
-                return false;
-            }
-        } else {
-            moduleAddress = previous;
-            result = QStringLiteral("Address Error");
-            emit Close_signals();
-            return false;
-        }
+    bool found = getAddress();
+    if (!found && options.tcpFraming) {
+        // No answer in RTU framing: the module may speak Modbus TCP framing,
+        // on whatever link.
+        useFraming(false);
+        found = getAddress();
+    }
+    if (!found) {
+        moduleAddress = previous;
+        result = QStringLiteral("Address Error");
+        emit Close_signals();
+        return false;
     }
 
     if (!identify(result)) {
@@ -183,25 +153,77 @@ bool ModbusHexCollection::WriteData(QString command)
     ClearReadBuffer();
     if (!IsOpen())
         return false;
-    QString frame;
-    if (rtuMode || !options.tcpFraming)
-        frame = command + GetCRC16(command);
-    else
-        frame = mbapHead + QStringLiteral("%1").arg(command.size() / 2, 4, 16, QLatin1Char('0')) + command;
-    emit Write_signals(QByteArray::fromHex(frame.toLatin1()));
+    emit Write_signals(framing().frame(QByteArray::fromHex(command.toLatin1())));
     return true;
+}
+
+Modbus::ReplyForm ModbusHexCollection::replyForm() const
+{
+    using Modbus::ReplyLength;
+    Modbus::ReplyForm form;
+    form.fromUnit(moduleAddress.isEmpty() ? -1 : int(moduleAddress.toUInt(nullptr, 16)))
+        .accept(0x03, ReplyLength::ByteCount)
+        .accept(0x10, map.writeEcho == ModbusRegisterMap::WriteEcho::WholeRequest
+                          ? ReplyLength::RequestEcho : ReplyLength::ByteCount)
+        .accept(0x06, ReplyLength::Fixed, 6);
+    return form;
 }
 
 bool ModbusHexCollection::ReadData(QString &reply)
 {
-    if (rtuMode || !options.tcpFraming)
-        return ReadDataRTU(reply);
-    return ReadDataTCP(reply);
+    return readText(framing(), reply);
 }
 
-quint8 ModbusHexCollection::addressByte() const
+bool ModbusHexCollection::ReadDataRTU(QString &reply)
 {
-    return quint8(moduleAddress.toUInt(nullptr, 16));
+    return readText(rtuFraming, reply);
+}
+
+bool ModbusHexCollection::ReadDataTCP(QString &reply)
+{
+    return readText(tcpFraming, reply);
+}
+
+bool ModbusHexCollection::readText(const Modbus::Framing &f, QString &reply)
+{
+    QByteArray frame;
+    QByteArray body;
+    if (!readFrame(f, replyForm(), options.replyPolls, options.replyPollMs, frame, body))
+        return false;
+    reply = finishReply(options.crcInReply ? body + frame.right(f.trailerBytes()) : body);
+    return true;
+}
+
+bool ModbusHexCollection::readFrame(const Modbus::Framing &f, const Modbus::ReplyForm &form,
+                                    int polls, int pollMs, QByteArray &frame, QByteArray &body)
+{
+    PollLoop poll(ReadWake(), polls, pollMs);
+    while (poll.next()) {
+        const QByteArray buffer = GetReadBuffer();
+        const int length = f.replyLength(buffer, form);
+        if (length < 0)
+            break; // not a frame this reader takes: no reply
+        if (length == 0 || buffer.size() < length)
+            continue;
+        if (buffer.size() > length)
+            break; // more than the one frame: which of them answers is unknown
+
+        ClearReadBuffer();
+        switch (f.check(buffer, form, body)) {
+        case Modbus::Framing::Check::Good:
+            frame = buffer;
+            return true;
+        case Modbus::Framing::Check::BadCrc:
+            qDebug() << "Crc失败：" << hexForLog(buffer);
+            break;
+        case Modbus::Framing::Check::Refused:
+            qDebug() << "读取失败：" << hexForLog(buffer);
+            break;
+        }
+        markUnanswered();
+        return false;
+    }
+    return readFailed();
 }
 
 QString ModbusHexCollection::finishReply(const QByteArray &bytes) const
@@ -267,140 +289,25 @@ bool ModbusHexCollection::readFailed()
     return false;
 }
 
-bool ModbusHexCollection::takeRtuFrame(int polls, int pollMs,
-                                       const std::function<int(const QByteArray &)> &frameBytes,
-                                       QByteArray &frame)
-{
-    PollLoop poll(ReadWake(), polls, pollMs);
-    QByteArray buffer;
-    while (poll.next()) {
-        buffer = GetReadBuffer();
-        if (buffer.size() < 3)
-            continue;
-        const int length = frameBytes(buffer);
-        if (length < 0)
-            break; // not a frame this reader takes: no reply
-        if (length == 0 || buffer.size() < length)
-            continue;
-        if (buffer.size() > length)
-            break; // more than the one frame: which of them answers is unknown
-
-        frame = buffer;
-        ClearReadBuffer();
-        if (GetCRC16Bytes(frame.left(length - 2)) != frame.right(2)) {
-            qDebug() << "Crc失败：" << hexForLog(frame);
-            markUnanswered();
-            return false;
-        }
-        return true;
-    }
-    return readFailed();
-}
-
-bool ModbusHexCollection::takeTcpFrame(int polls, int pollMs,
-                                       const std::function<bool(const QByteArray &)> &accept,
-                                       QByteArray &body)
-{
-    PollLoop poll(ReadWake(), polls, pollMs);
-    QByteArray buffer;
-    while (poll.next()) {
-        buffer = GetReadBuffer();
-        if (buffer.size() < 6)
-            continue;
-        if (buffer.left(4) != QByteArray(4, '\0'))
-            break;
-        const int length = (quint8(buffer[4]) << 8) | quint8(buffer[5]);
-        if (buffer.size() < length + 6)
-            continue;
-        if (buffer.size() > length + 6)
-            break; // more than the one frame
-        const QByteArray pdu = buffer.mid(6, length);
-        if (pdu.size() < 2 || !accept(pdu))
-            break;
-        ClearReadBuffer();
-        body = pdu;
-        return true;
-    }
-    return readFailed();
-}
-
-bool ModbusHexCollection::ReadDataRTU(QString &reply)
-{
-    QByteArray frame;
-    const bool ok = takeRtuFrame(options.replyPolls, options.replyPollMs,
-                                 [this](const QByteArray &buffer) {
-        if (!moduleAddress.isEmpty() && quint8(buffer[0]) != addressByte())
-            return -1; // another module's frame
-        const quint8 function = quint8(buffer[1]);
-        if (function == 0x03 || function == 0x10)
-            return quint8(buffer[2]) + 5;
-        if (function == 0x06)
-            return 8;
-        return -1;     // exception replies and unknown functions
-    }, frame);
-    if (!ok)
-        return false;
-    reply = finishReply(options.crcInReply ? frame : frame.chopped(2));
-    return true;
-}
-
-bool ModbusHexCollection::ReadDataTCP(QString &reply)
-{
-    QByteArray body;
-    const bool ok = takeTcpFrame(options.replyPolls, options.replyPollMs,
-                                 [this](const QByteArray &pdu) {
-        if (!moduleAddress.isEmpty() && quint8(pdu[0]) != addressByte())
-            return false;
-        const quint8 function = quint8(pdu[1]);
-        if (function == 0x03 || function == 0x10) // the byte count agrees with the length field
-            return pdu.size() >= 3 && pdu.size() == quint8(pdu[2]) + 3;
-        if (function == 0x06)
-            return pdu.size() == 6;
-        return false;
-    }, body);
-    if (!ok)
-        return false;
-    reply = finishReply(body);
-    return true;
-}
-
-bool ModbusHexCollection::ReadChannelRTU(QByteArray &block)
-{
-    QByteArray frame;
-    const bool ok = takeRtuFrame(options.blockPolls, options.blockPollMs,
-                                 [this](const QByteArray &buffer) {
-        if (quint8(buffer[0]) != addressByte() || quint8(buffer[1]) != 0x03)
-            return -1;
-        return blockLength < 5 ? 0 : blockLength;
-    }, frame);
-    if (!ok)
-        return false;
-    block = frame.chopped(2);
-    return true;
-}
-
-bool ModbusHexCollection::ReadChannelTCP(QByteArray &block)
-{
-    // The byte count is not checked: blocks may be longer than 255 bytes.
-    return takeTcpFrame(options.blockPolls, options.blockPollMs, [this](const QByteArray &pdu) {
-        return pdu.size() >= 3 && quint8(pdu[0]) == addressByte() && quint8(pdu[1]) == 0x03;
-    }, block);
-}
-
 bool ModbusHexCollection::getAddress()
 {
-    if (!WriteData(kProbe00))
+    // Unit 00 first, then (when nothing came back) the unit the modules
+    // answer by default.
+    const auto probe = [this](int unit) {
+        return hex2(unit) + QStringLiteral("03") + hex4(map.probe.reg) + QStringLiteral("0001");
+    };
+    if (!WriteData(probe(0x00)))
         return false;
     QString reply;
     if (!ReadData(reply)) {
-        if (!WriteData(kProbe01) || !ReadData(reply))
+        if (map.probe.secondUnit < 0 || !WriteData(probe(map.probe.secondUnit)) || !ReadData(reply))
             return false;
     }
-    if (reply.size() != replyChars(10)) {
+    if (reply.size() != replyChars(map.probe.replyChars)) {
         markUnanswered();
         return false;
     }
-    moduleAddress = reply.mid(6, 2);
+    moduleAddress = reply.mid(6 + 2 * map.probe.dataByte, 2);
     return true;
 }
 
@@ -445,6 +352,27 @@ quint64 ModbusHexCollection::hexLEToUInt(const QString &hex, int bytes)
     return value;
 }
 
+QString ModbusHexCollection::settingWord(quint16 value) const
+{
+    if (map.wordOrder == ModbusRegisterMap::WordOrder::LowFirst)
+        return u16LE(value);
+    return hex2(value >> 8) + hex2(value & 0xFF);
+}
+
+int ModbusHexCollection::settingIndex(const QString &data) const
+{
+    // The index is the low byte; the other byte of the register is not read.
+    const int low = map.wordOrder == ModbusRegisterMap::WordOrder::LowFirst ? 0 : 2;
+    return data.mid(low, 2).toInt(nullptr, 16);
+}
+
+quint16 ModbusHexCollection::settingNumber(const QString &data) const
+{
+    if (map.wordOrder == ModbusRegisterMap::WordOrder::LowFirst)
+        return quint16(hexLEToUInt(data, 2));
+    return quint16(data.left(4).toUInt(nullptr, 16));
+}
+
 QString ModbusHexCollection::readRequest(int reg, int count) const
 {
     return moduleAddress + QStringLiteral("03") + hex4(reg) + hex4(count);
@@ -458,7 +386,7 @@ QString ModbusHexCollection::writeRequest(int reg, const QString &dataHex) const
 
 int ModbusHexCollection::replyChars(int chars) const
 {
-    return (options.crcInReply && (rtuMode || !options.tcpFraming)) ? chars + 4 : chars;
+    return options.crcInReply ? chars + 2 * framing().trailerBytes() : chars;
 }
 
 ModbusHexCollection::TryPolicy ModbusHexCollection::once() const
@@ -499,8 +427,7 @@ bool ModbusHexCollection::exchange(const QString &request, int expectedChars, QS
             QString text;
             if (ReadData(text)) {
                 if (text.size() == expectedChars) {
-                    const QString compared = options.crcInReply && (rtuMode || !options.tcpFraming)
-                        ? text.left(text.size() - 4) : text;
+                    const QString compared = text.left(text.size() - replyChars(0));
                     if (echo.isEmpty() || compared.compare(echo, Qt::CaseInsensitive) == 0) {
                         reply = text;
                         return true;
@@ -521,6 +448,8 @@ bool ModbusHexCollection::exchange(const QString &request, int expectedChars, QS
 
 bool ModbusHexCollection::readRegisters(int reg, int count, QString &data, const TryPolicy &policy)
 {
+    if (reg < 0)
+        return false;
     QString reply;
     if (!exchange(readRequest(reg, count), replyChars(6 + 4 * count), reply, policy))
         return false;
@@ -530,11 +459,13 @@ bool ModbusHexCollection::readRegisters(int reg, int count, QString &data, const
 
 bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex)
 {
+    if (reg < 0)
+        return false;
     const QString request = writeRequest(reg, dataHex);
     const int count = dataHex.size() / 4;
     QString echo;
     int expected;
-    if (options.writeEchoIsRequest) {
+    if (map.writeEcho == ModbusRegisterMap::WriteEcho::WholeRequest) {
         echo = request;
         expected = replyChars(request.size());
     } else {
@@ -545,13 +476,31 @@ bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex)
     return exchange(request, expected, reply, writes(), echo);
 }
 
+bool ModbusHexCollection::writeRegister(int reg, const QString &data4, const TryPolicy &policy)
+{
+    if (reg < 0 || data4.size() != 4)
+        return false;
+    // A single-register write is answered by the request itself.
+    const QString request = moduleAddress + QStringLiteral("06") + hex4(reg) + data4;
+    QString reply;
+    return exchange(request, replyChars(12), reply, policy, request);
+}
+
+bool ModbusHexCollection::writeSetting(int reg, quint16 value)
+{
+    if (map.settingWrite == ModbusRegisterMap::SettingWrite::Single)
+        return writeRegister(reg, settingWord(value), writes());
+    return writeRegisters(reg, settingWord(value));
+}
+
 // ---- Device settings -------------------------------------------------------------
 
 bool ModbusHexCollection::checkSerial(QString &identity)
 {
+    if (map.identity < 0)
+        return false;
     QString reply;
-    if (!exchange(readRequest(options.identityRegister, 5), replyChars(26), reply, once(), QString(),
-                  true))
+    if (!exchange(readRequest(map.identity, 5), replyChars(26), reply, once(), QString(), true))
         return false;
     identity = QString::fromLatin1(QByteArray::fromHex(reply.mid(6, 20).toLatin1()));
     return identity.startsWith(options.identityPrefix, Qt::CaseSensitive);
@@ -560,7 +509,7 @@ bool ModbusHexCollection::checkSerial(QString &identity)
 bool ModbusHexCollection::getVersion(QString &version)
 {
     QString data;
-    if (!readRegisters(options.versionRegister, 1, data, once()))
+    if (!readRegisters(map.version, 1, data, once()))
         return false;
     version = data;
     return true;
@@ -569,24 +518,24 @@ bool ModbusHexCollection::getVersion(QString &version)
 bool ModbusHexCollection::getBaudRate(QString &baud)
 {
     QString data;
-    if (!readRegisters(Arvel::RegBaudIndex, 1, data, once()))
+    if (!readRegisters(map.baud, 1, data, once()))
         return false;
-    const int index = data.mid(0, 2).toInt(nullptr, 16);
-    if (index >= baudList.size())
+    const int index = settingIndex(data);
+    if (index >= profile.bauds.size())
         return false;
-    baud = baudList.at(index);
+    baud = profile.bauds.at(index);
     return true;
 }
 
 bool ModbusHexCollection::getFiltering(QString &filter)
 {
     QString data;
-    if (!readRegisters(options.filterRegister, 1, data, once()))
+    if (!readRegisters(map.filter, 1, data, once()))
         return false;
-    const int index = data.mid(0, 2).toInt(nullptr, 16);
-    if (index >= filterList.size())
+    const int index = settingIndex(data);
+    if (index >= profile.filters.size())
         return false;
-    filter = filterList.at(index);
+    filter = profile.filters.at(index);
     return true;
 }
 
@@ -601,7 +550,7 @@ static QString octetsText(const QString &data)
 bool ModbusHexCollection::getIP(QString &ip)
 {
     QString data;
-    if (!readRegisters(options.ipRegister, 2, data, once()))
+    if (!readRegisters(map.ip, 2, data, once()))
         return false;
     ip = octetsText(data);
     return true;
@@ -610,7 +559,7 @@ bool ModbusHexCollection::getIP(QString &ip)
 bool ModbusHexCollection::getMask(QString &mask)
 {
     QString data;
-    if (!readRegisters(options.subnetMaskRegister, 2, data, once()))
+    if (!readRegisters(map.subnetMask, 2, data, once()))
         return false;
     mask = octetsText(data);
     return true;
@@ -619,103 +568,60 @@ bool ModbusHexCollection::getMask(QString &mask)
 bool ModbusHexCollection::getPort(QString &port)
 {
     QString data;
-    if (!readRegisters(options.portRegister, 1, data, once()))
+    if (!readRegisters(map.port, 1, data, once()))
         return false;
-    port = QString::number(hexLEToUInt(data, 2));
-    return true;
-}
-
-bool ModbusHexCollection::parseModuleAddress(const QString &text, quint8 *address)
-{
-    if (text.size() != 2 || !isHexDigits(text))
-        return false;
-    const int value = text.toInt(nullptr, 16);
-    if (value < 1 || value > 247)
-        return false;
-    if (address)
-        *address = quint8(value);
-    return true;
-}
-
-bool ModbusHexCollection::parseOctets(const QString &text, quint8 octets[4])
-{
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    if (parts.size() != 4)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        // A leading zero reads as octal to the system's address parser
-        // ("010" is 8), so the text would name another host than it shows.
-        if (parts[i].size() > 3 || !isDecimalDigits(parts[i])
-            || (parts[i].size() > 1 && parts[i].startsWith(QLatin1Char('0'))))
-            return false;
-        const int value = parts[i].toInt();
-        if (value > 255)
-            return false;
-        octets[i] = quint8(value);
-    }
-    return true;
-}
-
-bool ModbusHexCollection::parsePort(const QString &text, quint16 *port)
-{
-    if (text.size() > 5 || !isDecimalDigits(text) || text.startsWith(QLatin1Char('0')))
-        return false;
-    const int value = text.toInt();
-    if (value < 1 || value > 65535)
-        return false;
-    if (port)
-        *port = quint16(value);
+    port = QString::number(settingNumber(data));
     return true;
 }
 
 bool ModbusHexCollection::setAddress(QString address)
 {
     quint8 value;
-    if (moduleAddress.isEmpty() || !parseModuleAddress(address, &value))
+    if (moduleAddress.isEmpty() || !OperatorInput::parseModuleAddress(address, &value))
         return false;
     // The module answers under the new address only after a restart, so
     // moduleAddress stays; the next Open learns the new one.
-    return writeRegisters(Arvel::RegAddress, hex2(value) + QStringLiteral("00"));
+    return writeSetting(map.address, value);
 }
 
 bool ModbusHexCollection::setBaudRate(QString baud)
 {
-    const int index = baudList.indexOf(baud);
+    const int index = profile.bauds.indexOf(baud);
     if (moduleAddress.isEmpty() || index < 0)
         return false;
-    return writeRegisters(Arvel::RegBaudIndex, u16LE(quint16(index)));
+    return writeSetting(map.baud, quint16(index));
 }
 
 bool ModbusHexCollection::setFiltering(QString filter)
 {
-    const int index = filterList.indexOf(filter);
+    const int index = profile.filters.indexOf(filter);
     if (moduleAddress.isEmpty() || index < 0)
         return false;
-    return writeRegisters(options.filterRegister, u16LE(quint16(index)));
+    return writeSetting(map.filter, quint16(index));
 }
 
 bool ModbusHexCollection::setIP(QString ip)
 {
     quint8 o[4];
-    if (moduleAddress.isEmpty() || !parseOctets(ip, o))
+    if (moduleAddress.isEmpty() || !OperatorInput::parseOctets(ip, o))
         return false;
-    return writeRegisters(options.ipRegister, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
+    return writeRegisters(map.ip, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
 }
 
 bool ModbusHexCollection::setMask(QString mask)
 {
     quint8 o[4];
-    if (moduleAddress.isEmpty() || !parseOctets(mask, o))
+    if (moduleAddress.isEmpty() || !OperatorInput::parseOctets(mask, o))
         return false;
-    return writeRegisters(options.subnetMaskRegister, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
+    return writeRegisters(map.subnetMask, hex2(o[0]) + hex2(o[1]) + hex2(o[2]) + hex2(o[3]));
 }
 
 bool ModbusHexCollection::setPort(QString port)
 {
     quint16 value;
-    if (moduleAddress.isEmpty() || !parsePort(port, &value))
+    if (moduleAddress.isEmpty() || !OperatorInput::parsePort(port, &value))
         return false;
-    return writeRegisters(options.portRegister, u16LE(value));
+    return writeSetting(map.port, value);
 }
 
 bool ModbusHexCollection::GetParameters(QString &serial, QString &version, QString &address,
@@ -727,175 +633,76 @@ bool ModbusHexCollection::GetParameters(QString &serial, QString &version, QStri
         return false;
     if (!checkSerial(serial))
         return false;
-    return getVersion(version) && getBaudRate(baud) && getIP(ip) && getMask(mask) && getPort(port)
-        && getFiltering(filter);
+    // The settings the module keeps, in this order; the others stay as passed.
+    struct Read
+    {
+        int reg;
+        bool (ModbusHexCollection::*read)(QString &);
+        QString *out;
+    };
+    const Read reads[] = {
+        {map.version, &ModbusHexCollection::getVersion, &version},
+        {map.baud, &ModbusHexCollection::getBaudRate, &baud},
+        {map.ip, &ModbusHexCollection::getIP, &ip},
+        {map.subnetMask, &ModbusHexCollection::getMask, &mask},
+        {map.port, &ModbusHexCollection::getPort, &port},
+        {map.filter, &ModbusHexCollection::getFiltering, &filter},
+    };
+    for (const Read &r : reads)
+        if (r.reg >= 0 && !(this->*r.read)(*r.out))
+            return false;
+    return true;
 }
 
 bool ModbusHexCollection::SetParameters(QString address, QString baud, QString ip, QString mask,
                                         QString port, QString filter, QString &message)
 {
     // Every value is checked before anything is sent, so a typing error never
-    // leaves the module half-configured.
+    // leaves the module half-configured. Settings the module does not keep
+    // are neither checked nor written.
     struct Setting
     {
+        int reg;
         const char *name;
         QString value;
         bool valid;
         bool (ModbusHexCollection::*write)(QString);
     };
     quint8 octets[4];
-    const Setting settings[] = {
-        {QT_TR_NOOP("模块地址"), address, parseModuleAddress(address, nullptr), &ModbusHexCollection::setAddress},
-        {QT_TR_NOOP("波特率"), baud, baudList.contains(baud), &ModbusHexCollection::setBaudRate},
-        {QT_TR_NOOP("IP地址"), ip, parseOctets(ip, octets), &ModbusHexCollection::setIP},
-        {QT_TR_NOOP("子网掩码"), mask, parseOctets(mask, octets), &ModbusHexCollection::setMask},
-        {QT_TR_NOOP("端口"), port, parsePort(port, nullptr), &ModbusHexCollection::setPort},
-        {QT_TR_NOOP("滤波"), filter, filterList.contains(filter), &ModbusHexCollection::setFiltering},
+    const Setting all[] = {
+        {map.address, QT_TR_NOOP("模块地址"), address, OperatorInput::parseModuleAddress(address, nullptr), &ModbusHexCollection::setAddress},
+        {map.baud, QT_TR_NOOP("波特率"), baud, profile.bauds.contains(baud), &ModbusHexCollection::setBaudRate},
+        {map.ip, QT_TR_NOOP("IP地址"), ip, OperatorInput::parseOctets(ip, octets), &ModbusHexCollection::setIP},
+        {map.subnetMask, QT_TR_NOOP("子网掩码"), mask, OperatorInput::parseOctets(mask, octets), &ModbusHexCollection::setMask},
+        {map.port, QT_TR_NOOP("端口"), port, OperatorInput::parsePort(port, nullptr), &ModbusHexCollection::setPort},
+        {map.filter, QT_TR_NOOP("滤波"), filter, profile.filters.contains(filter), &ModbusHexCollection::setFiltering},
     };
-    for (const Setting &s : settings) {
-        if (!s.valid) {
-            message = translated(QT_TR_NOOP("参数无效：")) + translated(s.name) + QStringLiteral(" \"")
-                + s.value + QStringLiteral("\"");
+    QList<const Setting *> settings;
+    for (const Setting &s : all)
+        if (s.reg >= 0)
+            settings << &s;
+    for (const Setting *s : qAsConst(settings)) {
+        if (!s->valid) {
+            message = translated(QT_TR_NOOP("参数无效：")) + translated(s->name) + QStringLiteral(" \"")
+                + s->value + QStringLiteral("\"");
             return false;
         }
     }
-    const int count = int(sizeof settings / sizeof settings[0]);
-    for (int i = 0; i < count; ++i) {
-        const Setting &s = settings[i];
+    for (int i = 0; i < settings.size(); ++i) {
+        const Setting &s = *settings[i];
         if (!(this->*s.write)(s.value)) {
             message = translated(QT_TR_NOOP("设置失败，请检查设备连接。")) + QStringLiteral(" (")
                 + translated(s.name) + QStringLiteral(")");
             return false;
         }
-        if (i + 1 < count)
+        if (i + 1 < settings.size())
             Timing::sleepMs(options.settingPauseMs);
     }
     message = translated(QT_TR_NOOP("设置成功，重启后生效。"));
     return true;
 }
 
-// ---- Channel registers -------------------------------------------------------------
-
-bool ModbusHexCollection::getChannelMask32(quint32 &mask)
-{
-    TryPolicy p;
-    p.tries = options.maskReadTries;
-    QString data;
-    if (!readRegisters(Arvel::RegEnableMask32, 2, data, p))
-        return false;
-    mask = quint32(hexLEToUInt(data, 4));
-    return true;
-}
-
-bool ModbusHexCollection::getChannelMask64(quint64 &mask)
-{
-    QString data;
-    if (!readRegisters(Arvel::RegEnableMask64, 4, data, once()))
-        return false;
-    mask = hexLEToUInt(data, 8);
-    return true;
-}
-
-bool ModbusHexCollection::getChannelState(QList<bool> &flags)
-{
-    quint32 mask;
-    if (!getChannelMask32(mask))
-        return false;
-    flags.clear();
-    const int count = qMin(GetChannelCount(), 32);
-    for (int i = 0; i < count; ++i)
-        flags << bool((mask >> i) & 1u);
-    return true;
-}
-
-bool ModbusHexCollection::getChannelState64(QList<bool> &flags)
-{
-    quint64 mask;
-    if (!getChannelMask64(mask))
-        return false;
-    flags.clear();
-    const int count = qMin(GetChannelCount(), 64);
-    for (int i = 0; i < count; ++i)
-        flags << bool((mask >> i) & 1u);
-    return true;
-}
-
-bool ModbusHexCollection::setChannelState(const QList<Struct_Channel> &channels)
-{
-    if (moduleAddress.isEmpty())
-        return false;
-    quint32 mask = 0;
-    for (const Struct_Channel &c : channels)
-        if (c.channel >= 1 && c.channel <= 32)
-            mask |= 1u << (c.channel - 1);
-    return writeRegisters(Arvel::RegEnableMask32, u32LE(mask));
-}
-
-bool ModbusHexCollection::setChannelState64(const QList<Struct_Channel> &channels)
-{
-    if (moduleAddress.isEmpty())
-        return false;
-    quint64 mask = 0;
-    for (const Struct_Channel &c : channels)
-        if (c.channel >= 1 && c.channel <= 64)
-            mask |= quint64(1) << (c.channel - 1);
-    return writeRegisters(Arvel::RegEnableMask64, u64LE(mask));
-}
-
-bool ModbusHexCollection::getChannelFunction(QByteArray &codes, int reg, int codeRegisters)
-{
-    QString data;
-    if (!readRegisters(reg, codeRegisters, data, retriedReads()))
-        return false;
-    codes = QByteArray::fromHex(data.toLatin1());
-    return true;
-}
-
-bool ModbusHexCollection::setChannelFunction(const QList<Struct_Channel> &channels,
-                                             const QString &name0, const QString &name1, int reg,
-                                             int codeRegisters)
-{
-    QByteArray codes;
-    if (!getChannelFunction(codes, reg, codeRegisters))
-        return false;
-    const int maxChannel = codes.size() * 4;
-    for (const Struct_Channel &c : channels) {
-        if (c.channel < 1 || c.channel > maxChannel)
-            continue;
-        const int code = c.Range == name0 ? 0 : c.Range == name1 ? 1 : 2;
-        const int byte = (c.channel - 1) / 4;
-        const int shift = 2 * ((c.channel - 1) % 4);
-        quint8 value = quint8(codes[byte]);
-        value = quint8((value & ~(0x3 << shift)) | (code << shift));
-        codes[byte] = char(value);
-    }
-    return writeRegisters(reg, QString::fromLatin1(codes.toHex()).toUpper());
-}
-
-int ModbusHexCollection::channelCode(const QByteArray &codes, int channel)
-{
-    const int byte = (channel - 1) / 4;
-    if (channel < 1 || byte >= codes.size())
-        return -1;
-    return (quint8(codes[byte]) >> (2 * ((channel - 1) % 4))) & 0x3;
-}
-
-QStringList ModbusHexCollection::functionNames(const QByteArray &codes, int count,
-                                               const QStringList &names)
-{
-    QStringList list;
-    for (int n = 1; n <= count; ++n) {
-        int code = channelCode(codes, n);
-        if (code < 0)
-            code = 0;
-        if (code == 3)
-            code = 2;
-        list << names.value(code);
-    }
-    return list;
-}
-
-// ---- Values and coefficients ----------------------------------------------------------
+// ---- Register contents ---------------------------------------------------------------
 
 bool ModbusHexCollection::getDoubles(int reg, int count, QList<double> &values,
                                      const TryPolicy &policy)
@@ -934,86 +741,4 @@ bool ModbusHexCollection::setFloatPair(int reg, float a, float b)
     if (moduleAddress.isEmpty())
         return false;
     return writeRegisters(reg, FloatToHexLE(a) + FloatToHexLE(b));
-}
-
-bool ModbusHexCollection::getThermistorCoefficients(int reg, bool fourDoubles,
-                                                    Struct_Channel &channel)
-{
-    if (fourDoubles) {
-        QList<double> v;
-        if (!getDoubles(reg, 4, v, once()))
-            return false;
-        ChannelRules::showCoefficients(channel, v);
-    } else {
-        float rp, beta;
-        if (!getFloatPair(reg, rp, beta))
-            return false;
-        ChannelRules::showCoefficients(channel, {rp, beta});
-    }
-    return true;
-}
-
-bool ModbusHexCollection::setThermistorCoefficients(int reg, bool fourDoubles,
-                                                    const Struct_Channel &channel)
-{
-    if (fourDoubles) {
-        QList<double> v;
-        if (!ChannelRules::readCoefficients(channel, 4, v))
-            return false;
-        return setDoubles(reg, v);
-    }
-    float rp, beta;
-    if (!ChannelRules::parseFloat(channel.A_C0, &rp) || !ChannelRules::parseFloat(channel.B_C1, &beta))
-        return false;
-    return setFloatPair(reg, rp, beta);
-}
-
-bool ModbusHexCollection::getTemp(int first, int count, QList<double> &values)
-{
-    values.clear();
-    TryPolicy p = retriedReads();
-    p.sendFailLog = "写入读取温度失败！";
-    p.logLength = true;
-    return getDoubles(Arvel::RegValueBase + Arvel::ValueStride * first, count, values, p);
-}
-
-bool ModbusHexCollection::getResistance(int first, int count, QList<double> &values)
-{
-    values.clear();
-    TryPolicy p = retriedReads();
-    p.sendFailLog = "写入读取阻值失败！";
-    p.logLength = true;
-    return getDoubles(Arvel::RegResistanceBase + Arvel::ValueStride * first, count, values, p);
-}
-
-bool ModbusHexCollection::getCoefficient(int index, double &d0, double &d1, double &d2, double &d3)
-{
-    QList<double> v;
-    if (!getDoubles(Arvel::RegCoefficientBase + Arvel::CoefficientStride * index, 4, v, once()))
-        return false;
-    d0 = v[0];
-    d1 = v[1];
-    d2 = v[2];
-    d3 = v[3];
-    return true;
-}
-
-bool ModbusHexCollection::setCoefficient(int index, double d0, double d1, double d2, double d3)
-{
-    return setDoubles(Arvel::RegCoefficientBase + Arvel::CoefficientStride * index, {d0, d1, d2, d3});
-}
-
-bool ModbusHexCollection::getScale(int index, float &m, float &b)
-{
-    QList<double> v;
-    if (!getDoubles(Arvel::RegCoefficientBase + Arvel::CoefficientStride * index, 4, v, once()))
-        return false;
-    m = float(v[2]);
-    b = float(v[3]);
-    return true;
-}
-
-bool ModbusHexCollection::setScale(int index, double m, double b)
-{
-    return setDoubles(Arvel::RegCoefficientBase + Arvel::CoefficientStride * index, {0.0, 0.0, m, b});
 }

@@ -1,44 +1,38 @@
 #pragma once
 
-#include "ArvelConstants.h"
 #include "Collection.h"
+#include "ModbusFraming.h"
+#include "ModbusProfile.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-// Shared base of every Modbus collector driver: the Modbus-over-hex framing
-// (RTU with CRC-16, Modbus TCP with an MBAP header), the address probe, the
-// Open/Close skeleton, the reply readers and the register operations that
-// all Modbus families share. A family or model derives from it and differs
-// by parameters (Options) and by its own register map, not by copies.
+// Shared base of every Modbus collector driver: the request-reply exchange
+// over a framing backend (RTU or Modbus TCP, Modbus::Framing), the address
+// probe, the Open/Close skeleton, the reply reader, the device settings of
+// the register map, and the list operations - all of them served from the
+// model's profile row (ModbusProfile). The base knows no family's registers:
+// a family layer (ArvelCollection) adds the registers only it has, and a
+// model class holds only its real behaviour.
 //
 // ---- How a model derives ---------------------------------------------------
 //
-//   class CollectionArvel_X : public ModbusHexCollection {
-//       Q_OBJECT                       // its own class name: translation context
-//   public:
-//       CollectionArvel_X() {
-//           // family parameters, if they differ from the defaults
-//           options.writeTries = 3;  ...
-//           // option lists served by the base's accessors
-//           speedList = {"标准"};  commList = {"串口", "网络"};
-//           setBaudList(8);         // or baudList/defaultBaud directly
-//       }
-//       int GetChannelCount() override { return 16; }
-//       ... the channel, scan and coefficient operations of the model,
-//           written with the register operations below ...
-//   };
+//   1. A row in its family's table (for example ArvelModels.cpp): model
+//      texts, lists, register map, options, the family's own fields.
+//   2. A class, when the model behaves differently from the classes there
+//      are, derived from the family layer and constructed with its row:
+//        CollectionX::CollectionX(const ArvelModel &row = ArvelModels::row(ArvelModels::X))
+//            : ArvelCollection(row) {}
+//      It implements the channel, scan and coefficient operations its
+//      instrument has, with the register operations of the layers below.
 //
-// The base implements: Open (skeleton with RTU probe and Modbus TCP
-// fallback, identity check through identify()), Close, WriteData, ReadData,
-// GetSpeedList, GetCommList, GetFilterList, GetBaudList, GetChannelList,
-// GetParameterMask, GetParameters, SetParameters. A model overrides any of
-// them where it departs (for example identify() for an identity that must
-// also carry a model letter).
+// The base implements: Open (skeleton with the map's probe, the fallback to
+// Modbus TCP framing, identity check through identify()), Close, WriteData,
+// ReadData, every list operation from the row, GetParameters and
+// SetParameters from the map. A model overrides any of them where it
+// departs (identify() for an identity that must also carry a model letter).
 //
 // ---- Conventions -------------------------------------------------------------
 //
@@ -49,18 +43,16 @@
 // ReadData hands back the reply in one layout, whatever the framing:
 // address (2), function (2), byte count (2), data from character 6 - without
 // CRC or MBAP header (unless options.crcInReply), upper case (unless
-// options.lowerCaseReply). A function-10 write is answered by these modules
-// with the byte count and the data written (6 + 4 x registers characters).
+// options.lowerCaseReply).
 //
-// Every reply is checked before it is used: an RTU frame by its address and
-// the CRC over the frame length its header announces, a Modbus TCP frame by
-// its header, its length field and the address. A buffer that holds more
-// than that one frame fails the try: a stale reply sits in front of, or
-// behind, the one asked for, and nothing tells them apart (every MBAP
-// transaction identifier is 0, as the collectors expect). A reply that fails
-// its check is no reply: the try is spent and nothing is delivered. Writes
-// count as answered only when the reader succeeded and the echo equals the
-// data written.
+// Every reply is checked before it is used (the framing's checks: RTU
+// address and CRC over the length the header announces, Modbus TCP header,
+// length field and address). A buffer that holds more than that one frame
+// fails the try: a stale reply sits in front of, or behind, the one asked
+// for, and nothing tells them apart (every MBAP transaction identifier is
+// 0, as the collectors expect). A reply that fails its check is no reply:
+// the try is spent and nothing is delivered. Writes count as answered only
+// when the reader succeeded and the echo equals the data written.
 //
 // Late replies: after an unanswered or failed try the reply may still be on
 // its way, and a reply carries nothing that ties it to its request. So the
@@ -78,59 +70,7 @@ class ModbusHexCollection : public Collection
 {
     Q_OBJECT
 public:
-    // Family parameters. Defaults are those of the Arvel and Brenik
-    // collectors; a family changes them in its constructor.
-    struct Options
-    {
-        // false: RTU framing only - WriteData always appends the CRC, and
-        // Open does not fall back to Modbus TCP framing.
-        bool tcpFraming = true;
-        // The reader hands back the RTU frame with its 4 CRC characters; every
-        // expected reply length then counts them (replyChars() adds 4).
-        bool crcInReply = false;
-        // The reader hands back lower-case hex; the learnt address is then
-        // lower case as well. Only text case changes, never the bytes.
-        bool lowerCaseReply = false;
-        // How a function-10 write is confirmed: by the byte count and the data
-        // written (these collectors), or by the whole request echoed back.
-        bool writeEchoIsRequest = false;
-        // Identity check of Open/GetParameters: ten characters from this
-        // register, beginning with identityPrefix (exact, case-sensitive).
-        int identityRegister = 0x0011;
-        QString identityPrefix;
-        // Device-setting registers of GetParameters/SetParameters (a model
-        // with a longer enable mask keeps them shifted).
-        int ipRegister = Arvel::RegIp;
-        int subnetMaskRegister = Arvel::RegSubnetMask;
-        int portRegister = Arvel::RegPort;
-        int filterRegister = Arvel::RegFilterIndex;
-        int versionRegister = Arvel::RegVersion;
-        // Reply reader: polls x step (ms); the documented 300 x 10 ms.
-        int replyPolls = 300;
-        int replyPollMs = 10;
-        // Block reader (raw block replies): 1000 x 1 ms.
-        int blockPolls = 1000;
-        int blockPollMs = 1;
-        // Link open and close waits: 40 x 100 ms.
-        int linkRounds = 40;
-        int linkRoundMs = 100;
-        // Writes: tries without pause.
-        int writeTries = 3;
-        // The retried reads (function codes, values, resistances): tries and
-        // the pause after each unanswered one.
-        int retriedReadTries = 3;
-        int retriedReadPauseMs = 300;
-        // 32-bit enable-mask read: tries without pause.
-        int maskReadTries = 3;
-        // Pause after each successful write of SetParameters.
-        int settingPauseMs = 1000;
-        // Drain before the request that follows an unanswered try: the line
-        // must have been quiet this long (counted from the failure or the
-        // last byte received, whichever is later); never longer than
-        // drainMaxMs in all.
-        int drainQuietMs = 1000;
-        int drainMaxMs = 3000;
-    };
+    using Options = ModbusOptions;
 
     // How one register exchange is tried.
     struct TryPolicy
@@ -142,7 +82,8 @@ public:
         bool logLength = false;           // log "长度匹配失败：" + reply on a wrong length
     };
 
-    ModbusHexCollection();
+    // The row must outlive the object (rows are static tables).
+    explicit ModbusHexCollection(const ModbusProfile &profile);
     ~ModbusHexCollection() override;
 
     // ---- Device ------------------------------------------------------------
@@ -151,37 +92,41 @@ public:
     bool ReadData(QString &reply) override;
     bool WriteData(QString command) override;
 
-    // ---- Collection: lists served from the members below -------------------
+    // ---- Collection: lists, from the profile row ------------------------------
     QStringList GetSpeedList() override;
     QStringList GetCommList() override;
     QStringList GetFilterList() override;
     QStringList GetBaudList(QString &defaultBaud) override;
-    QStringList GetChannelList() override;       // "1" .. GetChannelCount()
-    QList<bool> GetParameterMask() override;     // all six editable
+    double GetScanTime(QString speed, int channelCount) override;
+    QStringList GetParameterHeaders() override;
+    QList<bool> GetParameterEnable(QString range) override;
+    int GetChannelCount() override;
+    QStringList GetChannelList() override;
+    QStringList GetTypeList(int channel) override;
+    QStringList GetUnitList(QString type) override;
+    QStringList GetWireList(QString type) override;
+    QStringList GetRangeList(QString type) override;
+    QList<bool> GetParameterMask() override;
+
+    // ---- Collection: device settings, from the register map -------------------
     bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,
                        QString &ip, QString &mask, QString &port, QString &filter) override;
     bool SetParameters(QString address, QString baud, QString ip, QString mask, QString port,
                        QString filter, QString &message) override;
 
-    // ---- Framing --------------------------------------------------------------
+    // ---- Framing ----------------------------------------------------------------
+    // One reply of the Modbus reply form (replyForm()) in RTU / Modbus TCP
+    // framing; ReadData reads in the framing Open chose.
     bool ReadDataRTU(QString &reply);
     bool ReadDataTCP(QString &reply);
-    // The address probe: unit 00, then 01, register 0x0001; learns moduleAddress.
+    // The address probe of the map (unit 00, then 01): learns moduleAddress.
     bool getAddress();
-
-    // ---- Strict parsing of operator texts (device settings) --------------------
-    // Module address: exactly two hex digits, 01-F7 (1-247).
-    static bool parseModuleAddress(const QString &text, quint8 *address);
-    // Dotted IPv4 text: four decimal parts of 1-3 digits, each 0-255, no
-    // leading zero ("0" itself is fine).
-    static bool parseOctets(const QString &text, quint8 octets[4]);
-    // TCP port: decimal digits only, no leading zero, 1-65535.
-    static bool parsePort(const QString &text, quint16 *port);
 
     // State of the framing, read by tests and by derived classes.
     bool isRtuMode() const { return rtuMode; }
     QString getModuleAddress() const { return moduleAddress; }
     const Options &getOptions() const { return options; }
+    const ModbusProfile &getProfile() const { return profile; }
 
 protected:
     // ---- Hooks ------------------------------------------------------------
@@ -206,12 +151,30 @@ protected:
     static QString u32LE(quint32 value);
     static QString u64LE(quint64 value);
     static quint64 hexLEToUInt(const QString &hex, int bytes);
+    // A 16-bit setting as register data in the map's word order, and back
+    // (the low byte alone for an index; the whole word for the port).
+    QString settingWord(quint16 value) const;
+    int settingIndex(const QString &data) const;
+    quint16 settingNumber(const QString &data) const;
     // moduleAddress + "03" + register + count.
     QString readRequest(int reg, int count) const;
     // moduleAddress + "10" + register + count + byte count + data.
     QString writeRequest(int reg, const QString &dataHex) const;
-    // Expected reply length: data characters + the CRC when kept.
+    // Expected reply length: data characters + the CRC when the reader keeps it.
     int replyChars(int chars) const;
+
+    // ---- Replies -----------------------------------------------------------------
+    // What ReadData takes: from moduleAddress (any unit before it is learnt),
+    // functions 03 and 10 by their byte count (10: the whole request where
+    // the map says so), 06 as its 6-byte acknowledgement.
+    Modbus::ReplyForm replyForm() const;
+    // The framing Open chose.
+    const Modbus::Framing &framing() const { return *currentFraming; }
+    // Waits up to polls x pollMs for one frame of the form in the receive
+    // buffer and checks it; the whole frame and its body on success. A
+    // failure is logged, empties the buffer and marks the try unanswered.
+    bool readFrame(const Modbus::Framing &f, const Modbus::ReplyForm &form, int polls, int pollMs,
+                   QByteArray &frame, QByteArray &body);
 
     // ---- Late replies and diagnostics -------------------------------------------
     // A try went unanswered (no reply, a bad or unexpected one): its reply may
@@ -238,11 +201,14 @@ protected:
 
     // Reads `count` registers from `reg`; data = the 4 x count data characters.
     bool readRegisters(int reg, int count, QString &data, const TryPolicy &policy);
-    // Writes the data (4 hex characters per register) from `reg`, confirmed
-    // by its echo; options.writeTries tries without pause.
+    // Writes the data (4 hex characters per register) from `reg` with
+    // function 10, confirmed by its echo; options.writeTries tries without pause.
     bool writeRegisters(int reg, const QString &dataHex);
+    // Writes one register with function 06 (data: its 4 hex characters as
+    // they travel), confirmed by the echo of the request.
+    bool writeRegister(int reg, const QString &data4, const TryPolicy &policy);
 
-    // ---- Shared register operations (common register map) -------------------
+    // ---- Device settings (register map) ------------------------------------------
     bool checkSerial(QString &identity);      // identity given out even when refused
     bool getVersion(QString &version);
     bool getBaudRate(QString &baud);
@@ -257,90 +223,34 @@ protected:
     bool setMask(QString mask);
     bool setPort(QString port);
 
-    // Enable masks: bit n-1 is channel n.
-    bool getChannelMask32(quint32 &mask);     // 0x0003, options.maskReadTries, no pause
-    bool getChannelMask64(quint64 &mask);     // 0x000D, one try
-    // Flags for channels 1..GetChannelCount() from the 32- or 64-bit mask.
-    bool getChannelState(QList<bool> &flags);
-    bool getChannelState64(QList<bool> &flags);
-    // Exactly the listed channels enabled (numbers outside 1-32 / 1-64 skipped).
-    bool setChannelState(const QList<Struct_Channel> &channels);
-    bool setChannelState64(const QList<Struct_Channel> &channels);
-
-    // Function codes: 2 bits per channel, four channels per byte, lowest
-    // channel in the lowest bits. codeRegisters 4 (0x000B, 32 channels) or
-    // 8 (0x0021, 64 channels).
-    bool getChannelFunction(QByteArray &codes, int reg = 0x000B, int codeRegisters = 4);
-    // Read-modify-write: function name0 -> 0, name1 -> 1, anything else -> 2.
-    bool setChannelFunction(const QList<Struct_Channel> &channels, const QString &name0,
-                            const QString &name1, int reg = 0x000B, int codeRegisters = 4);
-    static int channelCode(const QByteArray &codes, int channel);
-    // One name per channel 1..count: names[code], code 3 reads as names[2].
-    static QStringList functionNames(const QByteArray &codes, int count, const QStringList &names);
-
+    // ---- Register contents ----------------------------------------------------------
     // Doubles (4 registers each) from `reg`.
     bool getDoubles(int reg, int count, QList<double> &values, const TryPolicy &policy);
     bool setDoubles(int reg, const QList<double> &values);
     // Two floats (4 registers) from `reg`, one try / written there.
     bool getFloatPair(int reg, float &a, float &b);
     bool setFloatPair(int reg, float a, float b);
-    // Values and resistances of channels first+1 .. first+count (blocks of
-    // the collectors of up to 16 channels); retried reads.
-    bool getTemp(int first, int count, QList<double> &values);
-    bool getResistance(int first, int count, QList<double> &values);
-    // The four doubles of a coefficient block (index = channel - 1).
-    bool getCoefficient(int index, double &d0, double &d1, double &d2, double &d3);
-    bool setCoefficient(int index, double d0, double d1, double d2, double d3);
-    // Coefficients of a thermistor channel whose block at `reg` holds the four
-    // doubles of a double function, or (fourDoubles false, "Other") the two
-    // floats Rp and beta in its first four registers; shown in and read from
-    // the record's coefficient columns (ChannelRules).
-    bool getThermistorCoefficients(int reg, bool fourDoubles, Struct_Channel &channel);
-    bool setThermistorCoefficients(int reg, bool fourDoubles, const Struct_Channel &channel);
-    // Third and fourth double of the block (gain M, offset B).
-    bool getScale(int index, float &m, float &b);
-    bool setScale(int index, double m, double b);   // writes 0, 0, M, B
-
-    // ---- Block reads (raw bytes) ----------------------------------------------
-    // Read one block reply of blockLength bytes (RTU) or of its MBAP length
-    // (TCP) from the receive buffer; deliver it from the address byte on,
-    // without CRC or header. The byte-count byte is not read: blocks may be
-    // longer than 255 bytes.
-    bool ReadChannelRTU(QByteArray &block);
-    bool ReadChannelTCP(QByteArray &block);
 
     // ---- State ----------------------------------------------------------------
+    const ModbusProfile &profile;
     Options options;
+    ModbusRegisterMap map;
     bool rtuMode = true;
     QString moduleAddress;             // learnt by the probe at every Open
-    const QString mbapHead = QStringLiteral("00000000");
-    int blockLength = 0;               // bytes of a complete RTU block reply
-
-    // Lists served by the accessors above; filled by the model's constructor.
-    QStringList speedList;
-    QStringList commList;
-    QStringList baudList;
-    QString defaultBaud = QStringLiteral("9600");
-    QStringList filterList;
-
-    // Fills baudList with the first `count` family rates (ArvelConstants).
-    void setBaudList(int count);
 
 private:
-    // The reply-reader loops. An RTU frame: frameBytes(buffer) gives the
-    // length the header announces (-1: not a frame to take, 0: not known
-    // yet); the frame comes back with its CRC, checked. A Modbus TCP frame:
-    // header and length field checked, accept(pdu) decides on the rest; the
-    // PDU comes back. A failure clears the receive buffer and logs it.
-    bool takeRtuFrame(int polls, int pollMs,
-                      const std::function<int(const QByteArray &)> &frameBytes, QByteArray &frame);
-    bool takeTcpFrame(int polls, int pollMs, const std::function<bool(const QByteArray &)> &accept,
-                      QByteArray &body);
+    // RTU or Modbus TCP framing from now on (rtuMode follows).
+    void useFraming(bool rtu);
+    bool readText(const Modbus::Framing &f, QString &reply);
+    // A one-register setting in the map's write form.
+    bool writeSetting(int reg, quint16 value);
     bool readFailed();   // logs and clears the receive buffer, marks the try unanswered; false
     void drainLine();    // the drain of WriteData after an unanswered try
     bool waitLinkOpen();
-    quint8 addressByte() const;
     QString finishReply(const QByteArray &bytes) const;
 
+    const Modbus::RtuFraming rtuFraming;
+    const Modbus::TcpFraming tcpFraming;
+    const Modbus::Framing *currentFraming = &rtuFraming;
     qint64 unansweredSince = -1;       // Timing::nowMs() of the last unanswered try; -1: none
 };

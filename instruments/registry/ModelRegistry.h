@@ -10,10 +10,12 @@ class Collection;
 // The model registry: turns the model text stored with a collector into a
 // driver object, and gives the model lists the pages offer.
 //
-// Every model is one row of the table in ModelRegistry.cpp: its text and the
-// driver it creates. A model whose driver is not built yet has no factory in
-// its row and CreateCollection gives null for it ("not available" for every
-// caller); adding that driver is filling in its row.
+// The registry keeps the model lists (the 46 default texts in their order,
+// the legacy texts); which driver a text creates is said by the rows of the
+// driver families (for example drivers/modbus/ArvelModels.cpp), each of
+// which names its model texts. A text that no family's row names yet gives
+// null ("not available" for every caller); adding that model is adding its
+// family's row.
 //
 // "config.ini" (working directory, INI, UTF-8) holds "/Acquisition/Mode",
 // the supported model list, and "/Name/<legacy Fenwy name>", the model text

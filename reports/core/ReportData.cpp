@@ -2,15 +2,11 @@
 
 #include <QDebug>
 
-#include <cfloat>
-#include <cmath>
-#include <limits>
 
 namespace {
 
 const QString kTimeText = QStringLiteral("MM-dd hh:mm:ss.zzz");
 const QString kSegmentTimeText = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void logLeftOut(int wrongCount, int badTime, int channels)
 {
@@ -195,36 +191,11 @@ QStringList ReportData::DataRow(int record) const
 
 ReportData::Figures ReportData::RowFigures(const double *values, int count, const int *indexes)
 {
-    Figures f;
-    double max = -DBL_MAX;
-    double min = DBL_MAX;
-    bool maxFound = false;
-    bool minFound = false;
-    double sum = 0;
-    for (int i = 0; i < count; ++i) {
-        const double x = values[indexes ? indexes[i] : i];
-        sum += x;
-        if (x > max) {
-            max = x;
-            f.MaxChannel = i;
-            maxFound = true;
-        }
-        if (x < min) {
-            min = x;
-            f.MinChannel = i;
-            minFound = true;
-        }
-    }
-    f.Max = maxFound ? max : kNaN;
-    f.Min = minFound ? min : kNaN;
-    f.Mean = sum / count;
-    double squares = 0;
-    for (int i = 0; i < count; ++i) {
-        const double d = values[indexes ? indexes[i] : i] - f.Mean;
-        squares += d * d;
-    }
-    f.Deviation = std::sqrt(squares / count);
-    return f;
+    QList<double> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list.append(values[indexes ? indexes[i] : i]);
+    return GroupStatistics::Compute(list);
 }
 
 QStringList ReportData::HorizontalHeaders(const QString &word)
@@ -241,9 +212,9 @@ QStringList ReportData::HorizontalRow(int record, int group) const
     const Figures f = RowFigures(m_Samples.Values(record), indexes.size(), indexes.constData());
     return {TimeText(record),
             Number(f.Max),
-            labels.value(f.MaxChannel),
+            labels.value(f.MaxIndex),
             Number(f.Min),
-            labels.value(f.MinChannel),
+            labels.value(f.MinIndex),
             Number(f.Mean),
             Number(f.Max - f.Mean),
             Number(f.Mean - f.Min),
@@ -260,44 +231,16 @@ QStringList ReportData::VerticalHeaders(const QString &word)
 QVector<ReportData::Figures> ReportData::ChannelFigures(const Segment &segment, int group) const
 {
     const QVector<int> &indexes = GroupIndexes(group);
-    const int g = indexes.size();
-    QVector<Figures> out(g);
-    QVector<double> sum(g, 0.0);
-    QVector<double> max(g, -DBL_MAX);
-    QVector<double> min(g, DBL_MAX);
-    QVector<bool> maxFound(g, false);
-    QVector<bool> minFound(g, false);
-    const int n = RecordsIn(segment);
-    for (int r = segment.Start; r <= segment.End; ++r) {
-        const double *v = m_Samples.Values(r);
-        for (int p = 0; p < g; ++p) {
-            const double x = v[indexes.at(p)];
-            sum[p] += x;
-            if (x > max[p]) {
-                max[p] = x;
-                maxFound[p] = true;
-            }
-            if (x < min[p]) {
-                min[p] = x;
-                minFound[p] = true;
-            }
-        }
+    QVector<Figures> out;
+    out.reserve(indexes.size());
+    QList<double> values;
+    values.reserve(RecordsIn(segment));
+    for (int channel : indexes) {
+        values.clear();
+        for (int r = segment.Start; r <= segment.End; ++r)
+            values.append(m_Samples.Value(r, channel));
+        out.append(GroupStatistics::Compute(values));
     }
-    for (int p = 0; p < g; ++p) {
-        out[p].Max = maxFound[p] ? max[p] : kNaN;
-        out[p].Min = minFound[p] ? min[p] : kNaN;
-        out[p].Mean = sum[p] / n;
-    }
-    QVector<double> squares(g, 0.0);
-    for (int r = segment.Start; r <= segment.End; ++r) {
-        const double *v = m_Samples.Values(r);
-        for (int p = 0; p < g; ++p) {
-            const double d = v[indexes.at(p)] - out[p].Mean;
-            squares[p] += d * d;
-        }
-    }
-    for (int p = 0; p < g; ++p)
-        out[p].Deviation = std::sqrt(squares[p] / n);
     return out;
 }
 
@@ -315,54 +258,30 @@ QStringList ReportData::ChannelRow(const QString &label, const Figures &f) const
 
 QStringList ReportData::Summary(const QVector<Figures> &channels, int group) const
 {
-    const QStringList &labels = GroupLabels(group);
-    double maxMean = -DBL_MAX, minMean = DBL_MAX, maxMax = -DBL_MAX, minMin = DBL_MAX;
-    int maxMeanAt = 0, minMeanAt = 0, maxMaxAt = 0, minMinAt = 0;
-    bool maxMeanFound = false, minMeanFound = false, maxMaxFound = false, minMinFound = false;
-    double meanSum = 0;
-    for (int i = 0; i < channels.size(); ++i) {
-        const Figures &f = channels.at(i);
-        meanSum += f.Mean;
-        if (f.Mean > maxMean) {
-            maxMean = f.Mean;
-            maxMeanAt = i;
-            maxMeanFound = true;
-        }
-        if (f.Mean < minMean) {
-            minMean = f.Mean;
-            minMeanAt = i;
-            minMeanFound = true;
-        }
-        if (f.Max > maxMax) {
-            maxMax = f.Max;
-            maxMaxAt = i;
-            maxMaxFound = true;
-        }
-        if (f.Min < minMin) {
-            minMin = f.Min;
-            minMinAt = i;
-            minMinFound = true;
-        }
+    // Over the channels: the largest and smallest mean, the largest of the
+    // largest values, the smallest of the smallest, and the mean of the
+    // channel means (not of all values).
+    QList<double> means, maxes, mins;
+    for (const Figures &f : channels) {
+        means << f.Mean;
+        maxes << f.Max;
+        mins << f.Min;
     }
-    if (!maxMeanFound)
-        maxMean = kNaN;
-    if (!minMeanFound)
-        minMean = kNaN;
-    if (!maxMaxFound)
-        maxMax = kNaN;
-    if (!minMinFound)
-        minMin = kNaN;
-    const double overall = meanSum / channels.size();
+    const GroupStatistics mean = GroupStatistics::Compute(means);
+    const GroupStatistics largest = GroupStatistics::Compute(maxes);
+    const GroupStatistics smallest = GroupStatistics::Compute(mins);
+    const QStringList &labels = GroupLabels(group);
     const QString slash = QStringLiteral("/");
-    return {labels.value(minMeanAt) + slash + Number(minMean),
-            labels.value(maxMeanAt) + slash + Number(maxMean),
-            labels.value(maxMaxAt) + slash + Number(maxMax),
-            labels.value(minMinAt) + slash + Number(minMin),
+    const double overall = mean.Mean;
+    return {labels.value(mean.MinIndex) + slash + Number(mean.Min),
+            labels.value(mean.MaxIndex) + slash + Number(mean.Max),
+            labels.value(largest.MaxIndex) + slash + Number(largest.Max),
+            labels.value(smallest.MinIndex) + slash + Number(smallest.Min),
             Number(overall),
-            Number(maxMax - overall),
-            Number(maxMean - overall),
-            Number(overall - minMin),
-            Number(overall - minMean),
+            Number(largest.Max - overall),
+            Number(mean.Max - overall),
+            Number(overall - smallest.Min),
+            Number(overall - mean.Min),
             QString()};
 }
 

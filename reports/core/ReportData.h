@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "GroupStatistics.h"
 #include "ReportSamples.h"
 #include "Tool.h"
 
@@ -24,11 +25,10 @@ struct Struct_ReportData
 // with their sample ranges, the selected pages and every table row as text.
 // The writers differ only in layout.
 //
-// Numbers are written fixed-point with Precision decimals. Statistics use
-// the population standard deviation, and a largest or smallest value is
-// credited to the first channel that holds it. A figure that no value
-// supports (every value of its list "nan") is written as "nan", never as
-// the search's starting bound.
+// Numbers are written fixed-point with Precision decimals. The statistics
+// are those of GroupStatistics: population standard deviation, a largest or
+// smallest value credited to the first channel that holds it, and a stored
+// "nan" shown as "nan", never as a search bound.
 class ReportData
 {
     Q_DECLARE_TR_FUNCTIONS(ReportData)
@@ -44,16 +44,8 @@ public:
     };
 
     // Figures of one list of values (a horizontal row, or one channel over
-    // a segment).
-    struct Figures
-    {
-        double Max = 0;
-        double Min = 0;
-        double Mean = 0;
-        double Deviation = 0;
-        int MaxChannel = 0; // position in the list
-        int MinChannel = 0;
-    };
+    // a segment), with positions into that list.
+    using Figures = GroupStatistics;
 
     int Precision = 2;
     Tool::Struct_Parameters Project;

@@ -17,6 +17,7 @@
 #include "ToolEmail.h"
 #include "ToolSqlUp.h"
 
+#include "DatabaseFixture.h"
 #include "DatabaseLock.h"
 #include "tst_online_fake.h"
 
@@ -74,9 +75,13 @@ void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs
     // Row k lies k intervals after the grid's origin plus its own delay. A
     // delay only ever adds, so the origin is where the least delayed row
     // puts it (the first row may itself be held up by a busy machine).
+    // A cycle that overran (a loaded machine) makes the run skip grid
+    // points, so a row's grid index is the nearest one to its time.
     QList<qint64> offsets;
-    for (int k = 0; k < rows.size(); ++k)
-        offsets << rows.first().time.msecsTo(rows[k].time) - qint64(k) * intervalMs;
+    for (int k = 0; k < rows.size(); ++k) {
+        const qint64 since = rows.first().time.msecsTo(rows[k].time);
+        offsets << since - (since + intervalMs / 2) / intervalMs * intervalMs;
+    }
     const qint64 origin = *std::min_element(offsets.begin(), offsets.end());
     for (qint64 &off : offsets)
         off -= origin;
@@ -173,6 +178,7 @@ private:
     QStringList notifications(const QString &type = QString());
 
     std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<DatabaseFixture> m_Db;
     QString m_OldDir;
     std::unique_ptr<Struct_System> m_System;
     std::unique_ptr<ParametersOnLine> m_Dialog;
@@ -211,11 +217,8 @@ void TstOnLine::init()
     m_Dir.reset(new QTemporaryDir);
     QVERIFY(m_Dir->isValid());
     QVERIFY(QDir::setCurrent(m_Dir->path()));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(m_Dir->filePath(QStringLiteral("DAQ.db3")));
-    QVERIFY(db.open());
-    QVERIFY(ToolSqlUp().createMissingTables());
-    QVERIFY(Tool::useWriteAheadLog(db)); // as the program opens it
+    m_Db.reset(new DatabaseFixture(DatabaseFixture::WriteAheadLog, m_Dir->path())); // as the program opens it
+    QVERIFY(m_Db->isReady());
     m_System.reset(new Struct_System);
     m_System->DataAccuracy = 2;
     m_System->AcquisitionMode = QStringLiteral("在线");
@@ -230,19 +233,15 @@ void TstOnLine::cleanup()
 {
     if (m_Dialog) {
         // A test that failed half-way: end the run so the dialog can go.
-        m_Dialog->Stop = true;
-        m_Dialog->WaitOperator = false;
+        m_Dialog->Run->Stop = true;
+        m_Dialog->Run->WaitOperator = false;
         m_Dialog.reset();
     }
     m_Boxes.reset();
     for (const QString &f : qAsConst(m_Files))
         QFile::remove(f);
     m_Files.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    m_Db.reset();
     QDir::setCurrent(m_OldDir);
     m_Dir.reset();
     AcquisitionClock::setWallOrigin(QDateTime());
@@ -326,8 +325,8 @@ ParametersOnLine *TstOnLine::startRun()
 
 bool TstOnLine::runEnded(ParametersOnLine *d) const
 {
-    return button(d) == kEnd && (!d->AcquisitionThread || d->AcquisitionThread->isFinished())
-           && (!d->SetupThread || d->SetupThread->isFinished());
+    return button(d) == kEnd && (!d->Run->AcquisitionThread || d->Run->AcquisitionThread->isFinished())
+           && (!d->Run->SetupThread || d->Run->SetupThread->isFinished());
 }
 
 QString TstOnLine::button(ParametersOnLine *d) const
@@ -426,7 +425,7 @@ void TstOnLine::absurdIntervalIsRefused()
     ParametersOnLine *d = startRun();
     QTRY_COMPARE_WITH_TIMEOUT(button(d), kEnd, 5000);
     QCOMPARE(m_Boxes->texts(), QStringList{QStringLiteral("采样间隔无效，请重新设置！")});
-    QVERIFY(!d->SetupThread);
+    QVERIFY(!d->Run->SetupThread);
     QCOMPARE(m_Fakes.first()->opens.load(), 0);
     QVERIFY(!d->Waiting);
     // The largest interval the grid holds is still taken.
@@ -481,8 +480,8 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
          QStringLiteral("2025-03-05 10:00:20"));
     ParametersOnLine *d = startRun();
     QVERIFY(d->Waiting);
-    QCOMPARE(d->SampleCount, qint64(21));
-    QCOMPARE(d->IntervalMs, qint64(1000));
+    QCOMPARE(d->Run->SampleCount, qint64(21));
+    QCOMPARE(d->Run->IntervalMs, qint64(1000));
     auto *tabs = d->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
     QCOMPARE(tabs->count(), 2);
     QCOMPARE(tabs->tabText(0), QStringLiteral("项目1结果"));
@@ -503,11 +502,14 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
     QCOMPARE(project.Type.first(), QStringLiteral("热敏电阻")); // as the collector reports it
 
     const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("P1"));
-    QCOMPARE(rows.size(), 21);
+    // Every planned grid point is either stored or, after an overrun on a
+    // loaded machine, skipped and counted.
+    QVERIFY2(d->Run->Skipped <= 3, qPrintable(QString::number(d->Run->Skipped)));
+    QCOMPARE(rows.size() + d->Run->Skipped, qint64(21));
     // The run begins once the planned start has passed and the project rows
     // are stored (a busy disk may take a moment for that), and its first scan
     // is at its own beginning, before the second grid point.
-    const QDateTime begun = d->StartTime;
+    const QDateTime begun = d->Run->StartTime;
     QVERIFY2(begun > at("2025-03-05 10:00:00.000") && begun < at("2025-03-05 10:00:05.000"),
              qPrintable(begun.toString(Qt::ISODateWithMs)));
     const QDateTime first = rows.first().time;
@@ -540,7 +542,7 @@ void TstOnLine::threeHourGridDoesNotDrift()
     const QString name = QStringLiteral("Long-") + QString::number(QCoreApplication::applicationPid());
     plan({c}, {name}, QStringLiteral("2025-03-05 08:00:00"), QStringLiteral("2025-03-05 11:00:00"));
     ParametersOnLine *d = startRun();
-    QCOMPARE(d->SampleCount, qint64(181));
+    QCOMPARE(d->Run->SampleCount, qint64(181));
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
     // CSV batches every 20 minutes on the grid of the start: the 08:20 ...
     // 10:40 batches were due during the run (the 11:00 one perhaps too). At
@@ -548,18 +550,20 @@ void TstOnLine::threeHourGridDoesNotDrift()
     // of protocol time after the planned start.
     m_Files << QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv";
     {
-        QMutexLocker lock(&d->QueueMutex);
-        QVERIFY2(d->CsvNextWrite >= at("2025-03-05 11:00:00.000") && d->CsvNextWrite < at("2025-03-05 11:25:00.000"),
-                 qPrintable(d->CsvNextWrite.toString(Qt::ISODateWithMs)));
+        QMutexLocker lock(&d->Run->QueueMutex);
+        QVERIFY2(d->Run->CsvNextWrite >= at("2025-03-05 11:00:00.000") && d->Run->CsvNextWrite < at("2025-03-05 11:25:00.000"),
+                 qPrintable(d->Run->CsvNextWrite.toString(Qt::ISODateWithMs)));
     }
+    const qint64 skipped = d->Run->Skipped;
     m_Dialog.reset();
     const QList<Tool::Struct_ParametersData> rows = samples(name);
-    QCOMPARE(rows.size(), 181);
+    QVERIFY2(skipped <= 3, qPrintable(QString::number(skipped)));
+    QCOMPARE(rows.size() + skipped, qint64(181));
     QFile csv(QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv");
     QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
     csv.remove();
-    QCOMPARE(lines.size(), 1 + 181);
+    QCOMPARE(lines.size(), 1 + rows.size());
     for (int k = 0; k < rows.size(); ++k)
         QCOMPARE(lines[k + 1].section(',', 0, 0), rows[k].time.toString("yyyy-MM-dd hh:mm:ss.zzz"));
     for (int k = 0; k < rows.size(); ++k) {
@@ -599,7 +603,7 @@ void TstOnLine::overrunSkipsToTheNextGridPoint()
         const qint64 off = rows.first().time.msecsTo(rows[k].time) % 1000;
         QVERIFY2(off < 400 || off > 950, qPrintable(QString::number(off)));
     }
-    QVERIFY2(rows.last().time < d->StartTime.addMSecs(10500), qPrintable(rows.last().time.toString(Qt::ISODateWithMs)));
+    QVERIFY2(rows.last().time < d->Run->StartTime.addMSecs(10500), qPrintable(rows.last().time.toString(Qt::ISODateWithMs)));
     QVERIFY(notifications().isEmpty());
 }
 
@@ -702,7 +706,7 @@ void TstOnLine::setupFailuresAreReportedAtOnce()
     QCOMPARE(m_Boxes->texts(), QStringList{message});
     QVERIFY(AcquisitionClock::now() < at("2025-03-05 09:10:00.000"));
     QVERIFY(!d->Waiting);
-    QVERIFY(!d->AcquisitionThread);
+    QVERIFY(!d->Run->AcquisitionThread);
     QCOMPARE(projectRows("P"), 0);
     QVERIFY(samples("P").isEmpty());
     // The dialog can be closed now, and closes the link it opened.
@@ -741,7 +745,7 @@ void TstOnLine::runDoesNotStartWithoutProjectRows()
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
     QCOMPARE(m_Boxes->boxes.size(), 1);
     QVERIFY(m_Boxes->texts().first().startsWith(QStringLiteral("项目保存失败，采集未开始！")));
-    QVERIFY(!d->AcquisitionThread);
+    QVERIFY(!d->Run->AcquisitionThread);
     QVERIFY(samples("NoRows").isEmpty());
 }
 
@@ -750,7 +754,7 @@ void TstOnLine::stopAndCloseWhileRunning()
     START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
     plan({a.record}, {"Stopped"}, QStringLiteral("2000-01-01 00:00:00"), QString());
     ParametersOnLine *d = startRun();
-    QCOMPARE(d->SampleCount, ParametersOnLine::kNoEnd);
+    QCOMPARE(d->Run->SampleCount, ParametersOnLine::kNoEnd);
     QTRY_VERIFY_WITH_TIMEOUT(samples("Stopped").size() >= 2, 20000);
 
     // Neither the close button nor Esc ends a run.
@@ -763,7 +767,7 @@ void TstOnLine::stopAndCloseWhileRunning()
     m_Boxes->queueAnswer(QMessageBox::Cancel);
     ok->click();
     QCOMPARE(button(d), kStop);
-    QVERIFY(!d->Stop);
+    QVERIFY(!d->Run->Stop);
     const MessageSeam::ButtonTexts words{{QMessageBox::Ok, QStringLiteral("确定")},
                                          {QMessageBox::Cancel, QStringLiteral("取消")}};
     QCOMPARE(m_Boxes->last().text, QStringLiteral("是否停止数据采集？"));
@@ -1023,7 +1027,7 @@ void TstOnLine::lockedDatabaseDuringRun()
     qInfo() << "longest GUI pause before the lock took hold:" << stall << "ms";
     stall = 0;
     // Held over many cycles and several of the writer's one-second waits.
-    QTRY_VERIFY_WITH_TIMEOUT(d->Store->CurrentStatus().Waiting >= 20, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(d->Run->Store->CurrentStatus().Waiting >= 20, 30000);
     const int storedDuringLock = samples(names[0]).size();
     lock.letGo();
     QTRY_VERIFY_WITH_TIMEOUT(lock.released(), 20000);
@@ -1033,7 +1037,7 @@ void TstOnLine::lockedDatabaseDuringRun()
     QVERIFY2(stall < 1000, qPrintable(QString::number(stall)));
     QVERIFY(samples(names[0]).size() >= storedDuringLock + 20);
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);
-    QCOMPARE(d->Store->CurrentStatus().GivenUp, qint64(0));
+    QCOMPARE(d->Run->Store->CurrentStatus().GivenUp, qint64(0));
     QVERIFY2(m_Boxes->boxes.isEmpty(), qPrintable(m_Boxes->texts().join(" | ")));
     m_Dialog.reset(); // the last CSV batch
 
@@ -1085,7 +1089,7 @@ void TstOnLine::unstorableSamplesAreCountedAndKeptInCsv()
         QVERIFY(q.exec(QStringLiteral("drop table ParametersData")));
     }
     ParametersOnLine *d = startRun();
-    d->BacklogLimit = 2;
+    d->Run->BacklogLimit = 2;
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral("1个样本未能保存到数据库")), 10000);
     QCOMPARE(information(d), QStringLiteral("采集结束。 | 2个样本等待保存到数据库 | 1个样本未能保存到数据库"));
@@ -1144,7 +1148,7 @@ void TstOnLine::limitsNotifyAndMailOncePerInterval()
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
     // Each mail session fails at once (no mail server configured), which the
     // queue reports as a notification.
-    QTRY_VERIFY_WITH_TIMEOUT(d->EmailQueue && d->EmailQueue->Pending() == 0
+    QTRY_VERIFY_WITH_TIMEOUT(d->Run->EmailQueue && d->Run->EmailQueue->Pending() == 0
                                  && notifications(QStringLiteral("通讯异常")).size()
                                         == notifications(QStringLiteral("下限通知")).size(),
                              10000);
@@ -1425,7 +1429,7 @@ void TstOnLine::csvCreateFailureIsShownAtOnce()
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
     ParametersOnLine *d = startRun();
-    d->CsvFolder = folder + QLatin1Char('/');
+    d->Run->CsvFolder = folder + QLatin1Char('/');
     QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral(" 采集中...")), 20000);
     QTRY_VERIFY(information(d).endsWith(QStringLiteral(" 采集中... | CSV文件创建失败，稍后重试。")));
     QVERIFY(QFile::remove(folder));

@@ -1,6 +1,7 @@
 // The run's database writer against a real SQLite file whose write lock
 // another process (Python) takes and holds: nothing a run hands over is
 // lost or stored twice, the wait is reported, the backlog stays bounded.
+#include "DatabaseFixture.h"
 #include "DatabaseLock.h"
 #include "OnLineStore.h"
 #include "Timing.h"
@@ -72,31 +73,21 @@ private:
     QList<int> stored();
     QList<Tool::Struct_AuditLog> notifications();
 
-    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<DatabaseFixture> m_Db;
     QString m_File;
 };
 
 void TstOnLineStore::init()
 {
     Timing::setSpeedUp(1.0);
-    m_Dir.reset(new QTemporaryDir);
-    QVERIFY(m_Dir->isValid());
-    m_File = m_Dir->filePath(QStringLiteral("DAQ.db3"));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(m_File);
-    QVERIFY(db.open());
-    QVERIFY(ToolSqlUp().createMissingTables());
-    QVERIFY(Tool::useWriteAheadLog(db)); // as the program opens it
+    m_Db.reset(new DatabaseFixture(DatabaseFixture::WriteAheadLog)); // as the program opens it
+    QVERIFY(m_Db->isReady());
+    m_File = m_Db->path;
 }
 
 void TstOnLineStore::cleanup()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
-    m_Dir.reset();
+    m_Db.reset();
 }
 
 OnLineStore::Settings TstOnLineStore::settings() const
@@ -220,7 +211,7 @@ void TstOnLineStore::projectRows()
     OnLineStore::Settings s = settings();
     s.Cancel = &cancel;
     if (obstacle == QLatin1String("file"))
-        s.DatabasePath = m_Dir->filePath(QStringLiteral("missing/DAQ.db3"));
+        s.DatabasePath = m_Db->file(QStringLiteral("missing/DAQ.db3"));
     if (obstacle == QLatin1String("table")) {
         QSqlQuery q;
         QVERIFY(q.exec(QStringLiteral("drop table Parameters")));

@@ -1,42 +1,11 @@
 #pragma once
 
-// Shared set-up of the project and channel dialog tests: a fresh "DAQ.db3"
-// with all tables on the default connection, and collector records.
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
+// Shared set-up of the project and channel dialog tests: collector records
+// and stored projects (the database is DatabaseFixture's).
 #include <QtTest>
 
+#include "DatabaseFixture.h"
 #include "Tool.h"
-#include "ToolSqlUp.h"
-
-class ProjectDb
-{
-public:
-    ProjectDb()
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(m_dir.filePath(QStringLiteral("DAQ.db3")));
-        db.open();
-        ToolSqlUp().createMissingTables();
-    }
-    ~ProjectDb()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
-    }
-    static bool exec(const QString &sql)
-    {
-        QSqlQuery q;
-        return q.exec(sql);
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 // A collector record with channels "<first>".."<first + n - 1>" in °C.
 inline Tool::Struct_Collection collector(const QString &model, const QString &serial, int channels = 2,

@@ -74,7 +74,7 @@ private slots:
 
     void onlineModeOffersConnectedCollectors()
     {
-        ProjectDb db;
+        DatabaseFixture db;
         Struct_System sys;
         sys.ConnectedCollection = connected();
         ParametersMode d;
@@ -108,7 +108,7 @@ private slots:
     // switching back restores the online choices.
     void importModeOffersStoredImportModels()
     {
-        ProjectDb db;
+        DatabaseFixture db;
         QVERIFY(Tool::addCollection(collector(QStringLiteral("Arvel-NTC-16CH"), QStringLiteral("X1"))));
         QVERIFY(Tool::addCollection(collector(QStringLiteral("Lurren"), QStringLiteral("L9"))));
         QVERIFY(Tool::addCollection(collector(QStringLiteral("Fenwy-NTC"), QStringLiteral("F0"))));
@@ -216,7 +216,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(bool, accepted);
 
-        ProjectDb db;
+        DatabaseFixture db;
         for (const QString &s : stored)
             QVERIFY(storeProject(s));
         Struct_System sys;
@@ -255,8 +255,8 @@ private slots:
 
     void unreadableProjectTable()
     {
-        ProjectDb db;
-        QVERIFY(ProjectDb::exec(QStringLiteral("drop table Parameters")));
+        DatabaseFixture db;
+        QVERIFY(DatabaseFixture::exec(QStringLiteral("drop table Parameters")));
         Struct_System sys;
         sys.ConnectedCollection = connected();
         ParametersMode d;
@@ -272,7 +272,7 @@ private slots:
     // Only the counted names and boxes are written, whatever the others hold.
     void writesOnlyCountedChoices()
     {
-        ProjectDb db;
+        DatabaseFixture db;
         Struct_System sys;
         sys.ConnectedCollection = connected();
         sys.ProjectCollection = connected(); // an earlier run's choice
@@ -307,7 +307,7 @@ private slots:
 
     void timesStartAtNowAndRefuseBefore2020()
     {
-        ProjectDb db;
+        DatabaseFixture db;
         Struct_System sys;
         sys.ConnectedCollection = connected();
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -325,7 +325,7 @@ private slots:
     // again by the next project dialog.
     void quotedNameRoundTrip()
     {
-        ProjectDb db;
+        DatabaseFixture db;
         const QString name = QStringLiteral("Oven 'A'; \"hot\" -- 炉温");
         Struct_System sys;
         sys.ConnectedCollection = connected();

@@ -13,7 +13,9 @@
 
 #include <memory>
 
+#include "DatabaseFixture.h"
 #include "EmailSecretSource.h"
+#include "LogCapture.h"
 #include "Tool.h"
 #include "ToolEmail.h"
 #include "ToolSqlUp.h"
@@ -48,16 +50,6 @@ private:
     QString m_Failure;
 };
 
-// Every message of the process, to prove no secret is ever logged.
-QStringList g_Log;
-QtMessageHandler g_Previous = nullptr;
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &msg)
-{
-    g_Log << msg;
-    if (g_Previous)
-        g_Previous(type, context, msg);
-}
-
 } // namespace
 
 class TestToolEmail : public QObject
@@ -66,6 +58,9 @@ class TestToolEmail : public QObject
 
 private:
     QTemporaryDir m_Dir;
+    // Every message of the process, to prove no secret is ever logged.
+    std::unique_ptr<LogCapture> m_Log;
+    std::unique_ptr<DatabaseFixture> m_Db;
     TestSmtpServer m_Server;
     quint16 m_Port = 0;
     QString m_Cert, m_Out;
@@ -95,7 +90,7 @@ private:
 
     void noSecretLogged()
     {
-        for (const QString &line : qAsConst(g_Log)) {
+        for (const QString &line : m_Log->lines()) {
             QVERIFY2(!line.contains(QString::fromLatin1(kPassword)), qPrintable(line));
             QVERIFY2(!line.contains(QString::fromLatin1(kPassword.toBase64())), qPrintable(line));
         }
@@ -105,7 +100,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_Dir.isValid());
-        g_Previous = qInstallMessageHandler(capture);
+        m_Log.reset(new LogCapture(LogCapture::PassOn));
         QVERIFY2(m_Server.Start(m_Dir.path(), kAccount, kPassword, {kRefused}),
                  "the test SMTP server did not come up");
         m_Port = m_Server.Port;
@@ -114,22 +109,21 @@ private slots:
 
         // Notification rows of the mail queue go to a real database file.
         QVERIFY(QDir::setCurrent(m_Dir.path()));
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
-        db.setDatabaseName(m_Dir.filePath("DAQ.db3"));
-        QVERIFY(db.open());
-        QVERIFY(ToolSqlUp().createMissingTables());
+        m_Db.reset(new DatabaseFixture(0, m_Dir.path()));
+        QVERIFY(m_Db->isReady());
     }
 
     void cleanupTestCase()
     {
         m_Server.Stop();
-        qInstallMessageHandler(g_Previous);
+        m_Db.reset();
+        m_Log.reset();
     }
 
     void init()
     {
         QFile::remove(m_Out);
-        g_Log.clear();
+        m_Log->clear();
     }
 
     void successWithHeadersAndBody()
@@ -197,7 +191,7 @@ private slots:
                  qPrintable(mail.LastError()));
         QVERIFY(!mail.SendMails({"a@daq.test"}, "s", "b"));
         QVERIFY(received().isEmpty());
-        for (const QString &line : qAsConst(g_Log))
+        for (const QString &line : m_Log->lines())
             QVERIFY2(!line.contains("wrongwrongwrongw") && !line.contains(QByteArray("wrongwrongwrongw").toBase64()),
                      qPrintable(line));
     }
@@ -390,7 +384,7 @@ private slots:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(notes, QStringList{QStringLiteral("通讯异常|5封报警邮件未能发送。")});
         bool loggedUnsent = false, loggedPushedOut = false;
-        for (const QString &line : qAsConst(g_Log)) {
+        for (const QString &line : m_Log->lines()) {
             loggedUnsent = loggedUnsent || (line.contains("not sent") && line.contains("waiting 2"));
             loggedPushedOut = loggedPushedOut || (line.contains("queue is full") && line.contains("pushed out 1"));
         }

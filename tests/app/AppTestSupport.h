@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "DatabaseFixture.h"
+
 // Runs a test in a fresh, empty working directory and goes back afterwards.
 class ScratchDir
 {
@@ -36,45 +38,6 @@ inline bool copyTranslations()
     }
     return ok;
 }
-
-// A second connection on a database file, for checking what the program wrote.
-class Inspect
-{
-public:
-    explicit Inspect(const QString &file, const QString &name = QStringLiteral("inspect"))
-        : m_name(name)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        db.open();
-    }
-    ~Inspect()
-    {
-        QSqlDatabase::database(m_name).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QStringList column(const QString &sql)
-    {
-        QStringList out;
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        if (!q.exec(sql))
-            return {QStringLiteral("<error: %1>").arg(q.lastError().text())};
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
-    bool exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        return q.exec();
-    }
-
-private:
-    QString m_name;
-};
 
 // Output of a command-line tool, or a null string when it cannot run.
 inline QString runTool(const QString &program, const QStringList &args)

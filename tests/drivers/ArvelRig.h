@@ -17,12 +17,13 @@ constexpr double kSpeedUp = 10.0;
 class TestArvel12 : public CollectionArvel_12NTC_4RH
 {
 public:
+    using CollectionArvel_12NTC_4RH::CollectionArvel_12NTC_4RH;
     using ModbusHexCollection::exchange;
     using ModbusHexCollection::options;
-    using ModbusHexCollection::getChannelFunction;
-    using ModbusHexCollection::getTemp;
+    using ArvelCollection::getChannelFunction;
+    using ArvelCollection::getTemp;
     using ModbusHexCollection::setAddress;
-    using ModbusHexCollection::setChannelState;
+    using ArvelCollection::setChannelState;
     using ModbusHexCollection::setIP;
     using ModbusHexCollection::setPort;
 };

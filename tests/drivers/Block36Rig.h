@@ -11,9 +11,3 @@
 // failure paths (1.1 s block timeouts, 3 s reply timeouts, 300 ms pauses)
 // take a fraction of the time.
 constexpr double kBlockSpeedUp = 10.0;
-
-inline Struct_Channel channelRecord(int n, const QString &type, const QString &range,
-                                    const QString &wire, const QString &unit)
-{
-    return makeChannel(n, type, range, wire, unit);
-}

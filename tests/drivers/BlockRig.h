@@ -12,14 +12,6 @@
 // link waits), so failure paths take a fraction of a second.
 constexpr double kBlockSpeedUp = 10.0;
 
-// A channel record as the setup pages hand it over.
-inline Struct_Channel channelRecord(int n, const QString &unit, const QString &type = QString(),
-                                    const QString &range = QString(),
-                                    const QString &wire = QString())
-{
-    return makeChannel(n, type, range, wire, unit);
-}
-
 inline double simTemp(int n)
 {
     return SimModels::defaultReading(SimBlock::Quantity::Temperature, n);

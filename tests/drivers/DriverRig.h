@@ -4,6 +4,7 @@
 // (often a subclass exposing protected operations) against the collector
 // simulator of one model, over loopback TCP or over a socat pty opened with
 // the real QSerialPort, in RTU or in Modbus TCP framing.
+#include "ChannelRecord.h"
 #include "SimServer.h"
 #include "Struct_Channel.h"
 #include "Timing.h"
@@ -81,27 +82,6 @@ struct DriverRig
         return out;
     }
 };
-
-// A channel record as the setup pages hand it over.
-inline Struct_Channel makeChannel(int n, const QString &type, const QString &range,
-                                  const QString &wire, const QString &unit)
-{
-    Struct_Channel c;
-    c.channel = n;
-    c.Type = type;
-    c.Range = range;
-    c.Wire = wire;
-    c.Unit = unit;
-    return c;
-}
-
-inline QList<int> channelNumbers(const QList<Struct_Channel> &channels)
-{
-    QList<int> out;
-    for (const Struct_Channel &c : channels)
-        out << c.channel;
-    return out;
-}
 
 inline QStringList repeated(int times, const QString &text)
 {

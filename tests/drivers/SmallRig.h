@@ -10,9 +10,3 @@
 // Every protocol wait of the drivers runs this many times faster, so failure
 // paths (3 s reply timeouts, 1 s block timeouts, 3 s settle) take little time.
 constexpr double kSmallSpeedUp = 20.0;
-
-inline Struct_Channel record(int n, const QString &type, const QString &range, const QString &unit,
-                             const QString &wire = QStringLiteral("Auto"))
-{
-    return makeChannel(n, type, range, wire, unit);
-}

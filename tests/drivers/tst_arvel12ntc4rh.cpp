@@ -1,5 +1,7 @@
-// The 12-thermistor 4-humidity collector end to end against the simulator:
-// scans, channel configuration, coefficients and device parameters.
+// What the 12-thermistor 4-humidity collector does beyond the contract that
+// every model keeps (tst_conformance): its scan requests, the always-enabled
+// humidity channels, the function codes, the scale coefficients and the
+// checks of its device settings.
 #include "ArvelRig.h"
 
 namespace {
@@ -14,14 +16,6 @@ Struct_Channel ch(int n, const QString &unit, const QString &type = QString(),
     c.Wire = wire;
     return c;
 }
-
-QList<Struct_Channel> allChannels()
-{
-    QList<Struct_Channel> list;
-    for (int n = 1; n <= 16; ++n)
-        list << ch(n, n <= 12 ? "℃" : "%RH");
-    return list;
-}
 } // namespace
 
 class TstArvel12Ntc4Rh : public QObject
@@ -31,8 +25,6 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kSpeedUp); }
 
     void lists();
-    void scanEqualsRegisters_data() { DRIVER_LINK_ROWS(); }
-    void scanEqualsRegisters();
     void scanRequests_data();
     void scanRequests();
     void setCollectRefusesUnknownChannels_data();
@@ -49,8 +41,6 @@ private slots:
     void coefficientTextThatIsNoNumberIsRefused();
     void editableColumnsMatchStoredCoefficients_data();
     void editableColumnsMatchStoredCoefficients();
-    void getParameters_data() { DRIVER_LINK_ROWS(); }
-    void getParameters();
     void getParametersFailures();
     void setParametersWritesAll();
     void setParametersRefusesBadValues_data();
@@ -86,26 +76,6 @@ void TstArvel12Ntc4Rh::lists()
     QCOMPARE(items, QStringList{"keep"});
     QList<Struct_Channel> none;
     QVERIFY(!d.OpenCSV("x.csv", none));
-}
-
-void TstArvel12Ntc4Rh::scanEqualsRegisters()
-{
-    QFETCH(QString, kind);
-    ArvelRig rig;
-    START_DRIVER_RIG(rig, kind);
-    QVERIFY(rig.open());
-    rig.sim.registers().setFloat64(Arvel::RegValueBase + 4 * 6, -12.375); // channel 7
-    QVERIFY(rig.dev->SetCollect("标准", 1, allChannels()));
-    rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadScan(values));
-    QCOMPARE(values.size(), 16);
-    for (int n = 1; n <= 16; ++n) {
-        const double expected = n == 7 ? -12.375 : defaultValue(n);
-        QCOMPARE(values[n - 1], expected);
-    }
-    // All values in one request: 64 registers from 0x0019.
-    QCOMPARE(rig.sim.requests(), QList<QByteArray>{QByteArray::fromHex(rtu("010300190040").toLatin1())});
 }
 
 void TstArvel12Ntc4Rh::scanRequests_data()
@@ -406,25 +376,6 @@ void TstArvel12Ntc4Rh::editableColumnsMatchStoredCoefficients()
     }
     QCOMPARE(back.MX_B_M, editable[7] ? c.MX_B_M : 1.0f);
     QCOMPARE(back.MX_B_B, editable[8] ? c.MX_B_B : 0.0f);
-}
-
-void TstArvel12Ntc4Rh::getParameters()
-{
-    QFETCH(QString, kind);
-    ArvelRig rig;
-    START_DRIVER_RIG(rig, kind);
-    QVERIFY(rig.open());
-    QString serial, version, address, baud, ip, mask, port, filter;
-    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
-    QCOMPARE(serial, QString("ARV1240001"));
-    QCOMPARE(version, QString::fromLatin1(QByteArray::number(rig.sim.model().version, 16)
-                                              .rightJustified(4, '0')).toUpper());
-    QCOMPARE(address, QString("01"));
-    QCOMPARE(baud, QString("9600"));
-    QCOMPARE(ip, QString("192.168.1.100"));
-    QCOMPARE(mask, QString("255.255.255.0"));
-    QCOMPARE(port, QString("502"));
-    QCOMPARE(filter, QString("0"));
 }
 
 void TstArvel12Ntc4Rh::getParametersFailures()

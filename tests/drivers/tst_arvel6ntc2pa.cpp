@@ -1,5 +1,6 @@
-// The 6-thermistor 2-pressure collector against its simulator: lists, the
-// end-to-end path over TCP and pty, scans, channel checks and coefficients.
+// What the 6-thermistor 2-pressure collector does beyond the contract that
+// every model keeps (tst_conformance): lists, scans, channel checks, a
+// configuration that is only a mask, and coefficients.
 #include "CollectionArvel_6NTC_2Pa.h"
 #include "SmallRig.h"
 
@@ -11,12 +12,12 @@ const QString kPressure = QStringLiteral("压力");
 
 Struct_Channel thermistor(int n, const QString &unit = QStringLiteral("℃"))
 {
-    return record(n, kNtc, "R(T)", unit);
+    return makeChannel(n, kNtc, "R(T)", QStringLiteral("Auto"), unit);
 }
 
 Struct_Channel pressure(int n)
 {
-    return record(n, kPressure, "Auto", "Pa");
+    return makeChannel(n, kPressure, "Auto", QStringLiteral("Auto"), "Pa");
 }
 
 double temperature(int n) { return SimModels::defaultReading(Q::Temperature, n); }
@@ -39,8 +40,7 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kSmallSpeedUp); }
 
     void lists();
-    void endToEnd_data() { DRIVER_LINK_ROWS(); }
-    void endToEnd();
+    void setChannelsWritesOnlyTheMask();
     void scans_data();
     void scans();
     void setChannelsRefusesBeforeSending_data();
@@ -78,49 +78,17 @@ void TstArvel6Ntc2Pa::lists()
     QCOMPARE(d.GetParameterMask(), QList<bool>({true, true, true, true, true, true}));
 }
 
-void TstArvel6Ntc2Pa::endToEnd()
+// The functions follow from the channel numbers: of a configuration only
+// the enable mask goes to the module.
+void TstArvel6Ntc2Pa::setChannelsWritesOnlyTheMask()
 {
-    QFETCH(QString, kind);
     Rig rig(Arvel::Model6Ntc2Pa);
-    START_DRIVER_RIG(rig, kind);
-    QString result;
-    QVERIFY(rig.open(&result));
-    QCOMPARE(result, QString("ARV0620001"));
-
-    // Channels 2 and 5 in ℃, 4 in Ω, 7 in Pa: exactly these enabled.
-    const QList<Struct_Channel> active{thermistor(2), thermistor(4, "Ω"), thermistor(5), pressure(7)};
-    QString message = "kept";
-    QVERIFY(rig.dev->SetChannels(active, message));
-    QCOMPARE(message, QString("kept"));
-    QCOMPARE(rig.sim.registers().u32(Arvel::RegEnableMask32), quint32(0x5A));
-
-    QList<Struct_Channel> read;
-    QVERIFY(rig.dev->GetChannels(read));
-    QCOMPARE(channelNumbers(read), QList<int>({2, 4, 5, 7}));
-    QCOMPARE(read[0].Type, kNtc);
-    QCOMPARE(read[0].Range, QString("R(T)"));
-    QCOMPARE(read[0].Unit, QString("℃"));
-    QCOMPARE(read[3].Type, kPressure);
-    QCOMPARE(read[3].Range, QString("Auto"));
-    QCOMPARE(read[3].Unit, QString("Pa"));
-
-    rig.sim.registers().setFloat64(Arvel::RegValueBase + 4 * 4, -3.125);          // channel 5
-    rig.sim.registers().setFloat64(Arvel::RegResistanceBase + 4 * 3, 8765.4321);  // channel 4
-    QVERIFY(rig.dev->SetCollect("标准", 1, active));
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadScan(values));
-    QCOMPARE(values, QList<double>({temperature(2), 8765.4321, -3.125, pascal(7)}));
-    // Values then resistances of channels 1-7: 28 registers each.
-    QCOMPARE(rig.bodies(), QStringList({"01030019001C", "01030059001C"}));
-
-    QString serial, version, address, baud, ip, mask, port, filter;
-    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
-    QCOMPARE(serial, QString("ARV0620001"));
-    QCOMPARE(baud, QString("9600"));
-    QCOMPARE(ip, QString("192.168.1.100"));
-    QVERIFY(rig.dev->Close());
-    QVERIFY(!rig.dev->IsOpen());
+    QString message = "kept";
+    QVERIFY(rig.dev->SetChannels({thermistor(2), thermistor(4, "Ω"), thermistor(5), pressure(7)}, message));
+    QCOMPARE(message, QString("kept"));
+    QCOMPARE(rig.bodies(), QStringList{"01100003000204" "5A000000"});
 }
 
 void TstArvel6Ntc2Pa::scans_data()
@@ -174,13 +142,13 @@ void TstArvel6Ntc2Pa::setChannelsRefusesBeforeSending_data()
     QTest::addColumn<QList<Struct_Channel>>("channels");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << QList<Struct_Channel>{} << "No Channel！";
-    QTest::newRow("pressure in ℃") << QList<Struct_Channel>{record(7, kPressure, "Auto", "℃")}
+    QTest::newRow("pressure in ℃") << QList<Struct_Channel>{makeChannel(7, kPressure, "Auto", QStringLiteral("Auto"), "℃")}
                                   << "7:Unit Error！";
-    QTest::newRow("T(R) on a thermistor") << QList<Struct_Channel>{thermistor(1), record(3, kNtc, "T(R)", "℃")}
+    QTest::newRow("T(R) on a thermistor") << QList<Struct_Channel>{thermistor(1), makeChannel(3, kNtc, "T(R)", QStringLiteral("Auto"), "℃")}
                                           << "3:Range Error！";
-    QTest::newRow("thermistor on 7") << QList<Struct_Channel>{record(7, kNtc, "R(T)", "℃")}
+    QTest::newRow("thermistor on 7") << QList<Struct_Channel>{makeChannel(7, kNtc, "R(T)", QStringLiteral("Auto"), "℃")}
                                      << "7:Type Error！";
-    QTest::newRow("wiring") << QList<Struct_Channel>{record(2, kNtc, "R(T)", "℃", "四线制")}
+    QTest::newRow("wiring") << QList<Struct_Channel>{makeChannel(2, kNtc, "R(T)", "四线制", "℃")}
                             << "2:Wire Error！";
     QTest::newRow("channel 9") << QList<Struct_Channel>{pressure(9)} << "9:Type Error！";
     QTest::newRow("channel 0") << QList<Struct_Channel>{thermistor(0)} << "0:Type Error！";
@@ -266,7 +234,7 @@ void TstArvel6Ntc2Pa::coefficientsRefusedWithoutTraffic_data()
     Struct_Channel nan = thermistor(2);
     nan.D_C3 = "nan";
     QTest::newRow("not finite") << nan;
-    QTest::newRow("R(T) on a pressure channel") << record(8, kPressure, "R(T)", "Pa");
+    QTest::newRow("R(T) on a pressure channel") << makeChannel(8, kPressure, "R(T)", QStringLiteral("Auto"), "Pa");
     QTest::newRow("channel 9") << thermistor(9);
     QTest::newRow("channel 0") << thermistor(0);
 }

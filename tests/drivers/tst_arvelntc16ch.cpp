@@ -1,6 +1,6 @@
-// The 16-channel thermistor collector against its simulator: lists, the
-// end-to-end path over TCP, pty and Modbus TCP framing, the module-wide
-// function, scans and the two coefficient layouts.
+// What the 16-channel thermistor collector does beyond the contract that
+// every model keeps (tst_conformance): lists, the module-wide function,
+// scans and the two coefficient layouts.
 #include "CollectionArvel_NTC_16CH.h"
 #include "SmallRig.h"
 
@@ -12,7 +12,7 @@ const QString kNtc = QStringLiteral("热敏电阻");
 Struct_Channel ntc(int n, const QString &unit = QStringLiteral("℃"),
                    const QString &range = QStringLiteral("R(T)"))
 {
-    return record(n, kNtc, range, unit);
+    return makeChannel(n, kNtc, range, QStringLiteral("Auto"), unit);
 }
 
 double temperature(int n) { return SimModels::defaultReading(Q::Temperature, n); }
@@ -28,8 +28,6 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kSmallSpeedUp); }
 
     void lists();
-    void endToEnd_data();
-    void endToEnd();
     void scans_data();
     void scans();
     void failedScanReportsNothing();
@@ -64,58 +62,6 @@ void TstArvelNtc16Ch::lists()
     QCOMPARE(d.GetBaudList(baud).last(), QString("115200"));
     QCOMPARE(d.GetScanTime("标准", 16), 0.1);
     QCOMPARE(d.GetCommList(), QStringList({"串口", "网络"}));
-}
-
-void TstArvelNtc16Ch::endToEnd_data()
-{
-    DRIVER_LINK_ROWS();
-    QTest::newRow("mbap") << QStringLiteral("mbap");
-}
-
-void TstArvelNtc16Ch::endToEnd()
-{
-    QFETCH(QString, kind);
-    Rig rig(Arvel::ModelNtc16);
-    START_DRIVER_RIG(rig, kind);
-    QString result;
-    QVERIFY(rig.open(&result));
-    QCOMPARE(result, QString("ARV1600001"));
-    QCOMPARE(rig.dev->isRtuMode(), kind != QLatin1String("mbap"));
-
-    QList<Struct_Channel> active;
-    for (int n = 1; n <= 16; ++n)
-        if (n != 4)
-            active << ntc(n, n % 3 == 0 ? "Ω" : "℃", "T(R)");
-    QString message = "kept";
-    QVERIFY(rig.dev->SetChannels(active, message));
-    QCOMPARE(message, QString("kept"));
-    QCOMPARE(rig.sim.registers().u16(Arvel::RegFunctionCodes), quint16(Arvel::Ntc16::FunctionTR));
-    QCOMPARE(rig.sim.registers().u32(Arvel::RegEnableMask32), quint32(0xFFF7));
-
-    QList<Struct_Channel> read = active;   // the caller's units survive the read
-    QVERIFY(rig.dev->GetChannels(read));
-    QCOMPARE(channelNumbers(read), channelNumbers(active));
-    for (int i = 0; i < read.size(); ++i) {
-        QCOMPARE(read[i].Range, QString("T(R)"));
-        QCOMPARE(read[i].Unit, active[i].Unit);
-        QCOMPARE(read[i].Type, kNtc);
-    }
-
-    rig.sim.registers().setFloat64(Arvel::RegValueBase + 4 * 15, 37.0625);        // channel 16
-    rig.sim.registers().setFloat64(Arvel::RegResistanceBase + 4 * 8, 4321.5);     // channel 9
-    QVERIFY(rig.dev->SetCollect("标准", 1, active));
-    rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadOneScan(values));
-    QCOMPARE(values.size(), active.size());
-    for (int i = 0; i < active.size(); ++i) {
-        const int n = active[i].channel;
-        const double expected = n == 16 ? 37.0625
-                              : n == 9  ? 4321.5
-                              : active[i].Unit == "℃" ? temperature(n) : ohm(n);
-        QCOMPARE(values[i], expected);
-    }
-    QCOMPARE(rig.bodies(), QStringList({"010300190040", "010300590040"}));
 }
 
 void TstArvelNtc16Ch::scans_data()
@@ -211,7 +157,7 @@ void TstArvelNtc16Ch::setChannelsRefusesBeforeSending_data()
     QTest::newRow("two functions") << QList<Struct_Channel>{ntc(1), ntc(2, "℃", "T(R)")}
                                    << "通道功能不许超过1个！";
     QTest::newRow("humidity unit") << QList<Struct_Channel>{ntc(1, "%RH")} << "1:Unit Error！";
-    QTest::newRow("platinum") << QList<Struct_Channel>{record(1, "铂电阻", "R(T)", "℃")}
+    QTest::newRow("platinum") << QList<Struct_Channel>{makeChannel(1, "铂电阻", "R(T)", QStringLiteral("Auto"), "℃")}
                               << "1:Type Error！";
     QTest::newRow("channel 17") << QList<Struct_Channel>{ntc(1), ntc(17)} << "17:Type Error！";
     QTest::newRow("range PT") << QList<Struct_Channel>{ntc(5, "℃", "PT")} << "5:Range Error！";

@@ -1,5 +1,5 @@
-// The Arvel 32-channel thermistor collector end to end against its
-// simulator: identity with model letter, wiring, enable mask, the scan of a
+// What the Arvel 32-channel thermistor collector does beyond the contract
+// that every model keeps (tst_conformance): identity with model letter, wiring, enable mask, the scan of a
 // raw three-float block plus float resistances, coefficients, block faults.
 #include "Block36Rig.h"
 #include "CollectionArvel_NTC_32CH.h"
@@ -12,7 +12,7 @@ using Rig = DriverRig<CollectionArvel_NTC_32CH>;
 Struct_Channel ch(int n, const QString &unit, const QString &wire = QStringLiteral("二线制"),
                   const QString &range = QStringLiteral("R(T)"))
 {
-    return channelRecord(n, QStringLiteral("热敏电阻"), range, wire, unit);
+    return makeChannel(n, QStringLiteral("热敏电阻"), range, wire, unit);
 }
 
 double simTemp(Rig &rig, int n) { return SimModels::readingAt(rig.sim.registers(), rig.sim.model().blocks[0], n); }
@@ -26,8 +26,6 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kBlockSpeedUp); }
 
     void lists();
-    void endToEnd_data() { DRIVER_LINK_ROWS_MBAP(); }
-    void endToEnd();
     void collectPreparesBlock_data();
     void collectPreparesBlock();
     void scanRequests_data();
@@ -70,52 +68,6 @@ void TstArvelNtc32Ch::lists()
     QList<double> values{1.0};
     QVERIFY(!d.ReadOneScan(values));
     QCOMPARE(values, QList<double>{1.0});
-}
-
-void TstArvelNtc32Ch::endToEnd()
-{
-    Rig rig(Arvel::ModelNtc32);
-    QFETCH(QString, kind);
-    START_DRIVER_RIG(rig, kind);
-    QString result;
-    QVERIFY(rig.open(&result));
-    QCOMPARE(result, QString("ARV32T0001"));
-    QCOMPARE(rig.dev->isRtuMode(), kind != "mbap");
-
-    // Configure: channels 1-32, odd ones four-wire, channel 4 in ohm.
-    QList<Struct_Channel> list;
-    for (int n = 1; n <= 32; ++n)
-        list << ch(n, n == 4 ? "Ω" : "℃", n % 2 ? "四线制" : "二线制");
-    QString message = "kept";
-    QVERIFY(rig.dev->SetChannels(list, message));
-    QCOMPARE(message, QString("kept"));
-    QCOMPARE(rig.sim.registers().u32(Arvel::Ntc32::RegWiring), quint32(0x55555555));
-    QCOMPARE(rig.sim.registers().u32(Arvel::RegEnableMask32), quint32(0xFFFFFFFF));
-
-    QList<Struct_Channel> back{ch(4, "Ω")};
-    QVERIFY(rig.dev->GetChannels(back));
-    QCOMPARE(back.size(), 32);
-    for (int n = 1; n <= 32; ++n) {
-        QCOMPARE(back[n - 1].channel, n);
-        QCOMPARE(back[n - 1].Wire, list[n - 1].Wire);
-        QCOMPARE(back[n - 1].Unit, list[n - 1].Unit);
-        QCOMPARE(back[n - 1].Range, QString("R(T)"));
-    }
-
-    rig.sim.registers().setFloat32(Arvel::BlockNtc32Start + 6 * 31 + 4, -40.5f);   // channel 32
-    rig.sim.registers().setFloat32(Arvel::Ntc32::RegResistance + 2 * 3, 8123.25f); // channel 4
-    QVERIFY(rig.dev->SetCollect("标准", 1, list));
-    rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadScan(values));
-    QCOMPARE(values.size(), 32);
-    for (int n = 1; n <= 32; ++n)
-        QCOMPARE(values[n - 1], n == 4 ? simOhm(rig, n) : simTemp(rig, n));
-    QCOMPARE(values[31], -40.5);
-    QCOMPARE(values[3], 8123.25);
-    // 192 registers in one block (beyond the standard 125), then 64 resistance registers.
-    QCOMPARE(rig.bodies(), QStringList({"0103001900C0", "010300D90040"}));
-    QVERIFY(rig.dev->Close());
 }
 
 void TstArvelNtc32Ch::collectPreparesBlock_data()
@@ -245,7 +197,7 @@ void TstArvelNtc32Ch::setChannelsRefusesBeforeSending_data()
     QTest::newRow("empty") << QList<Struct_Channel>{} << "No Channel！";
     QTest::newRow("three-wire") << QList<Struct_Channel>{ch(1, "℃"), ch(4, "℃", "三线制")} << "4:Wire Error！";
     QTest::newRow("T(R)") << QList<Struct_Channel>{ch(6, "℃", "二线制", "T(R)")} << "6:Range Error！";
-    QTest::newRow("wrong type") << QList<Struct_Channel>{channelRecord(2, "铂电阻", "R(T)", "二线制", "℃")}
+    QTest::newRow("wrong type") << QList<Struct_Channel>{makeChannel(2, "铂电阻", "R(T)", "二线制", "℃")}
                                 << "2:Type Error！";
     QTest::newRow("unit") << QList<Struct_Channel>{ch(3, "mV")} << "3:Unit Error！";
     QTest::newRow("channel 33") << QList<Struct_Channel>{ch(1, "℃"), ch(33, "℃")} << "33:Type Error！";

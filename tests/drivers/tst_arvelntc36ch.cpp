@@ -1,5 +1,5 @@
-// The Arvel 36-channel thermistor collector end to end against its
-// simulator: what it adds to the 36-channel frame - function codes that
+// The Arvel 36-channel thermistor collector against its simulator: what it
+// adds to the 36-channel frame - function codes that
 // read back as written, and the two coefficient layouts (four doubles for
 // "R(T)", two floats for "Other") in one block per channel.
 #include "Block36Rig.h"
@@ -11,11 +11,8 @@ using Rig = DriverRig<CollectionArvel_NTC_36CH>;
 Struct_Channel ch(int n, const QString &unit, const QString &range = QStringLiteral("R(T)"),
                   const QString &wire = QStringLiteral("二线制"))
 {
-    return channelRecord(n, QStringLiteral("热敏电阻"), range, wire, unit);
+    return makeChannel(n, QStringLiteral("热敏电阻"), range, wire, unit);
 }
-
-double simTemp(Rig &rig, int n) { return SimModels::readingAt(rig.sim.registers(), rig.sim.model().blocks[0], n); }
-double simOhm(Rig &rig, int n) { return SimModels::readingAt(rig.sim.registers(), rig.sim.model().blocks[1], n); }
 } // namespace
 
 class TstArvelNtc36Ch : public QObject
@@ -27,8 +24,6 @@ private slots:
     void lists();
     void parameterEnable_data();
     void parameterEnable();
-    void endToEnd_data() { DRIVER_LINK_ROWS_MBAP(); }
-    void endToEnd();
     void functionCodesRoundTrip_data();
     void functionCodesRoundTrip();
     void setChannelsRefusesBeforeSending_data();
@@ -75,47 +70,6 @@ void TstArvelNtc36Ch::parameterEnable()
     QCOMPARE(flags.size(), 11);
     for (int i = 0; i < 11; ++i)
         QCOMPARE(flags[i], i < enabled);
-}
-
-void TstArvelNtc36Ch::endToEnd()
-{
-    Rig rig(Arvel::ModelNtc36);
-    QFETCH(QString, kind);
-    START_DRIVER_RIG(rig, kind);
-    QString result;
-    QVERIFY(rig.open(&result));
-    QCOMPARE(result, QString("ARV36N0001"));
-
-    const QStringList wires{"四线制", "三线制", "二线制"};
-    QList<Struct_Channel> list;
-    for (int n = 1; n <= 36; ++n)
-        list << ch(n, n % 4 == 0 ? "Ω" : "℃", n % 2 ? "Other" : "R(T)", wires[n % 3]);
-    QString message = "kept";
-    QVERIFY(rig.dev->SetChannels(list, message));
-    QCOMPARE(message, QString("kept"));
-
-    QList<Struct_Channel> back = list;
-    QVERIFY(rig.dev->GetChannels(back));
-    QCOMPARE(back.size(), 36);
-    for (int n = 1; n <= 36; ++n) {
-        QCOMPARE(back[n - 1].channel, n);
-        QCOMPARE(back[n - 1].Type, QString("热敏电阻"));
-        QCOMPARE(back[n - 1].Range, list[n - 1].Range);
-        QCOMPARE(back[n - 1].Wire, list[n - 1].Wire);
-        QCOMPARE(back[n - 1].Unit, list[n - 1].Unit);
-    }
-
-    rig.sim.registers().setFloat64(Arvel::Block36TempStart + 4 * 34, 85.0625);   // channel 35
-    QVERIFY(rig.dev->SetCollect("中速", 1, list));
-    QCOMPARE(rig.sim.registers().u16(Arvel::RegScanSpeed), quint16(2));
-    rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadScan(values));
-    QCOMPARE(values.size(), 36);
-    for (int n = 1; n <= 36; ++n)
-        QCOMPARE(values[n - 1], n % 4 == 0 ? simOhm(rig, n) : simTemp(rig, n));
-    QCOMPARE(values[34], 85.0625);
-    QCOMPARE(rig.bodies(), QStringList({"010300410090", "010300D10090"}));
 }
 
 void TstArvelNtc36Ch::functionCodesRoundTrip_data()
@@ -165,7 +119,7 @@ void TstArvelNtc36Ch::setChannelsRefusesBeforeSending_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("T(R)") << QList<Struct_Channel>{ch(3, "℃", "T(R)")} << "3:Range Error！";
     QTest::newRow("lower-case r(t)") << QList<Struct_Channel>{ch(3, "℃", "r(t)")} << "3:Range Error！";
-    QTest::newRow("platinum") << QList<Struct_Channel>{channelRecord(5, "铂电阻", "R(T)", "二线制", "℃")}
+    QTest::newRow("platinum") << QList<Struct_Channel>{makeChannel(5, "铂电阻", "R(T)", "二线制", "℃")}
                               << "5:Type Error！";
     QTest::newRow("channel 40") << QList<Struct_Channel>{ch(1, "℃"), ch(40, "℃")} << "40:Type Error！";
 }

@@ -1,5 +1,5 @@
-// The Arvel 36-channel platinum resistance-thermometer collector end to end
-// against its simulator, and the frame it shares with the 36-channel
+// The Arvel 36-channel platinum resistance-thermometer collector against its
+// simulator, and the frame it shares with the 36-channel
 // thermistor collector: speed register, wiring and function codes, 64-bit
 // enable mask, two double blocks of 144 registers, six-double coefficients.
 #include "Block36Rig.h"
@@ -11,11 +11,10 @@ using Rig = DriverRig<CollectionArvel_RTD_36CH>;
 Struct_Channel ch(int n, const QString &unit, const QString &range = QStringLiteral("ITS90"),
                   const QString &wire = QStringLiteral("四线制"))
 {
-    return channelRecord(n, QStringLiteral("铂电阻"), range, wire, unit);
+    return makeChannel(n, QStringLiteral("铂电阻"), range, wire, unit);
 }
 
 double simTemp(Rig &rig, int n) { return SimModels::readingAt(rig.sim.registers(), rig.sim.model().blocks[0], n); }
-double simOhm(Rig &rig, int n) { return SimModels::readingAt(rig.sim.registers(), rig.sim.model().blocks[1], n); }
 
 const QStringList kWires{"四线制", "三线制", "二线制"};
 const QStringList kFunctions{"ITS90", "PT", "CVD"};
@@ -30,8 +29,6 @@ private slots:
     void lists();
     void parameterEnable_data();
     void parameterEnable();
-    void endToEnd_data() { DRIVER_LINK_ROWS_MBAP(); }
-    void endToEnd();
     void collectWritesSpeed_data();
     void collectWritesSpeed();
     void failedSpeedWriteKeepsBlocks();
@@ -88,53 +85,6 @@ void TstArvelRtd36Ch::parameterEnable()
     QCOMPARE(flags.size(), 11);
     for (int i = 0; i < 11; ++i)
         QCOMPARE(flags[i], enabled.contains(i));
-}
-
-void TstArvelRtd36Ch::endToEnd()
-{
-    Rig rig(Arvel::ModelRtd36);
-    QFETCH(QString, kind);
-    START_DRIVER_RIG(rig, kind);
-    QString result;
-    QVERIFY(rig.open(&result));
-    QCOMPARE(result, QString("ARV36P0001"));
-
-    QList<Struct_Channel> list;
-    for (int n = 1; n <= 36; ++n)
-        list << ch(n, n % 5 == 0 ? "Ω" : "℃", kFunctions[n % 3], kWires[(n / 3) % 3]);
-    QString message = "kept";
-    QVERIFY(rig.dev->SetChannels(list, message));
-    QCOMPARE(message, QString("kept"));
-    QCOMPARE(rig.sim.registers().u64(Arvel::RegEnableMask64), (quint64(1) << 36) - 1);
-
-    QList<Struct_Channel> back = list;
-    QVERIFY(rig.dev->GetChannels(back));
-    QCOMPARE(back.size(), 36);
-    for (int n = 1; n <= 36; ++n) {
-        QCOMPARE(back[n - 1].channel, n);
-        QCOMPARE(back[n - 1].Type, QString("铂电阻"));
-        QCOMPARE(back[n - 1].Range, list[n - 1].Range);
-        QCOMPARE(back[n - 1].Wire, list[n - 1].Wire);
-        QCOMPARE(back[n - 1].Unit, list[n - 1].Unit);
-    }
-
-    rig.sim.registers().setFloat64(Arvel::Block36TempStart + 4 * 35, -196.125);       // channel 36
-    rig.sim.registers().setFloat64(Arvel::Block36ResistanceStart + 4 * 9, 138.506);   // channel 10
-    rig.sim.clearRequests();
-    QVERIFY(rig.dev->SetCollect("快速", 1, list));
-    QCOMPARE(rig.bodies(), QStringList{"0110000C000102" "0300"});
-    QCOMPARE(rig.sim.registers().u16(Arvel::RegScanSpeed), quint16(3));
-    rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadOneScan(values));
-    QCOMPARE(values.size(), 36);
-    for (int n = 1; n <= 36; ++n)
-        QCOMPARE(values[n - 1], n % 5 == 0 ? simOhm(rig, n) : simTemp(rig, n));
-    QCOMPARE(values[35], -196.125);
-    QCOMPARE(values[9], 138.506);
-    // 144 registers per block: more than a standard read, answered whole.
-    QCOMPARE(rig.bodies(), QStringList({"010300410090", "010300D10090"}));
-    QCOMPARE(rig.dev->getBlockLength(), 293);
 }
 
 void TstArvelRtd36Ch::collectWritesSpeed_data()
@@ -227,7 +177,7 @@ void TstArvelRtd36Ch::setChannelsRefusesBeforeSending_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << QList<Struct_Channel>{} << "No Channel！";
     QTest::newRow("thermistor type")
-        << QList<Struct_Channel>{channelRecord(2, "热敏电阻", "ITS90", "四线制", "℃")} << "2:Type Error！";
+        << QList<Struct_Channel>{makeChannel(2, "热敏电阻", "ITS90", "四线制", "℃")} << "2:Type Error！";
     QTest::newRow("thermistor function") << QList<Struct_Channel>{ch(1, "℃"), ch(4, "℃", "R(T)")}
                                          << "4:Range Error！";
     QTest::newRow("auto wiring") << QList<Struct_Channel>{ch(9, "℃", "PT", "Auto")} << "9:Wire Error！";

@@ -1,5 +1,5 @@
-// The 68-channel thermocouple collector against its simulator: lists, the
-// end-to-end path over TCP and pty, block scans of floats beyond the Modbus
+// What the 68-channel thermocouple collector does beyond the contract that
+// every model keeps (tst_conformance): lists, block scans of floats beyond the Modbus
 // size limit, the block reader's checks (CRC, address, short reply), the
 // thermocouple type and the 80-bit enable mask.
 #include "CollectionArvel_TC_68CH.h"
@@ -14,14 +14,12 @@ const QString kTc = QStringLiteral("热电偶");
 
 Struct_Channel tc(int n, const QString &unit = QStringLiteral("℃"), const QString &type = QStringLiteral("K"))
 {
-    return record(n, kTc, type, unit);
+    return makeChannel(n, kTc, type, QStringLiteral("Auto"), unit);
 }
 
 // The simulator keeps floats: what a channel reads back is the float value.
 double celsius(int n) { return double(float(SimModels::defaultReading(Q::Temperature, n))); }
 double millivolt(int n) { return double(float(SimModels::defaultReading(Q::Millivolt, n))); }
-
-int tempRegister(int n) { return Arvel::BlockTc68TempStart + 2 * (n - 1); }
 
 class TestTc68 : public CollectionArvel_TC_68CH
 {
@@ -40,8 +38,7 @@ private slots:
     void initTestCase() { Timing::setSpeedUp(kSmallSpeedUp); }
 
     void lists();
-    void endToEnd_data() { DRIVER_LINK_ROWS(); }
-    void endToEnd();
+    void setChannelsWritesTypeThenMask();
     void rtuFramingOnly();
     void scans_data();
     void scans();
@@ -76,47 +73,17 @@ void TstArvelTc68Ch::lists()
     QCOMPARE(d.getOptions().tcpFraming, false);
 }
 
-void TstArvelTc68Ch::endToEnd()
+// One type for the whole instrument, by a single-register write, then the
+// 80-bit mask of exactly the listed channels.
+void TstArvelTc68Ch::setChannelsWritesTypeThenMask()
 {
-    QFETCH(QString, kind);
     Rig rig(Arvel::ModelTc68);
-    START_DRIVER_RIG(rig, kind);
-    QString result;
-    QVERIFY(rig.open(&result));
-    QCOMPARE(result, QString("ARV6800001"));
-
-    const QList<Struct_Channel> active{tc(1, "℃", "J"), tc(9, "mV", "J"), tc(68, "℃", "J")};
+    QVERIFY(rig.openTcp());
     rig.sim.clearRequests();
     QString message = "kept";
-    QVERIFY(rig.dev->SetChannels(active, message));
+    QVERIFY(rig.dev->SetChannels({tc(1, "℃", "J"), tc(9, "mV", "J"), tc(68, "℃", "J")}, message));
     QCOMPARE(message, QString("kept"));
-    // Type J (code 2) by a single-register write, then exactly channels 1, 9, 68.
     QCOMPARE(rig.bodies(), QStringList({"0106000E0200", "0110000300050A" "01010000000000000800"}));
-
-    QList<Struct_Channel> read{tc(9, "mV")};
-    QVERIFY(rig.dev->GetChannels(read));
-    QCOMPARE(channelNumbers(read), QList<int>({1, 9, 68}));
-    QCOMPARE(read[0].Range, QString("J"));
-    QCOMPARE(read[0].Type, kTc);
-    QCOMPARE(read[0].Unit, QString("℃"));
-    QCOMPARE(read[1].Unit, QString("mV"));   // the caller's unit survives
-    QCOMPARE(read[2].Unit, QString("℃"));
-
-    // Every channel: two blocks of 136 registers (272 data bytes, beyond
-    // what one Modbus read allows), answered and checked whole.
-    QList<Struct_Channel> all;
-    for (int n = 1; n <= 68; ++n)
-        all << tc(n, n % 2 ? "℃" : "mV");
-    rig.sim.registers().setFloat32(tempRegister(67), -183.5f);
-    QVERIFY(rig.dev->SetCollect("标准", 1, all));
-    rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadScan(values));
-    QCOMPARE(values.size(), 68);
-    for (int n = 1; n <= 68; ++n)
-        QCOMPARE(values[n - 1], n == 67 ? -183.5 : n % 2 ? celsius(n) : millivolt(n));
-    QCOMPARE(rig.bodies(), QStringList({"010300B30088", "0103002B0088"}));
-    QVERIFY(rig.dev->Close());
 }
 
 void TstArvelTc68Ch::rtuFramingOnly()

@@ -30,7 +30,7 @@ QList<Struct_Channel> channels(const QList<int> &numbers, const QString &unit)
 {
     QList<Struct_Channel> out;
     for (int n : numbers)
-        out << channelRecord(n, unit);
+        out << makeChannel(n, QString(), QString(), QString(), unit);
     return out;
 }
 
@@ -234,7 +234,7 @@ void TstBlockRead::anyOrderScansByHighestChannel()
     Rig rig(model());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
-    QList<Struct_Channel> list{channelRecord(5, kC), channelRecord(12, kOhm), channelRecord(7, kC)};
+    QList<Struct_Channel> list{makeChannel(5, QString(), QString(), QString(), kC), makeChannel(12, QString(), QString(), QString(), kOhm), makeChannel(7, QString(), QString(), QString(), kC)};
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, list));
     QList<double> values;
     QVERIFY(rig.dev->ReadOneScan(values));

@@ -36,6 +36,8 @@ private slots:
     void writeCountsOnlyWithMatchingEcho_data();
     void writeCountsOnlyWithMatchingEcho();
     void operationsNeedALearntAddress();
+    void mapWithSingleRegisterWrites();
+    void mapWithoutASecondProbe();
 };
 
 void TstModbusFraming::openProbesThenIdentifies()
@@ -445,6 +447,56 @@ void TstModbusFraming::operationsNeedALearntAddress()
     QVERIFY(!rig.dev->GetChannels(channels));
     QVERIFY(!rig.dev->GetChannelParameter(c));
     QCOMPARE(rig.sim.requestCount(), 0);
+}
+
+// A family whose settings are single registers written with function 06
+// and hold their 16-bit values big-endian: the same operations, other frames.
+void TstModbusFraming::mapWithSingleRegisterWrites()
+{
+    static const ArvelModel row = [] {
+        ArvelModel r = ArvelModels::row(ArvelModels::Ntc12Rh4);
+        r.map.settingWrite = ModbusRegisterMap::SettingWrite::Single;
+        r.map.wordOrder = ModbusRegisterMap::WordOrder::HighFirst;
+        return r;
+    }();
+    DriverRig<TestArvel12> rig(QString::fromLatin1(Arvel::Model12Ntc4Rh), new TestArvel12(row));
+    QVERIFY(rig.openTcp());
+    rig.sim.clearRequests();
+    QString message;
+    QVERIFY2(rig.dev->SetParameters("0A", "19200", "10.0.0.9", "255.255.0.0", "502", "1", message),
+             qPrintable(message));
+    // One register each with function 06, answered by the request itself;
+    // the two-register settings still with function 10.
+    QCOMPARE(rig.bodies(), QStringList({"01060001" "000A", "01060002" "0004",
+                                        "01100005000204" "0A000009", "01100007000204" "FFFF0000",
+                                        "01060009" "01F6", "0106000A" "0001"}));
+    QString serial, version, address, baud, ip, mask, port, filter;
+    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
+    QCOMPARE(baud, QString("19200"));
+    QCOMPARE(port, QString("502"));
+    QCOMPARE(filter, QString("1"));
+    // An acknowledgement that is not the request is no acknowledgement.
+    rig.sim.injectFault(SimFault::rawReply(QByteArray::fromHex(rtu("010600090000").toLatin1()),
+                                           SimFault::Always));
+    QVERIFY(!rig.dev->setPort("502"));
+}
+
+// A family whose modules answer the probe only at unit 00.
+void TstModbusFraming::mapWithoutASecondProbe()
+{
+    static const ArvelModel row = [] {
+        ArvelModel r = ArvelModels::row(ArvelModels::Ntc12Rh4);
+        r.map.probe.secondUnit = -1;
+        r.options.tcpFraming = false;
+        return r;
+    }();
+    DriverRig<TestArvel12> rig(QString::fromLatin1(Arvel::Model12Ntc4Rh), new TestArvel12(row));
+    QVERIFY(rig.start("tcp"));
+    rig.sim.setAnswersUnitZero(false);
+    QString result;
+    QVERIFY(!rig.open(&result));
+    QCOMPARE(result, QString("Address Error"));
+    QCOMPARE(rig.bodies(), QStringList{"000300010001"});
 }
 
 QTEST_GUILESS_MAIN(TstModbusFraming)

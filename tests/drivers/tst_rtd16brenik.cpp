@@ -1,7 +1,8 @@
 // The Brenik 32-channel platinum and thermistor collectors and the Arvel
-// 16-channel platinum collector against their simulators: open, channel
-// configuration written and read back, block scans, coefficients and the
-// checks made before anything is written. Behaviour the three share runs as
+// 16-channel platinum collector against their simulators, beyond the
+// contract every model keeps (tst_conformance): channel configuration from
+// masks and codes, coefficients and the checks made before anything is
+// written. Behaviour the three share runs as
 // one table over the models; model-specific cases follow.
 #include "BlockRig.h"
 #include "CollectionArvel_RTD_16CH.h"
@@ -62,7 +63,7 @@ void modelRows()
 
 Struct_Channel validRecord(const ModelInfo &m, int n, int code, const QString &unit = kC)
 {
-    return channelRecord(n, unit, m.type, m.codeNames.value(code), m.wire);
+    return makeChannel(n, m.type, m.codeNames.value(code), m.wire, unit);
 }
 
 // The 8 code bytes with channel n's 2-bit code replaced.
@@ -89,8 +90,6 @@ private slots:
     // ---- all three models ----
     void lists_data() { modelRows(); }
     void lists();
-    void endToEnd_data();
-    void endToEnd();
     void getChannelsFromMaskAndCodes_data() { modelRows(); }
     void getChannelsFromMaskAndCodes();
     void getChannelsFailureKeepsList_data();
@@ -168,68 +167,6 @@ void TstRtd16Brenik::lists()
     QCOMPARE(dev->GetParameterEnable("x"), flags({}));
 }
 
-void TstRtd16Brenik::endToEnd_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("kind");
-    for (const char *k : {"brenik-rtd", "arvel-rtd16", "brenik-ntc"})
-        for (const char *kind : {"tcp", "pty"})
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(k, kind)))
-                << QString::fromLatin1(k) << QString::fromLatin1(kind);
-}
-
-void TstRtd16Brenik::endToEnd()
-{
-    QFETCH(QString, key);
-    QFETCH(QString, kind);
-    const ModelInfo &m = info(key);
-    Rig rig(m.simName, m.make());
-    START_DRIVER_RIG(rig, kind);
-
-    QString result;
-    QVERIFY(rig.open(&result));
-    QCOMPARE(result, m.identity);
-    QString serial, version, address, baud, ip, mask, port, filter;
-    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
-    QCOMPARE(serial, m.identity);
-    QCOMPARE(address, QString("01"));
-    QCOMPARE(baud, QString("9600"));
-
-    // Every other channel, functions rotated from what the module holds,
-    // units alternating.
-    QList<Struct_Channel> config;
-    for (int n = 1; n <= m.channels; n += 2)
-        config << validRecord(m, n, n % 3, (n / 2) % 2 ? kOhm : kC);
-    QString message = QStringLiteral("untouched");
-    QVERIFY(rig.dev->SetChannels(config, message));
-    QCOMPARE(message, QString("untouched"));
-
-    QList<Struct_Channel> back = config;
-    QVERIFY(rig.dev->GetChannels(back));
-    QCOMPARE(back.size(), config.size());
-    for (int k = 0; k < config.size(); ++k) {
-        QCOMPARE(back[k].channel, config[k].channel);
-        QCOMPARE(back[k].Type, m.type);
-        QCOMPARE(back[k].Range, config[k].Range);
-        QCOMPARE(back[k].Wire, m.wire);
-        QCOMPARE(back[k].Unit, config[k].Unit);
-    }
-
-    QVERIFY(rig.dev->SetCollect(QStringLiteral("标准"), 1.0, back));
-    rig.sim.clearRequests();
-    QList<double> values;
-    QVERIFY(rig.dev->ReadOneScan(values));
-    QCOMPARE(rig.sim.requestCount(), 2);
-    QCOMPARE(values.size(), back.size());
-    const SimRegisters &regs = rig.sim.registers();
-    for (int k = 0; k < back.size(); ++k) {
-        const int n = back[k].channel;
-        const int reg = (back[k].Unit == kC ? m.tempStart : m.resistanceStart) + 4 * (n - 1);
-        QCOMPARE(values[k], regs.float64(reg));
-    }
-    QVERIFY(rig.dev->Close());
-}
-
 void TstRtd16Brenik::getChannelsFromMaskAndCodes()
 {
     QFETCH(QString, key);
@@ -241,8 +178,8 @@ void TstRtd16Brenik::getChannelsFromMaskAndCodes()
     // code 0, channel 2 code 1, channel 3 code 2.
     rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x00000005);
     rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("2400000000000000"));
-    QList<Struct_Channel> list{channelRecord(3, kOhm), channelRecord(40, kOhm),
-                               channelRecord(2, kOhm)};
+    QList<Struct_Channel> list{makeChannel(3, QString(), QString(), QString(), kOhm), makeChannel(40, QString(), QString(), QString(), kOhm),
+                               makeChannel(2, QString(), QString(), QString(), kOhm)};
     QVERIFY(rig.dev->GetChannels(list));
     QCOMPARE(list.size(), 2);
     QCOMPARE(list[0].channel, 1);
@@ -514,19 +451,19 @@ void TstRtd16Brenik::rtdCoefficientTextsAreParsedStrictly()
     rig.sim.clearRequests();
     // An editable column that holds no number is refused, nothing is sent.
     for (const QString &range : {QStringLiteral("PT"), QStringLiteral("ITS90")}) {
-        Struct_Channel c = channelRecord(4, kC, m.type, range, m.wire);
+        Struct_Channel c = makeChannel(4, m.type, range, m.wire, kC);
         c.R0_C4 = "100";
         c.A_C0 = "3.9e-3";
         c.B_C1 = "abc";
         QVERIFY(!rig.dev->SetChannelParameter(c));
     }
-    Struct_Channel its = channelRecord(4, kC, m.type, "ITS90", m.wire);
+    Struct_Channel its = makeChannel(4, m.type, "ITS90", m.wire, kC);
     its.A4_C5 = "1e-5x";
     QVERIFY(!rig.dev->SetChannelParameter(its));
     QCOMPARE(rig.sim.requestCount(), 0);
 
     // A4 and B4 are no columns of "PT": a placeholder there is an unused 0.
-    Struct_Channel pt = channelRecord(4, kC, m.type, "PT", m.wire);
+    Struct_Channel pt = makeChannel(4, m.type, "PT", m.wire, kC);
     pt.R0_C4 = "100";
     pt.A_C0 = "3.9e-3";
     pt.A4_C5 = "NULL";
@@ -569,7 +506,7 @@ void TstRtd16Brenik::ntcCoefficients()
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
-    Struct_Channel c = channelRecord(channel, kC, m.type, range, m.wire);
+    Struct_Channel c = makeChannel(channel, m.type, range, m.wire, kC);
     QVERIFY(rig.dev->GetChannelParameter(c));
     QCOMPARE(rig.bodies(), QStringList{request});
     QCOMPARE((QStringList{c.A_C0, c.B_C1, c.C_C2, c.D_C3}), texts);
@@ -602,7 +539,7 @@ void TstRtd16Brenik::ntcSetCoefficients()
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
     QVERIFY(rig.open());
     rig.sim.clearRequests();
-    Struct_Channel c = channelRecord(5, kC, m.type, range, m.wire);
+    Struct_Channel c = makeChannel(5, m.type, range, m.wire, kC);
     c.A_C0 = texts.value(0);
     c.B_C1 = texts.value(1);
     c.C_C2 = texts.value(2);
@@ -619,7 +556,7 @@ void TstRtd16Brenik::ntcSetCoefficients()
     if (range == "Other") {
         QCOMPARE(regs.float32(reg), 10000.0f);
         QCOMPARE(regs.float32(reg + 2), 3950.0f);
-        Struct_Channel back = channelRecord(5, kC, m.type, range, m.wire);
+        Struct_Channel back = makeChannel(5, m.type, range, m.wire, kC);
         QVERIFY(rig.dev->GetChannelParameter(back));
         QCOMPARE(back.A_C0, coefficient(10000));
     } else {
@@ -638,9 +575,9 @@ void TstRtd16Brenik::ntcFunctionCodesRoundTrip()
     QVERIFY(rig.open());
     rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("ffffffffffffffff"));
     const QList<Struct_Channel> list{
-        channelRecord(1, kC, m.type, "R(T)", m.wire), channelRecord(2, kC, m.type, "T(R)", m.wire),
-        channelRecord(3, kC, m.type, "Other", m.wire), channelRecord(4, kC, m.type, "Other", m.wire),
-        channelRecord(5, kOhm, m.type, "Other", m.wire)};
+        makeChannel(1, m.type, "R(T)", m.wire, kC), makeChannel(2, m.type, "T(R)", m.wire, kC),
+        makeChannel(3, m.type, "Other", m.wire, kC), makeChannel(4, m.type, "Other", m.wire, kC),
+        makeChannel(5, m.type, "Other", m.wire, kOhm)};
     QString message;
     QVERIFY(rig.dev->SetChannels(list, message));
     const QByteArray codes = rig.sim.registers().bytes(Arvel::RegFunctionCodes, 4);

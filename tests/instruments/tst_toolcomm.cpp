@@ -1,8 +1,11 @@
-// The transport in its own thread over loopback TCP and over a socat pty pair.
+// The transport in its own thread over loopback TCP and over a socat pty pair,
+// alone and behind an instrument object that owns it.
+#include "Field.h"
 #include "ToolComm.h"
 #include "Timing.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -74,6 +77,28 @@ struct PtyPair
         socat.waitForFinished(2000);
     }
 };
+// The smallest instrument object: a source whose operations are not used;
+// the test drives its transport through the owner's queued signals.
+class BareSource : public Field
+{
+public:
+    bool Open(QString, QString, QString, QString &) override { return false; }
+    bool Close() override { return false; }
+    bool ReadData(QString &) override { return false; }
+    bool WriteData(QString) override { return false; }
+    QStringList GetModels() override { return {}; }
+    QStringList GetInterfaces() override { return {}; }
+    bool ReadID(QString &) override { return false; }
+    bool Init() override { return false; }
+    bool ReadTemp(double &) override { return false; }
+    bool SetTemp(double) override { return false; }
+    bool IsStable(bool &) override { return false; }
+
+    void open(const QString &link, const QString &address, int port) { emit Open_signals(link, address, port); }
+    void write(const QByteArray &bytes) { emit Write_signals(bytes); }
+    ToolComm *transportObject() const { return comm; }
+    QThread *transportThread() const { return transport.thread(); }
+};
 } // namespace
 
 class TstToolComm : public QObject
@@ -92,6 +117,8 @@ private slots:
     void serialRoundTripOverPty();
     void serialMissingPortStaysClosed();
     void serialRemovedAdapterMarksClosed();
+    void bluetoothLinkStaysClosed();
+    void ownerDrivesItsTransportThread();
 };
 
 void TstToolComm::tcpRoundTrip()
@@ -314,6 +341,46 @@ void TstToolComm::serialRemovedAdapterMarksClosed()
     pty.socat.kill();
     pty.socat.waitForFinished(2000);
     QTRY_VERIFY_WITH_TIMEOUT(!t.comm->IsConnected(), 5000);
+}
+
+void TstToolComm::bluetoothLinkStaysClosed()
+{
+    // No Bluetooth LE platform layer on this machine: nothing is found, the
+    // open leaves the transport closed, and a write goes nowhere.
+    Transport t;
+    QVERIFY(t.comm->BleSearch().isEmpty());
+    t.open("蓝牙", "OV-1234", 0);
+    t.write("abc");
+    t.sync();
+    QVERIFY(!t.comm->IsConnected());
+    QCOMPARE(t.comm->GetCommType(), int(ToolComm::LinkNone));
+}
+
+void TstToolComm::ownerDrivesItsTransportThread()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    auto *source = new BareSource;
+    QPointer<ToolComm> comm = source->transportObject();
+    QVERIFY(comm->thread() == source->transportThread());
+    QVERIFY(source->transportThread()->isRunning());
+
+    source->open("网络", "127.0.0.1", server.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(source->IsOpen(), 5000);
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket *peer = server.nextPendingConnection();
+    source->write("*IDN?\r\n");
+    QTRY_COMPARE(peer->bytesAvailable(), qint64(7));
+    QCOMPARE(peer->readAll(), QByteArray("*IDN?\r\n"));
+    peer->write("OK\r\n");
+    peer->flush();
+    QTRY_COMPARE(source->GetReadBuffer(), QByteArray("OK\r\n"));
+
+    // Destroying the owner without Close ends the thread, deletes the
+    // transport in it and releases the socket.
+    delete source;
+    QVERIFY(comm.isNull());
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
 }
 
 QTEST_GUILESS_MAIN(TstToolComm)

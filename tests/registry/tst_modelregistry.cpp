@@ -1,6 +1,7 @@
 // The model registry: every model text (default and legacy) against the
 // driver it creates, the two model lists and the legacy aliases in
 // "config.ini". Runs in its own scratch working directory.
+#include "ArvelCollection.h"
 #include "Collection.h"
 #include "ModelRegistry.h"
 
@@ -38,6 +39,7 @@ private slots:
     void everyModelText_data();
     void everyModelText();
     void eachCallCreatesItsOwnObject();
+    void everyRowTextCreatesTheRowsDriver();
     void defaultList();
     void supportedListDefaultsAndIsStored_data();
     void supportedListDefaultsAndIsStored();
@@ -118,6 +120,20 @@ void TstModelRegistry::eachCallCreatesItsOwnObject()
     std::unique_ptr<Collection> b(CreateCollection("Arvel-TC"));
     QVERIFY(a && b);
     QVERIFY(a.get() != b.get());
+}
+
+// A text a family row names but the registry's lists do not would never be
+// offered; every row text creates a driver working from that very row.
+void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
+{
+    for (const ArvelModel &row : ArvelModels::rows()) {
+        for (const QString &model : row.models) {
+            std::unique_ptr<Collection> c(CreateCollection(model));
+            auto *driver = qobject_cast<ArvelCollection *>(c.get());
+            QVERIFY2(driver, qPrintable(model));
+            QVERIFY2(&driver->getModel() == &row, qPrintable(model));
+        }
+    }
 }
 
 void TstModelRegistry::defaultList()

@@ -7,6 +7,7 @@
 // see a changed channel where the operator changed nothing.
 #include "Collection.h"
 #include "ModelRegistry.h"
+#include "StoredWords.h"
 #include "Tool.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ class TstOptionWords : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void storedWordsAreTheVocabulary();
 };
 
 void TstOptionWords::roundTrip_data()
@@ -65,6 +67,28 @@ void TstOptionWords::roundTrip()
     QCoreApplication::removeTranslator(&translator);
     QVERIFY(models > 0);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+// The drivers' constants of types, wirings, links and speeds are the stored
+// keywords themselves (a word that differs in one character would be stored
+// and never translated).
+void TstOptionWords::storedWordsAreTheVocabulary()
+{
+    using namespace Words;
+    const QStringList keywords = Tool::storedKeywords();
+    const QList<StoredWord> vocabulary{
+        Type::Thermocouple, Type::Thermistor, Type::Platinum, Type::DcVoltage, Type::AcVoltage,
+        Type::Resistance, Type::Frequency, Type::Humidity, Type::Pressure, Type::DcCurrent,
+        Type::AcCurrent, Type::Automatic, Wire::Two, Wire::Three, Wire::Four, Wire::Automatic,
+        Link::Serial, Link::Network, Link::Bluetooth, Speed::Fast, Speed::Medium, Speed::Slow,
+        Speed::Default, Speed::Standard};
+    for (const StoredWord &w : vocabulary)
+        QVERIFY2(keywords.contains(w), qPrintable(w.text()));
+    // Compared by their characters, not by the look of them.
+    QVERIFY(QStringLiteral("\u2103") == Unit::Celsius);
+    QVERIFY(QStringLiteral("\u2126") != Unit::Ohm);
+    QVERIFY(QStringLiteral("R(T) ") != Function::RT);
+    QVERIFY(Wire::Auto == Function::Auto);
 }
 
 QTEST_GUILESS_MAIN(TstOptionWords)

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 
 #include "ReportFixture.h"
-#include "StoreFixture.h"
+#include "DatabaseFixture.h"
 #include "Struct_System.h"
 #include "VerificationReport.h"
 

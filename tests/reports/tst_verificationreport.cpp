@@ -23,7 +23,7 @@ namespace {
 
 QStringList storedNames(const QString &sql)
 {
-    return StoreFixture::column(sql);
+    return DatabaseFixture::column(sql);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ void TestVerificationReport::cleanup()
 
 void TestVerificationReport::listAndFilter()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     {
         VerificationReport page;
         page.SetSystem(&m_System);
@@ -118,7 +118,7 @@ void TestVerificationReport::listAndFilter()
 
 void TestVerificationReport::checkMarks()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     QVERIFY(Tool::addParameters(project("A", labels(2), {"℃", "℃"})));
     QVERIFY(Tool::addParameters(project("B", labels(3), {"℃", "℃", "℃"})));
     VerificationReport page;
@@ -143,7 +143,7 @@ void TestVerificationReport::checkMarks()
 
 void TestVerificationReport::viewProject()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     const Tool::Struct_Parameters p = project("V", labels(3), {"℃", "℃", "%RH"});
     QVERIFY(addProject(p, 10));
     // A sample with a value missing is left out of the chart.
@@ -209,7 +209,7 @@ void TestVerificationReport::viewProject()
 
 void TestVerificationReport::viewKeepsThePreviousProject()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     QVERIFY(addProject(project("Full", labels(2), {"℃", "℃"}), 5));
     QVERIFY(Tool::addParameters(project("Empty", labels(2), {"℃", "℃"})));
     // Samples that cannot be shown do not make a project viewable either.
@@ -235,7 +235,7 @@ void TestVerificationReport::viewKeepsThePreviousProject()
 
 void TestVerificationReport::deleteProject()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     QVERIFY(addProject(project("A", labels(2), {"℃", "℃"}), 3));
     QVERIFY(addProject(project("B", labels(2), {"℃", "℃"}), 3));
     VerificationReport page;
@@ -254,7 +254,7 @@ void TestVerificationReport::deleteProject()
     QVERIFY(child<QPlainTextEdit>(page, "plainTextEdit_Data")->toPlainText().startsWith("项目名称:A"));
 
     // The samples cannot be deleted: the project row stays with them.
-    QVERIFY(StoreFixture::exec("create trigger keep before delete on ParametersData "
+    QVERIFY(DatabaseFixture::exec("create trigger keep before delete on ParametersData "
                                "begin select raise(abort, 'kept'); end"));
     MessageSeamRecorder rec;
     checkProject(page, "B");
@@ -266,7 +266,7 @@ void TestVerificationReport::deleteProject()
 
 void TestVerificationReport::simpleExport()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     QVERIFY(addProject(project("Viewed", labels(2), {"℃", "℃"}), 3));
     const Tool::Struct_Parameters p = project("E 'x' =1", labels(5), repeat("℃", 5), "0.5");
     QVERIFY(Tool::addParameters(p));
@@ -320,7 +320,7 @@ void TestVerificationReport::simpleExport()
 
 void TestVerificationReport::rangeExportAfterMerge()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     // A merged project: the later half was stored first.
     const Tool::Struct_Parameters p = project("M", labels(1), {"℃"});
     QVERIFY(Tool::addParameters(p));
@@ -388,7 +388,7 @@ void TestVerificationReport::reportRun_data()
 void TestVerificationReport::reportRun()
 {
     QFETCH(QString, format);
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     // Scan interval 1 s, print interval 5 s, 12 samples: samples 0, 5 and 10.
     const Tool::Struct_Parameters p = project("R", labels(4), {"℃", "%RH", "℃", "%RH"});
     QVERIFY(addProject(p, 12));
@@ -432,7 +432,7 @@ void TestVerificationReport::reportRun()
 
 void TestVerificationReport::reportFailures()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     QVERIFY(addProject(project("F", labels(2), {"℃", "℃"}), 4));
     VerificationReport page;
     page.SetSystem(&m_System);
@@ -616,7 +616,7 @@ void TestVerificationReport::optionDefaults()
 
 void TestVerificationReport::mergeProjects()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     Tool::Struct_Parameters a = project("A", labels(2), {"℃", "℃"});
     a.CreateTime = "2024-03-02 10:00:00";
     a.StartTime = "2024-03-02 10:00:00";
@@ -663,7 +663,7 @@ void TestVerificationReport::mergeProjects()
 
 void TestVerificationReport::mergeRefusals()
 {
-    StoreFixture db;
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
     const Tool::Struct_Parameters a = project("A", labels(2), {"℃", "℃"});
     Tool::Struct_Parameters b = a;
     b.Name = "B";
@@ -689,14 +689,14 @@ void TestVerificationReport::mergeRefusals()
     QCOMPARE(attempt("C", false).first, QStringList{"请先选择需要合并的项目！"});
     QCOMPARE(attempt("Other", true).first, QStringList{"项目名称已存在！"});
     // A failing insert rolls the whole merge back.
-    QVERIFY(StoreFixture::exec("create trigger refuse before insert on Parameters "
+    QVERIFY(DatabaseFixture::exec("create trigger refuse before insert on Parameters "
                                "begin select raise(abort, 'refused'); end"));
     const auto failed = attempt("C", true);
     QCOMPARE(failed.first, QStringList{"项目合并失败，数据库未作任何修改！"});
     QVERIFY(!failed.second);
     QCOMPARE(storedNames("select Name from Parameters order by Name"), (QStringList{"A", "B", "Other"}));
     QCOMPARE(storedNames("select count(*) from ParametersData where Name = 'A'"), QStringList{"2"});
-    QVERIFY(StoreFixture::exec("drop trigger refuse"));
+    QVERIFY(DatabaseFixture::exec("drop trigger refuse"));
     // The name of a merged project may be kept.
     const auto kept = attempt("B", true);
     QVERIFY(kept.first.isEmpty());

@@ -4,6 +4,7 @@
 // precise step.
 #include "AcquisitionDevice.h"
 #include "AcquisitionTemp.h"
+#include "DatabaseFixture.h"
 #include "ArvelConstants.h"
 #include "ChannelConfigAdd.h"
 #include "MessageSeam.h"
@@ -146,6 +147,7 @@ private:
     void linkToSimulator(AcquisitionDevice &page, SimServer &sim, const QString &kind);
 
     std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<DatabaseFixture> m_Db;
     QString m_OldDir;
     std::unique_ptr<Struct_System> m_System;
     DialogScript m_Script;
@@ -192,10 +194,8 @@ void TstAcquisitionDevice::init()
     m_Dir.reset(new QTemporaryDir);
     QVERIFY(m_Dir->isValid());
     QVERIFY(QDir::setCurrent(m_Dir->path())); // config.ini and DAQ.db3 live here
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(m_Dir->filePath(QStringLiteral("DAQ.db3")));
-    QVERIFY(db.open());
-    QVERIFY(ToolSqlUp().createMissingTables());
+    m_Db.reset(new DatabaseFixture(0, m_Dir->path()));
+    QVERIFY(m_Db->isReady());
     m_System.reset(new Struct_System);
     m_System->DataAccuracy = 2;
     m_Script = DialogScript();
@@ -204,11 +204,7 @@ void TstAcquisitionDevice::init()
 
 void TstAcquisitionDevice::cleanup()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    m_Db.reset();
     QDir::setCurrent(m_OldDir);
     m_Dir.reset();
 }

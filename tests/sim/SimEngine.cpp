@@ -1,7 +1,5 @@
 #include "SimEngine.h"
 
-#include "SimServer.h"
-
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -58,58 +56,10 @@ speed_t speedOf(int baud)
     }
 }
 
-quint16 be16(const QByteArray &b, int at)
-{
-    return quint16((quint8(b.at(at)) << 8) | quint8(b.at(at + 1)));
-}
-
-void appendBe16(QByteArray &b, quint16 v)
-{
-    b.append(char(v >> 8));
-    b.append(char(v & 0xFF));
-}
-
-QByteArray exceptionReply(quint8 unit, quint8 function, quint8 code)
-{
-    QByteArray r;
-    r.append(char(unit)).append(char(function | 0x80)).append(char(code));
-    return r;
-}
-
-QByteArray frameFor(const QByteArray &body, quint16 tid, bool rtu)
-{
-    if (rtu)
-        return simWithCrc(body);
-    QByteArray f;
-    appendBe16(f, tid);
-    appendBe16(f, 0x0000);
-    appendBe16(f, quint16(body.size()));
-    return f + body;
-}
-
 } // namespace
 
-quint16 simCrc16(const QByteArray &bytes)
-{
-    quint16 crc = 0xFFFF;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    return crc;
-}
-
-QByteArray simWithCrc(const QByteArray &frame)
-{
-    const quint16 crc = simCrc16(frame);
-    QByteArray out = frame;
-    out.append(char(crc & 0xFF));
-    out.append(char(crc >> 8));
-    return out;
-}
-
-SimEngine::SimEngine(std::shared_ptr<SimShared> shared) : shared_(std::move(shared))
+SimEngine::SimEngine(std::shared_ptr<SimLinkShared> shared, std::shared_ptr<SimProtocol> protocol)
+    : shared_(std::move(shared)), protocol_(std::move(protocol))
 {
     clock_.start();
 }
@@ -117,73 +67,6 @@ SimEngine::SimEngine(std::shared_ptr<SimShared> shared) : shared_(std::move(shar
 SimEngine::~SimEngine()
 {
     stop();
-}
-
-// ---- protocol ---------------------------------------------------------------
-
-QByteArray SimEngine::answer(SimShared &sh, const QByteArray &body)
-{
-    if (body.size() < 2)
-        return {};
-    const quint8 unit = quint8(body.at(0));
-    const quint8 own = quint8(sh.address.load());
-    if (unit != own && !(unit == 0 && sh.answersUnitZero.load()))
-        return {};   // another module's request: a bus device keeps quiet
-    const quint8 fn = quint8(body.at(1));
-    SimRegisters &regs = sh.registers;
-
-    QByteArray r;
-    r.append(char(own)).append(char(fn));
-    switch (fn) {
-    case 0x03: {
-        if (body.size() != 6)
-            return exceptionReply(own, fn, 0x03);
-        const int start = be16(body, 2);
-        const int count = be16(body, 4);
-        if (count == 0)
-            return exceptionReply(own, fn, 0x03);
-        if (!regs.contains(start, count))
-            return exceptionReply(own, fn, 0x02);
-        // No 125-register limit: the block-read collectors answer up to 192
-        // registers and the byte-count byte then holds only the low 8 bits.
-        r.append(char((2 * count) & 0xFF));
-        r.append(regs.bytes(start, count));
-        return r;
-    }
-    case 0x06: {
-        if (body.size() != 6)
-            return exceptionReply(own, fn, 0x03);
-        const int reg = be16(body, 2);
-        if (!regs.contains(reg, 1))
-            return exceptionReply(own, fn, 0x02);
-        regs.setBytes(reg, body.mid(4, 2));
-        if (sh.model.afterWrite)
-            sh.model.afterWrite(regs, reg, 1);
-        return r + body.mid(2, 4);
-    }
-    case 0x10: {
-        if (body.size() < 7)
-            return exceptionReply(own, fn, 0x03);
-        const int start = be16(body, 2);
-        const int count = be16(body, 4);
-        const int bytes = quint8(body.at(6));
-        if (count == 0 || bytes != 2 * count || body.size() != 7 + bytes)
-            return exceptionReply(own, fn, 0x03);
-        if (!regs.contains(start, count))
-            return exceptionReply(own, fn, 0x02);
-        const QByteArray data = body.mid(7, bytes);
-        regs.setBytes(start, data);
-        if (sh.model.afterWrite)
-            sh.model.afterWrite(regs, start, count);
-        if (sh.model.writeEcho == SimModel::WriteEcho::Standard)
-            return r + body.mid(2, 4);
-        // These modules echo the byte count and the data written.
-        r.append(char(bytes));
-        return r + data;
-    }
-    default:
-        return exceptionReply(own, fn, 0x01);
-    }
 }
 
 // ---- links ------------------------------------------------------------------
@@ -421,49 +304,20 @@ void SimEngine::onIdle(QIODevice *device)
 
 void SimEngine::parse(Link &link)
 {
-    const bool rtu = shared_->rtu.load();
+    const SimProtocol::Link kind = link.device == serial_ ? SimProtocol::Link::Serial
+                                                          : SimProtocol::Link::Tcp;
     while (!link.garbage && !link.buffer.isEmpty()) {
-        QByteArray &b = link.buffer;
-        if (rtu) {
-            if (b.size() < 2)
-                return;
-            const quint8 fn = quint8(b.at(1));
-            int len = 0;
-            if (fn == 0x03 || fn == 0x06) {
-                len = 8;
-            } else if (fn == 0x10) {
-                if (b.size() < 7)
-                    return;
-                len = 9 + quint8(b.at(6));
-            } else {
-                link.garbage = true;   // unknown function: no length to go by
-                return;
-            }
-            if (b.size() < len)
-                return;
-            const QByteArray frame = b.left(len);
-            const QByteArray body = frame.left(len - 2);
-            if (simWithCrc(body) != frame) {
-                link.garbage = true;   // a device ignores a frame with a bad CRC
-                return;
-            }
-            b.remove(0, len);
-            handle(link, frame, body, 0);
-        } else {
-            if (b.size() < 6)
-                return;
-            const quint16 tid = be16(b, 0);
-            const quint16 pid = be16(b, 2);
-            const int len = be16(b, 4);
-            if (pid != 0 || len < 2 || len > 260) {
-                link.garbage = true;
-                return;
-            }
-            if (b.size() < 6 + len)
-                return;
-            const QByteArray frame = b.left(6 + len);
-            b.remove(0, 6 + len);
-            handle(link, frame, frame.mid(6), tid);
+        SimProtocol::Request request;
+        request.link = kind;
+        switch (protocol_->take(link.buffer, request)) {
+        case SimProtocol::Take::NeedMore:
+            return;
+        case SimProtocol::Take::Garbage:
+            link.garbage = true;
+            return;
+        case SimProtocol::Take::Request:
+            handle(link, request);
+            break;
         }
     }
 }
@@ -480,76 +334,55 @@ void SimEngine::logRequest(const QByteArray &frame, const QByteArray &body)
     }
 }
 
-void SimEngine::handle(Link &link, const QByteArray &frame, const QByteArray &body, quint16 tid)
+void SimEngine::handle(Link &link, const SimProtocol::Request &request)
 {
-    logRequest(frame, body);
-    // At another line speed a module hears noise: it stays silent.
+    logRequest(request.raw, request.body);
+    // At another line speed an instrument hears noise: it stays silent.
     if (link.device == serial_ && !lineAtRequiredSpeed())
         return;
-    const QByteArray reply = answer(*shared_, body);
-    if (reply.isEmpty())
+    QByteArray reply;
+    if (!protocol_->answer(request, reply))
         return;
-    const SimDelivery d = applyFaults(body, reply, tid, shared_->rtu.load());
+    const SimDelivery d = applyFaults(request, reply);
     if (d.send)
         deliver(link, d);
 }
 
-SimDelivery SimEngine::applyFaults(const QByteArray &request, QByteArray body, quint16 tid, bool rtu)
+QList<SimFault> SimEngine::activeFaults(const SimProtocol::Request &request)
 {
-    const int function = quint8(request.at(1));
-    const bool hasRegister = (function == 0x03 || function == 0x06 || function == 0x10)
-                             && request.size() >= 4;
-    const int reg = hasRegister ? be16(request, 2) : -1;
     QList<SimFault> active;
-    {
-        QMutexLocker lock(&shared_->mutex);
-        for (int i = 0; i < shared_->faults.size();) {
-            SimFault &f = shared_->faults[i];
-            if ((f.function >= 0 && f.function != function)
-                || (f.startRegister >= 0 && f.startRegister != reg)) {
-                ++i;
-                continue;
-            }
-            if (f.skip > 0) {
-                --f.skip;
-                ++i;
-                continue;
-            }
-            active.append(f);
-            if (f.times > 0 && --f.times == 0)
-                shared_->faults.removeAt(i);
-            else
-                ++i;
+    QMutexLocker lock(&shared_->mutex);
+    for (int i = 0; i < shared_->faults.size();) {
+        SimFault &f = shared_->faults[i];
+        if (!protocol_->matches(f, request)) {
+            ++i;
+            continue;
         }
+        if (f.skip > 0) {
+            --f.skip;
+            ++i;
+            continue;
+        }
+        active.append(f);
+        if (f.times > 0 && --f.times == 0)
+            shared_->faults.removeAt(i);
+        else
+            ++i;
     }
+    return active;
+}
 
-    const quint8 own = quint8(shared_->address.load());
-    // Faults on the reply's content first, then on its framing, then on its
-    // delivery, whatever the order they were injected in.
-    for (const SimFault &f : active) {
-        if (f.kind == SimFault::Exception)
-            body = exceptionReply(own, quint8(function), f.exceptionCode);
-    }
-    for (const SimFault &f : active) {
-        if (f.kind == SimFault::WrongAddress)
-            body[0] = char(f.address ? f.address : quint8(own + 1));
-    }
+SimDelivery SimEngine::applyFaults(const SimProtocol::Request &request, const QByteArray &reply)
+{
+    const QList<SimFault> active = activeFaults(request);
+    // Faults on the reply's content and framing first (the protocol's),
+    // then what replaces or follows it, then its delivery, whatever the
+    // order they were injected in.
     SimDelivery d;
-    d.frame = frameFor(body, tid, rtu);
+    d.frame = protocol_->wire(request, reply, active);
     for (const SimFault &f : active) {
-        switch (f.kind) {
-        case SimFault::CorruptCheck:
-            if (rtu)
-                d.frame[d.frame.size() - 1] = char(d.frame.at(d.frame.size() - 1) ^ 0xFF);
-            else
-                d.frame[3] = char(0x01);
-            break;
-        case SimFault::RawReply:
+        if (f.kind == SimFault::RawReply)
             d.frame = f.bytes;
-            break;
-        default:
-            break;
-        }
     }
     for (const SimFault &f : active) {
         if (f.kind == SimFault::TrailingBytes)
@@ -705,9 +538,7 @@ void SimEngine::setLive(bool on, int periodMs)
         liveTimer_ = nullptr;
         return;
     }
-    auto update = [this] {
-        SimModels::updateLive(shared_->registers, shared_->model, clock_.elapsed() / 1000.0);
-    };
+    auto update = [this] { protocol_->live(clock_.elapsed() / 1000.0); };
     if (!liveTimer_) {
         liveTimer_ = new QTimer(this);
         connect(liveTimer_, &QTimer::timeout, this, update);

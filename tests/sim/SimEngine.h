@@ -1,11 +1,12 @@
 #pragma once
 
-// Internal to the simulator: the state shared between SimServer (any thread)
-// and SimEngine (the simulator's own thread). Tests use SimServer.h.
+// Internal to the simulator: the link layer (loopback TCP, the socat pty
+// pair, the delivery faults and the request log) in the simulator's own
+// thread, serving one SimProtocol. Tests use SimServer.h, SimText.h or
+// SimLinkServer.h.
 
 #include "SimFault.h"
-#include "SimModels.h"
-#include "SimRegisters.h"
+#include "SimProtocol.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <memory>
 
 class QIODevice;
 class QProcess;
@@ -22,13 +24,10 @@ class QSerialPort;
 class QTcpServer;
 class QTimer;
 
-struct SimShared
+// The state the link layer shares between SimLinkServer (any thread) and
+// SimEngine (the simulator's thread).
+struct SimLinkShared
 {
-    SimModel model;
-    SimRegisters registers;
-    std::atomic<bool> rtu{true};
-    std::atomic<int> address{1};
-    std::atomic<bool> answersUnitZero{true};
     std::atomic<int> port{0};
     std::atomic<int> connections{0};
     std::atomic<int> lineBaud{0};  // pty: answer only at this line speed; 0: any
@@ -59,7 +58,7 @@ class SimEngine : public QObject
 {
     Q_OBJECT
 public:
-    explicit SimEngine(std::shared_ptr<SimShared> shared);
+    SimEngine(std::shared_ptr<SimLinkShared> shared, std::shared_ptr<SimProtocol> protocol);
     ~SimEngine() override;
 
     // Called in the engine's thread.
@@ -71,10 +70,6 @@ public:
     // Holds a descriptor on the driver's end of the pty while a line speed
     // is required, so the speed its last open set can be read.
     void watchLineSpeed();
-
-    // The reply (unit address + PDU) a module gives to a request body, or an
-    // empty array when it stays silent. Pure apart from the register writes.
-    static QByteArray answer(SimShared &shared, const QByteArray &body);
 
 private:
     // A reply waiting in a link's queue, to leave at `due` (clock_ ms).
@@ -91,7 +86,7 @@ private:
         QByteArray buffer;
         QTimer *idle = nullptr;
         bool garbage = false;
-        // Replies of a module that has fallen behind, in the order they leave.
+        // Replies of an instrument that has fallen behind, in the order they leave.
         QList<Outgoing> queue;
         QTimer *queueTimer = nullptr;
     };
@@ -101,9 +96,11 @@ private:
     void onReadyRead(QIODevice *device);
     void onIdle(QIODevice *device);
     void parse(Link &link);
-    void handle(Link &link, const QByteArray &frame, const QByteArray &body, quint16 tid);
+    void handle(Link &link, const SimProtocol::Request &request);
     void logRequest(const QByteArray &frame, const QByteArray &body);
-    SimDelivery applyFaults(const QByteArray &request, QByteArray body, quint16 tid, bool rtu);
+    // The faults that apply to the request, each spending one of its times.
+    QList<SimFault> activeFaults(const SimProtocol::Request &request);
+    SimDelivery applyFaults(const SimProtocol::Request &request, const QByteArray &reply);
     void deliver(Link &link, const SimDelivery &d);
     void sendQueued(QIODevice *device);
     void writeNow(QIODevice *device, const QByteArray &bytes);
@@ -112,7 +109,8 @@ private:
     // Whether the driver's end of the pty is set to the required speed.
     bool lineAtRequiredSpeed();
 
-    std::shared_ptr<SimShared> shared_;
+    std::shared_ptr<SimLinkShared> shared_;
+    std::shared_ptr<SimProtocol> protocol_;
     QTcpServer *server_ = nullptr;
     QProcess *socat_ = nullptr;
     QSerialPort *serial_ = nullptr;

@@ -2,11 +2,16 @@
 
 #include <QByteArray>
 
-// A fault the simulator puts on the replies of matching requests. Faults are
-// kept in the order injected; every fault that matches a request applies to
-// its reply (so a late reply may also arrive split), and each spends one of
-// its `times` on it. A fault with `times` = SimFault::Always stays until
-// SimServer::clearFaults().
+// A fault the simulator puts on the replies of matching requests. Faults
+// are kept in the order injected; every fault that matches a request
+// applies to its reply (so a late reply may also arrive split), and each
+// spends one of its `times` on it. A fault with `times` = SimFault::Always
+// stays until SimLinkServer::clearFaults().
+//
+// The delivery kinds (no reply, late, lagging, split, cut, truncated, raw,
+// trailing bytes) are the link layer's and work with every protocol; the
+// others belong to one protocol (CorruptCheck, WrongAddress, Exception:
+// Modbus) and leave the replies of the others alone.
 struct SimFault
 {
     enum Kind {
@@ -33,6 +38,7 @@ struct SimFault
     int skip = 0;           // matching requests let through untouched first
     int function = -1;      // act only on requests with this function code; -1: any
     int startRegister = -1; // act only on requests (03, 06, 10) from this register; -1: any
+    QByteArray command;     // line protocols: act only on request lines beginning with this
     int delayMs = 0;        // LateReply, LaggingReply: delay; SplitReply: gap between chunks
     int chunkSize = 1;      // SplitReply
     quint8 exceptionCode = 0x02;
@@ -61,6 +67,7 @@ struct SimFault
     // Chainable narrowing: SimFault::noReply(2).onFunction(0x10).after(1)
     SimFault onFunction(int code) const { SimFault f = *this; f.function = code; return f; }
     SimFault onRegister(int reg) const { SimFault f = *this; f.startRegister = reg; return f; }
+    SimFault onCommand(const QByteArray &prefix) const { SimFault f = *this; f.command = prefix; return f; }
     SimFault after(int requests) const { SimFault f = *this; f.skip = requests; return f; }
 
 private:

@@ -171,7 +171,7 @@ const QList<SimModel> &all()
 const SimModel *find(const QString &name)
 {
     for (const SimModel &m : all())
-        if (m.name == name)
+        if (m.name == name || m.aliases.contains(name))
             return &m;
     return nullptr;
 }

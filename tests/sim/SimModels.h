@@ -48,6 +48,8 @@ struct SimModel
     };
 
     QString name;              // model text as the registry knows it
+    QStringList aliases;       // other model texts of the same module (names it is sold
+                               // under, names older releases stored)
     QString description;
     int channelCount = 0;
     int registerCount = 0x400; // size of the holding-register space
@@ -77,7 +79,8 @@ void appendBlock36Models(QList<SimModel> &table);      // SimModelsBlock36.cpp
 void appendRtd16BrenikModels(QList<SimModel> &table);  // SimModelsRtd16Brenik.cpp
 
 const QList<SimModel> &all();
-const SimModel *find(const QString &name);   // null for an unknown model text
+// By name or alias; null for an unknown model text.
+const SimModel *find(const QString &name);
 QStringList names();
 
 // Fills a zeroed store with the model's defaults: common registers (when the

@@ -107,6 +107,7 @@ void appendBlock36Models(QList<SimModel> &table)
     {
         SimModel m;
         m.name = QString::fromLatin1(ModelNtc32);
+        m.aliases = QStringList{QStringLiteral("Arvel-32CH")};
         m.description = QStringLiteral("Arvel 32-channel thermistor collector");
         m.channelCount = Ntc32::ChannelCount;
         m.registerCount = 0x0400;   // coefficient blocks end at 0x0318

@@ -102,6 +102,7 @@ void appendRtd16BrenikModels(QList<SimModel> &table)
     {
         SimModel m;
         m.name = QString::fromLatin1(Brenik::ModelRtd32);
+        m.aliases = QStringList{QStringLiteral("Brenik-RTD-32CH")};
         m.description = QStringLiteral("Brenik 32-channel resistance-thermometer collector");
         m.channelCount = Brenik::ChannelCount;
         m.registerCount = 0x0420;   // coefficients end at 0x0418
@@ -118,6 +119,7 @@ void appendRtd16BrenikModels(QList<SimModel> &table)
     {
         SimModel m;
         m.name = QString::fromLatin1(Brenik::ModelNtc32);
+        m.aliases = QStringList{QStringLiteral("Brenik-NTC-32CH")};
         m.description = QStringLiteral("Brenik 32-channel thermistor collector");
         m.channelCount = Brenik::ChannelCount;
         m.registerCount = 0x0320;   // coefficients end at 0x0318

@@ -72,7 +72,9 @@ void appendSmallModels(QList<SimModel> &table)
     {
         SimModel m;
         m.name = QString::fromLatin1(ModelNtc16);
-        m.description = QStringLiteral("Arvel 16-channel thermistor collector (also Arvel-Plus, Brenik-Plus)");
+        m.aliases = QStringList{QStringLiteral("Arvel-Plus"), QStringLiteral("Brenik-Plus"),
+                                QStringLiteral("Arvel-NTC"), QStringLiteral("Brenik")};
+        m.description = QStringLiteral("Arvel 16-channel thermistor collector");
         m.channelCount = Ntc16::ChannelCount;
         m.registerCount = 0x0200;   // coefficient blocks end at 0x0198
         m.identity = QByteArray(IdentityPrefix) + "1600001";

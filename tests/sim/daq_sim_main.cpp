@@ -54,9 +54,12 @@ int main(int argc, char **argv)
     p.process(app);
 
     if (p.isSet(list)) {
-        for (const SimModel &m : SimModels::all())
+        for (const SimModel &m : SimModels::all()) {
             std::printf("%s\t%d channels\t%s\n", qPrintable(m.name), m.channelCount,
                         qPrintable(m.description));
+            if (!m.aliases.isEmpty())
+                std::printf("\talso: %s\n", qPrintable(m.aliases.join(QStringLiteral(", "))));
+        }
         return 0;
     }
     if (!p.isSet(model))

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-#include "StoreFixture.h"
+#include "DatabaseFixture.h"
 #include "Tool.h"
 
 namespace {
@@ -108,10 +108,10 @@ private slots:
 
 void TstToolBackup::copiesAndRefuses()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     QVERIFY(Tool::addParametersData(cycle(1), QString()));
     Tool::addAuditLog(QStringLiteral("通讯异常"), QStringLiteral("O'Brien"));
-    const QString target = f.dir.filePath(QStringLiteral("copy 'one'.db3"));
+    const QString target = f.file(QStringLiteral("copy 'one'.db3"));
     QString error;
     QVERIFY(Tool::backupDatabase(f.path, target, &error));
     QVERIFY(error.isEmpty());
@@ -122,7 +122,7 @@ void TstToolBackup::copiesAndRefuses()
     QVERIFY(!Tool::backupDatabase(f.path, target, &error));
     QVERIFY(error.contains(QStringLiteral("exists")));
     QCOMPARE(column(target, QStringLiteral("select count(*) from ParametersData")), QStringList{"3"});
-    const QString other = f.dir.filePath(QStringLiteral("other.db3"));
+    const QString other = f.file(QStringLiteral("other.db3"));
     {
         QFile o(other);
         QVERIFY(o.open(QIODevice::WriteOnly));
@@ -134,27 +134,27 @@ void TstToolBackup::copiesAndRefuses()
     QCOMPARE(o.readAll(), QByteArray("keep"));
 
     // Missing source: refused, and no empty database is made of it.
-    const QString missing = f.dir.filePath(QStringLiteral("missing.db3"));
-    QVERIFY(!Tool::backupDatabase(missing, f.dir.filePath(QStringLiteral("c2.db3")), &error));
+    const QString missing = f.file(QStringLiteral("missing.db3"));
+    QVERIFY(!Tool::backupDatabase(missing, f.file(QStringLiteral("c2.db3")), &error));
     QVERIFY(!QFile::exists(missing));
-    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("c2.db3"))));
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("c2.db3"))));
     // A folder that does not exist.
-    QVERIFY(!Tool::backupDatabase(f.path, f.dir.filePath(QStringLiteral("no/dir.db3")), &error));
+    QVERIFY(!Tool::backupDatabase(f.path, f.file(QStringLiteral("no/dir.db3")), &error));
     QVERIFY(!error.isEmpty());
     // The copy itself fails (the source is no database): the claimed target goes.
-    const QString junk = f.dir.filePath(QStringLiteral("junk.db3"));
+    const QString junk = f.file(QStringLiteral("junk.db3"));
     {
         QFile j(junk);
         QVERIFY(j.open(QIODevice::WriteOnly));
         j.write(QByteArray(4096, 'x'));
     }
-    QVERIFY(!Tool::backupDatabase(junk, f.dir.filePath(QStringLiteral("c3.db3")), &error));
-    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("c3.db3"))));
+    QVERIFY(!Tool::backupDatabase(junk, f.file(QStringLiteral("c3.db3")), &error));
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("c3.db3"))));
 }
 
 void TstToolBackup::workerConnectionUsesWriteAheadLog()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     QCOMPARE(journalMode(QSqlDatabase::database()), QStringLiteral("delete"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("DAQ"));
@@ -179,7 +179,7 @@ void TstToolBackup::workerConnectionUsesWriteAheadLog()
 // whole cycles only.
 void TstToolBackup::writerCommitsDuringSnapshot()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("DAQ"));
         db.setDatabaseName(f.path);
@@ -197,7 +197,7 @@ void TstToolBackup::writerCommitsDuringSnapshot()
         if (pause.db)
             sqlite3_progress_handler(pause.db, 100, &PausedCopy::progress, &pause);
     });
-    const QString target = f.dir.filePath(QStringLiteral("snapshot.db3"));
+    const QString target = f.file(QStringLiteral("snapshot.db3"));
     std::atomic<bool> copied{false};
     std::thread backup([&] { copied = Tool::backupDatabase(f.path, target); });
     struct Join

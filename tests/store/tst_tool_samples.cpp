@@ -1,7 +1,7 @@
 // Samples visited one at a time in time order, and the bound project count.
 #include <QtTest>
 
-#include "StoreFixture.h"
+#include "DatabaseFixture.h"
 #include "Tool.h"
 
 class TestToolSamples : public QObject
@@ -51,7 +51,7 @@ void TestToolSamples::visitsInTimeOrder_data()
 void TestToolSamples::visitsInTimeOrder()
 {
     QFETCH(QStringList, stored);
-    StoreFixture db;
+    DatabaseFixture db;
     for (const QString &row : stored)
         QVERIFY(insert("P", row.section('|', 0, 0), row.section('|', 1)));
     QVERIFY(insert("Other", "2024-01-01 00:00:00.000", "o"));
@@ -82,7 +82,7 @@ void TestToolSamples::visitsInTimeOrder()
 
 void TestToolSamples::visitStopsAndFails()
 {
-    StoreFixture db;
+    DatabaseFixture db;
     for (int i = 0; i < 5; ++i)
         QVERIFY(insert("P", QStringLiteral("2024-03-01 10:00:0%1.000").arg(4 - i), QString::number(i)));
     int seen = 0;
@@ -95,13 +95,13 @@ void TestToolSamples::visitStopsAndFails()
         return ++seen > 0;
     }));
     QCOMPARE(seen, 2);
-    QVERIFY(StoreFixture::exec("drop table ParametersData"));
+    QVERIFY(DatabaseFixture::exec("drop table ParametersData"));
     QVERIFY(!Tool::visitParametersData("P", [](const QDateTime &, const QString &, const QString &) { return true; }));
 }
 
 void TestToolSamples::countParameters()
 {
-    StoreFixture db;
+    DatabaseFixture db;
     Tool::Struct_Parameters p;
     p.Interval = "1";
     for (const QString &name : {QStringLiteral("O'Brien"), QStringLiteral("O'Brien"), QStringLiteral("100%")}) {
@@ -115,7 +115,7 @@ void TestToolSamples::countParameters()
     QCOMPARE(n, 0);
     QVERIFY(Tool::countParameters("100%", n));
     QCOMPARE(n, 1);
-    QVERIFY(StoreFixture::exec("drop table Parameters"));
+    QVERIFY(DatabaseFixture::exec("drop table Parameters"));
     QVERIFY(!Tool::countParameters("x", n));
 }
 

@@ -3,7 +3,8 @@
 #include <QThread>
 #include <QtTest>
 
-#include "StoreFixture.h"
+#include "DatabaseFixture.h"
+#include "LogCapture.h"
 #include "Tool.h"
 
 namespace {
@@ -53,7 +54,7 @@ private slots:
 
 void TstToolTables::collectionRoundTrip()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     LogCapture log;
     Tool::Struct_Collection a;
     QCOMPARE(a.Interval, 1.0);
@@ -71,8 +72,8 @@ void TstToolTables::collectionRoundTrip()
     QVERIFY(Tool::addCollection(a));
     QVERIFY(Tool::addCollection(b));
     QCOMPARE(count("Collection"), 2); // nothing dropped by the quote
-    QCOMPARE(StoreFixture::column("select Interval from Collection"), (QStringList{"0.123457", "1"}));
-    QCOMPARE(StoreFixture::column("select CHSerial from Collection"), (QStringList{"1,2,5", ""}));
+    QCOMPARE(DatabaseFixture::column("select Interval from Collection"), (QStringList{"0.123457", "1"}));
+    QCOMPARE(DatabaseFixture::column("select CHSerial from Collection"), (QStringList{"1,2,5", ""}));
     QVERIFY(log.contains(QStringLiteral("添加采集设备： \"insert into Collection values ( 'Arvel-NTC-32CH','O''Brien; DROP TABLE x'")));
 
     QList<Tool::Struct_Collection> rows;
@@ -95,10 +96,10 @@ void TstToolTables::collectionRoundTrip()
     QVERIFY(Tool::getCollection(rows));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].Signal1, QStringLiteral("COM7"));
-    QCOMPARE(StoreFixture::column("select Interval from Collection where Serial = 'S2'"), QStringList{"1"});
-    QCOMPARE(StoreFixture::column("select Interval from Collection").first(), QStringLiteral("1.5e+06"));
+    QCOMPARE(DatabaseFixture::column("select Interval from Collection where Serial = 'S2'"), QStringList{"1"});
+    QCOMPARE(DatabaseFixture::column("select Interval from Collection").first(), QStringLiteral("1.5e+06"));
 
-    StoreFixture::exec("update Collection set Interval = 'abc' where Serial = 'S2'");
+    DatabaseFixture::exec("update Collection set Interval = 'abc' where Serial = 'S2'");
     QVERIFY(Tool::getCollection(rows));
     QCOMPARE(rows[1].Interval, 0.0);
 
@@ -110,7 +111,7 @@ void TstToolTables::collectionRoundTrip()
 
 void TstToolTables::channelDataRoundTrip()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     Tool::Struct_ChannelData full;
     full.Name = QStringLiteral("2025-07-28 09:15:02 ") + kEvil;
     full.Mode = QStringLiteral("Arvel-RTD-36CH");
@@ -202,10 +203,10 @@ static void compareParameters(const Tool::Struct_Parameters &a, const Tool::Stru
 
 void TstToolTables::parametersRoundTrip()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     const Tool::Struct_Parameters p = project(kEvil);
     QVERIFY(Tool::addParameters(p));
-    QCOMPARE(StoreFixture::column("select Serial from Parameters"), QStringList{"A1;B2"});
+    QCOMPARE(DatabaseFixture::column("select Serial from Parameters"), QStringList{"A1;B2"});
     Tool::Struct_Parameters got;
     QVERIFY(Tool::getParameters(got, kEvil));
     compareParameters(got, p);
@@ -221,7 +222,7 @@ void TstToolTables::parametersRoundTrip()
 
 void TstToolTables::parametersLookupAndSearch()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     QVERIFY(Tool::addParameters(project(kEvil)));
     QVERIFY(Tool::addParameters(project(QStringLiteral("twice"))));
     QVERIFY(Tool::addParameters(project(QStringLiteral("twice"))));
@@ -253,12 +254,12 @@ void TstToolTables::parametersLookupAndSearch()
 
 void TstToolTables::samplesRoundTripSortedAndRenamed()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     QVERIFY(Tool::addParametersData(sample(kEvil, "2025-07-28 09:00:02.000", {"1.5", "-2"})));
     QVERIFY(Tool::addParametersData(sample("P2", "2025-07-28 09:00:01.500", {})));
     QVERIFY(Tool::addParametersData(sample(kEvil, "2025-07-28 09:00:00.250", {"0.0000000001", "3"})));
     // A row without milliseconds (older installations) still has its time.
-    QVERIFY(StoreFixture::exec("insert into ParametersData values ('P2','2025-07-28 08:59:59','7')"));
+    QVERIFY(DatabaseFixture::exec("insert into ParametersData values ('P2','2025-07-28 08:59:59','7')"));
     // A sample without a time cannot be placed in any report: refused.
     QVERIFY(!Tool::addParametersData(sample("P2", "bad", {"1"})));
 
@@ -286,9 +287,9 @@ void TstToolTables::samplesRoundTripSortedAndRenamed()
 
 void TstToolTables::sampleCycleIsAllOrNothing()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     // The database refuses one project's row in the middle of a cycle.
-    QVERIFY(StoreFixture::exec("CREATE TRIGGER refuse BEFORE INSERT ON ParametersData "
+    QVERIFY(DatabaseFixture::exec("CREATE TRIGGER refuse BEFORE INSERT ON ParametersData "
                                "WHEN NEW.Name = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QList<Tool::Struct_ParametersData> bad{sample("P1", "2025-07-28 09:00:00.000", {"1"}),
                                                  sample("bad", "2025-07-28 09:00:00.000", {"2"}),
@@ -310,7 +311,7 @@ void TstToolTables::sampleCycleIsAllOrNothing()
 
 void TstToolTables::sampleCycleOnWorkerConnection()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     const QString path = f.path;
     std::atomic<int> stored{0};
     QThread *worker = QThread::create([&] {
@@ -347,7 +348,7 @@ void TstToolTables::sampleCycleOnWorkerConnection()
 
 void TstToolTables::listElementsWithSeparatorAreRefused()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     LogCapture log;
     Tool::Struct_Collection c;
     c.Serial = QStringLiteral("S1");
@@ -372,20 +373,20 @@ void TstToolTables::listElementsWithSeparatorAreRefused()
 
 void TstToolTables::auditLog()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     Tool::addAuditLog(QStringLiteral("通讯异常"), kEvil);
     QList<Tool::Struct_AuditLog> rows;
     QVERIFY(Tool::getAuditLog(rows, QString(), "ignored", "ignored"));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].Content, kEvil);
     QVERIFY(QDateTime::fromString(rows[0].Time, "yyyy-MM-dd hh:mm:ss").isValid());
-    StoreFixture::exec("delete from AuditLog");
+    DatabaseFixture::exec("delete from AuditLog");
 
-    StoreFixture::exec("insert into AuditLog values ('2023-12-31 23:59:59','通讯异常','x')");
-    StoreFixture::exec("insert into AuditLog values ('2024-01-01 00:00:00','通讯异常','a')");
-    StoreFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','下限通知','b')");
-    StoreFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','上限通知','c')");
-    StoreFixture::exec("insert into AuditLog values ('2024-01-31 23:59:59','通讯异常','d')");
+    DatabaseFixture::exec("insert into AuditLog values ('2023-12-31 23:59:59','通讯异常','x')");
+    DatabaseFixture::exec("insert into AuditLog values ('2024-01-01 00:00:00','通讯异常','a')");
+    DatabaseFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','下限通知','b')");
+    DatabaseFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','上限通知','c')");
+    DatabaseFixture::exec("insert into AuditLog values ('2024-01-31 23:59:59','通讯异常','d')");
     QVERIFY(Tool::getAuditLog(rows, "2024-01-01 00:00:00", "2024-01-31 23:59:59", "通讯"));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].Content, QStringLiteral("a"));
@@ -396,33 +397,33 @@ void TstToolTables::auditLog()
     QCOMPARE(rows.size(), 0);
     // Listed rows: only the exact rows go; a row of the same second that
     // differs in type or content stays, quotes are data.
-    StoreFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','下限通知','O''Brien')");
+    DatabaseFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','下限通知','O''Brien')");
     QVERIFY(Tool::deleteAuditLog(QList<Tool::Struct_AuditLog>{{"2024-01-15 12:00:00", "下限通知", "b"},
                                                               {"2024-01-15 12:00:00", "下限通知", "O'Brien"}}));
-    QCOMPARE(StoreFixture::column("select Content from AuditLog where Time = '2024-01-15 12:00:00'"),
+    QCOMPARE(DatabaseFixture::column("select Content from AuditLog where Time = '2024-01-15 12:00:00'"),
              QStringList{QStringLiteral("c")});
     QVERIFY(Tool::deleteAuditLog(QList<Tool::Struct_AuditLog>{})); // nothing listed: nothing to do
     QCOMPARE(count("AuditLog"), 4);
     // Same second, same time text: both go.
-    StoreFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','下限通知','b')");
+    DatabaseFixture::exec("insert into AuditLog values ('2024-01-15 12:00:00','下限通知','b')");
     QVERIFY(Tool::deleteAuditLog("2024-01-15 12:00:00"));
     QCOMPARE(count("AuditLog"), 3);
 }
 
 void TstToolTables::systemSet()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     QString data = QStringLiteral("keep");
     QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
     QCOMPARE(data, QString());
-    QCOMPARE(StoreFixture::column("select Data from SystemSet where Name = 'BackupPath'"), QStringList{""});
+    QCOMPARE(DatabaseFixture::column("select Data from SystemSet where Name = 'BackupPath'"), QStringList{""});
     QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
     QCOMPARE(count("SystemSet"), 1);
 
     bool on = true;
     QVERIFY(Tool::getSystemSetBool(QStringLiteral("AutoBackup"), on));
     QVERIFY(!on);
-    QCOMPARE(StoreFixture::column("select Data from SystemSet where Name = 'AutoBackup'"), QStringList{"false"});
+    QCOMPARE(DatabaseFixture::column("select Data from SystemSet where Name = 'AutoBackup'"), QStringList{"false"});
     const QList<QPair<QString, bool>> cases{{"TRUE", true}, {"1", true}, {"yes", true},
                                             {"False", false}, {"0", false}, {"", false}};
     for (const auto &c : cases) {
@@ -438,12 +439,12 @@ void TstToolTables::systemSet()
     QVERIFY(Tool::modifySystemSetBool(QStringLiteral("Switch_DeviceSet"), true));
     QVERIFY(Tool::getSystemSetBool(QStringLiteral("Switch_DeviceSet"), on));
     QVERIFY(on);
-    QCOMPARE(StoreFixture::column("select count(*) from SystemSet where Name = 'Switch_DeviceSet'"), QStringList{"1"});
+    QCOMPARE(DatabaseFixture::column("select count(*) from SystemSet where Name = 'Switch_DeviceSet'"), QStringList{"1"});
 }
 
 void TstToolTables::calibrationRoundTrip()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     LogCapture log;
     Tool::Struct_Calibration c;
     c.TimeName = QStringLiteral("2025-07-28 09:00:00");
@@ -505,7 +506,7 @@ void TstToolTables::calibrationRoundTrip()
 
 void TstToolTables::calibrationSaveIsOneTransaction()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     Tool::Struct_Calibration c;
     c.TimeName = QStringLiteral("T1");
     c.Model = QStringLiteral("old");
@@ -524,24 +525,24 @@ void TstToolTables::calibrationSaveIsOneTransaction()
     QCOMPARE(count("CalibrationData"), 2);
 
     // The second channel's insert fails: nothing of the new save remains.
-    QVERIFY(StoreFixture::exec("CREATE TRIGGER refuse BEFORE INSERT ON CalibrationData "
+    QVERIFY(DatabaseFixture::exec("CREATE TRIGGER refuse BEFORE INSERT ON CalibrationData "
                                "WHEN NEW.A = 'new' AND NEW.Number = '2' BEGIN SELECT RAISE(ABORT, 'no'); END"));
     c.Model = QStringLiteral("new");
     for (auto &d : channels)
         d.A = QStringLiteral("new");
     QVERIFY(!Tool::saveCalibration(c, channels));
     QVERIFY(!Tool::replaceCalibrationData(channels));
-    QCOMPARE(StoreFixture::column("select Model from Calibration"), QStringList{"old"});
-    QCOMPARE(StoreFixture::column("select A from CalibrationData order by Number"), (QStringList{"old", "old"}));
+    QCOMPARE(DatabaseFixture::column("select Model from Calibration"), QStringList{"old"});
+    QCOMPARE(DatabaseFixture::column("select A from CalibrationData order by Number"), (QStringList{"old", "old"}));
 
     channels.removeLast();
     QVERIFY(Tool::replaceCalibrationData(channels));
-    QCOMPARE(StoreFixture::column("select A from CalibrationData order by Number"), (QStringList{"new", "old"}));
+    QCOMPARE(DatabaseFixture::column("select A from CalibrationData order by Number"), (QStringList{"new", "old"}));
 }
 
 void TstToolTables::closedDatabaseFailsEverywhere()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     Tool::Struct_Collection c;
     c.Serial = QStringLiteral("S");
     QVERIFY(Tool::addCollection(c));

@@ -3,7 +3,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "StoreFixture.h"
+#include "DatabaseFixture.h"
+#include "LogCapture.h"
 #include "Tool.h"
 #include "ToolSqlUp.h"
 
@@ -62,7 +63,7 @@ private slots:
 
 void TstToolSqlUp::freshDatabaseGetsAllEightTables()
 {
-    StoreFixture f(false);
+    DatabaseFixture f(DatabaseFixture::NoTables);
     LogCapture log;
     QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
     QVERIFY(log.contains(QStringLiteral("更新数据库到V2.0.4")));
@@ -91,19 +92,19 @@ void TstToolSqlUp::freshDatabaseGetsAllEightTables()
 
 void TstToolSqlUp::eachMissingTableCreatedExistingUntouched()
 {
-    StoreFixture f(false);
+    DatabaseFixture f(DatabaseFixture::NoTables);
     // An older file: Calibration without CalibrationData, and a Collection
     // of its own shape with a row.
-    QVERIFY(StoreFixture::exec("CREATE TABLE Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,Model TEXT,Serial TEXT,CHNumber TEXT)"));
-    QVERIFY(StoreFixture::exec("CREATE TABLE Collection(Model,Serial,SignalMode,Signal1,Signal2,Rate,Interval,CHSerial,CHUnit,Extra)"));
-    QVERIFY(StoreFixture::exec("insert into Collection values ('M','S','串口','COM1','9600','1','1','','','e')"));
+    QVERIFY(DatabaseFixture::exec("CREATE TABLE Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,Model TEXT,Serial TEXT,CHNumber TEXT)"));
+    QVERIFY(DatabaseFixture::exec("CREATE TABLE Collection(Model,Serial,SignalMode,Signal1,Signal2,Rate,Interval,CHSerial,CHUnit,Extra)"));
+    QVERIFY(DatabaseFixture::exec("insert into Collection values ('M','S','串口','COM1','9600','1','1','','','e')"));
     LogCapture log;
     QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
     QVERIFY(!log.contains(QStringLiteral("更新数据库到V2.0.4")));
     QVERIFY(ToolSqlUp::hasTable("CalibrationData"));
     QVERIFY(ToolSqlUp::hasTable("SystemSet"));
     QCOMPARE(columnTypes("Collection").size(), 10);
-    QCOMPARE(StoreFixture::column("select Extra from Collection"), QStringList{"e"});
+    QCOMPARE(DatabaseFixture::column("select Extra from Collection"), QStringList{"e"});
 }
 
 void TstToolSqlUp::readOnlyDatabaseReportsFailure()
@@ -150,7 +151,7 @@ void TstToolSqlUp::detection()
     QFETCH(bool, collectorStored);
     QFETCH(bool, result);
     QFETCH(bool, oldFileAfter);
-    StoreFixture f;
+    DatabaseFixture f;
     QTemporaryDir program;
     const QString oldPath = program.path() + "/DAQ-Korvath.db3";
     const QString movedPath = program.path() + "/DAQ-V1.db3";
@@ -176,7 +177,7 @@ void TstToolSqlUp::detection()
 
 void TstToolSqlUp::importAppendsOldData()
 {
-    StoreFixture f(false); // a fresh working directory: no tables yet
+    DatabaseFixture f(DatabaseFixture::NoTables); // a fresh working directory: no tables yet
     QTemporaryDir program;
     makeOldDatabase(program.path() + "/DAQ-Korvath.db3");
     ToolSqlUp up;
@@ -233,7 +234,7 @@ void TstToolSqlUp::importAppendsOldData()
 
 void TstToolSqlUp::importRefusesMissingOrDamagedOldFile()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     Tool::Struct_Collection c;
     c.Serial = "KEEP";
     QVERIFY(Tool::addCollection(c));

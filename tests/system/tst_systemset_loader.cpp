@@ -1,7 +1,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "StoreFixture.h"
+#include "DatabaseFixture.h"
 #include "Struct_System.h"
 #include "SystemSetLoader.h"
 #include "Tool.h"
@@ -47,7 +47,7 @@ void TstSystemSetLoader::creationValues()
 
 void TstSystemSetLoader::emptyTableGainsAllRows()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     Struct_System s;
     QVERIFY(SystemSetLoader::load(s));
     QSqlQuery q;
@@ -68,12 +68,12 @@ void TstSystemSetLoader::emptyTableGainsAllRows()
     QCOMPARE(s.EmailAddress, QStringList{QString()});
     // Loading again inserts nothing more.
     QVERIFY(SystemSetLoader::load(s));
-    QCOMPARE(StoreFixture::column("select count(*) from SystemSet"), QStringList{"17"});
+    QCOMPARE(DatabaseFixture::column("select count(*) from SystemSet"), QStringList{"17"});
 }
 
 void TstSystemSetLoader::storedValuesConverted()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     setRow("Switch_DeviceSet", "TRUE");
     setRow("Switch_Notification", "1");
     setRow("AutoBackup", "False");
@@ -114,7 +114,7 @@ void TstSystemSetLoader::emailAddressSplit()
 {
     QFETCH(QString, stored);
     QFETCH(QStringList, list);
-    StoreFixture f;
+    DatabaseFixture f;
     setRow("EmailAddress", stored);
     Struct_System s;
     QVERIFY(SystemSetLoader::load(s));
@@ -123,12 +123,12 @@ void TstSystemSetLoader::emailAddressSplit()
 
 void TstSystemSetLoader::stopsAtFirstFailedRow()
 {
-    StoreFixture f;
+    DatabaseFixture f;
     setRow("Switch_DeviceSet", "true");
     setRow("DataAccuracy", "4");
     setRow("BackupCycle", "9");
     // The row "BackupPath" is missing and cannot be inserted.
-    QVERIFY(StoreFixture::exec("CREATE TRIGGER refuse BEFORE INSERT ON SystemSet "
+    QVERIFY(DatabaseFixture::exec("CREATE TRIGGER refuse BEFORE INSERT ON SystemSet "
                                "WHEN NEW.Name = 'BackupPath' BEGIN SELECT RAISE(ABORT, 'no'); END"));
     Struct_System s;
     s.BackupPath = QStringLiteral("creation");
@@ -139,7 +139,7 @@ void TstSystemSetLoader::stopsAtFirstFailedRow()
     QCOMPARE(s.BackupPath, QStringLiteral("creation"));
     QCOMPARE(s.EmailInterval, 0);
     QVERIFY(s.EmailAddress.isEmpty()); // creation value, not one empty entry
-    QCOMPARE(StoreFixture::column("select count(*) from SystemSet where Name in ('BackupTime','EmailInterval','EmailAutoTrigger','EmailAddress')"),
+    QCOMPARE(DatabaseFixture::column("select count(*) from SystemSet where Name in ('BackupTime','EmailInterval','EmailAutoTrigger','EmailAddress')"),
              QStringList{"0"});
 }
 

@@ -129,14 +129,6 @@ QStringList platinumHeaders()
             QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
 }
 
-QList<bool> platinumEnable(const QString &range)
-{
-    const bool its90 = range == QStringLiteral("ITS90");
-    const bool known = its90 || range == QStringLiteral("PT") || range == QStringLiteral("CVD");
-    //       A      B      C      D      Rtp    A4     B4     M      B      P1     P2
-    return {known, known, known, false, known, its90, its90, false, false, false, false};
-}
-
 namespace {
 QString *columnTexts(Struct_Channel &c, int column)
 {

@@ -75,9 +75,6 @@ QStringList thermistorHeaders();
 // Titles of the platinum collectors ("A", "B", "C", "D", "Rtp", "A4", "B4",
 // then as above).
 QStringList platinumHeaders();
-// Editable columns of a platinum function: A, B, C and Rtp for "PT", "CVD"
-// and "ITS90", A4 and B4 as well for "ITS90"; none for any other text.
-QList<bool> platinumEnable(const QString &range);
 
 // The record as GetChannelParameter hands it back: the first coefficient
 // columns from `values` (as coefficientText), the remaining ones "0", gain m,

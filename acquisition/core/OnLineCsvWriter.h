@@ -24,7 +24,7 @@
 //   inside the folder, and short enough for the file system's 255 bytes;
 //   two projects never share a file.
 //
-// Not thread-safe: one batch at a time (the dialog runs one writer thread).
+// Not thread-safe: one batch at a time (the run has one writer thread at a time).
 class OnLineCsvWriter
 {
 public:

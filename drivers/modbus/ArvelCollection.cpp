@@ -1,0 +1,253 @@
+#include "ArvelCollection.h"
+
+#include "ArvelConstants.h"
+#include "ChannelRules.h"
+#include "StoredWords.h"
+
+ArvelCollection::ArvelCollection(const ArvelModel &row) : ModbusHexCollection(row), model(row)
+{
+}
+
+// ---- Units and channels -----------------------------------------------------------
+
+bool ArvelCollection::isValueUnit(const QString &unit) const
+{
+    return model.valueUnits.contains(unit);
+}
+
+bool ArvelCollection::needsResistance(const QString &unit) const
+{
+    if (model.resistanceUnits.isEmpty())
+        return unit != Words::Unit::Celsius;
+    return model.resistanceUnits.contains(unit);
+}
+
+int ArvelCollection::channelIndex(int channel)
+{
+    return channel >= 1 && channel <= GetChannelCount() ? channel - 1 : -1;
+}
+
+// ---- Enable masks ---------------------------------------------------------------------
+
+bool ArvelCollection::getChannelMask32(quint32 &mask)
+{
+    TryPolicy p;
+    p.tries = options.maskReadTries;
+    QString data;
+    if (!readRegisters(Arvel::RegEnableMask32, 2, data, p))
+        return false;
+    mask = quint32(hexLEToUInt(data, 4));
+    return true;
+}
+
+bool ArvelCollection::getChannelMask64(quint64 &mask)
+{
+    QString data;
+    if (!readRegisters(Arvel::RegEnableMask64, 4, data, once()))
+        return false;
+    mask = hexLEToUInt(data, 8);
+    return true;
+}
+
+bool ArvelCollection::getChannelState(QList<bool> &flags)
+{
+    quint32 mask;
+    if (!getChannelMask32(mask))
+        return false;
+    flags.clear();
+    const int count = qMin(GetChannelCount(), 32);
+    for (int i = 0; i < count; ++i)
+        flags << bool((mask >> i) & 1u);
+    return true;
+}
+
+bool ArvelCollection::getChannelState64(QList<bool> &flags)
+{
+    quint64 mask;
+    if (!getChannelMask64(mask))
+        return false;
+    flags.clear();
+    const int count = qMin(GetChannelCount(), 64);
+    for (int i = 0; i < count; ++i)
+        flags << bool((mask >> i) & 1u);
+    return true;
+}
+
+bool ArvelCollection::setChannelState(const QList<Struct_Channel> &channels)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    quint32 mask = 0;
+    for (const Struct_Channel &c : channels)
+        if (c.channel >= 1 && c.channel <= 32)
+            mask |= 1u << (c.channel - 1);
+    return writeRegisters(Arvel::RegEnableMask32, u32LE(mask));
+}
+
+bool ArvelCollection::setChannelState64(const QList<Struct_Channel> &channels)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    quint64 mask = 0;
+    for (const Struct_Channel &c : channels)
+        if (c.channel >= 1 && c.channel <= 64)
+            mask |= quint64(1) << (c.channel - 1);
+    return writeRegisters(Arvel::RegEnableMask64, u64LE(mask));
+}
+
+// ---- Function codes ----------------------------------------------------------------------
+
+bool ArvelCollection::getChannelFunction(QByteArray &codes, int reg, int codeRegisters)
+{
+    QString data;
+    if (!readRegisters(reg, codeRegisters, data, retriedReads()))
+        return false;
+    codes = QByteArray::fromHex(data.toLatin1());
+    return true;
+}
+
+bool ArvelCollection::setChannelFunction(const QList<Struct_Channel> &channels, const QString &name0,
+                                         const QString &name1, int reg, int codeRegisters)
+{
+    QByteArray codes;
+    if (!getChannelFunction(codes, reg, codeRegisters))
+        return false;
+    const int maxChannel = codes.size() * 4;
+    for (const Struct_Channel &c : channels) {
+        if (c.channel < 1 || c.channel > maxChannel)
+            continue;
+        const int code = c.Range == name0 ? 0 : c.Range == name1 ? 1 : 2;
+        const int byte = (c.channel - 1) / 4;
+        const int shift = 2 * ((c.channel - 1) % 4);
+        quint8 value = quint8(codes[byte]);
+        value = quint8((value & ~(0x3 << shift)) | (code << shift));
+        codes[byte] = char(value);
+    }
+    return writeRegisters(reg, QString::fromLatin1(codes.toHex()).toUpper());
+}
+
+int ArvelCollection::channelCode(const QByteArray &codes, int channel)
+{
+    const int byte = (channel - 1) / 4;
+    if (channel < 1 || byte >= codes.size())
+        return -1;
+    return (quint8(codes[byte]) >> (2 * ((channel - 1) % 4))) & 0x3;
+}
+
+QStringList ArvelCollection::functionNames(const QByteArray &codes, int count, const QStringList &names)
+{
+    QStringList list;
+    for (int n = 1; n <= count; ++n) {
+        int code = channelCode(codes, n);
+        if (code < 0)
+            code = 0;
+        if (code == 3)
+            code = 2;
+        list << names.value(code);
+    }
+    return list;
+}
+
+bool ArvelCollection::getFunctionNames(QStringList &names)
+{
+    QByteArray codes;
+    if (!getChannelFunction(codes, model.codeRegister, model.codeRegisters))
+        return false;
+    names = functionNames(codes, GetChannelCount(), model.codeNames);
+    return true;
+}
+
+bool ArvelCollection::setFunctions(const QList<Struct_Channel> &channels)
+{
+    return setChannelFunction(channels, model.codeNames.value(0), model.codeNames.value(1),
+                              model.codeRegister, model.codeRegisters);
+}
+
+// ---- Values and resistances ----------------------------------------------------------------
+
+bool ArvelCollection::getTemp(int first, int count, QList<double> &values)
+{
+    values.clear();
+    TryPolicy p = retriedReads();
+    p.sendFailLog = "写入读取温度失败！";
+    p.logLength = true;
+    return getDoubles(Arvel::RegValueBase + Arvel::ValueStride * first, count, values, p);
+}
+
+bool ArvelCollection::getResistance(int first, int count, QList<double> &values)
+{
+    values.clear();
+    TryPolicy p = retriedReads();
+    p.sendFailLog = "写入读取阻值失败！";
+    p.logLength = true;
+    return getDoubles(Arvel::RegResistanceBase + Arvel::ValueStride * first, count, values, p);
+}
+
+// ---- Coefficients ------------------------------------------------------------------------------
+
+int ArvelCollection::coefficientRegister(int index) const
+{
+    return model.coefficientBase + model.coefficientStride * index;
+}
+
+bool ArvelCollection::getCoefficient(int index, double &d0, double &d1, double &d2, double &d3)
+{
+    QList<double> v;
+    if (!getDoubles(coefficientRegister(index), 4, v, once()))
+        return false;
+    d0 = v[0];
+    d1 = v[1];
+    d2 = v[2];
+    d3 = v[3];
+    return true;
+}
+
+bool ArvelCollection::setCoefficient(int index, double d0, double d1, double d2, double d3)
+{
+    return setDoubles(coefficientRegister(index), {d0, d1, d2, d3});
+}
+
+bool ArvelCollection::getScale(int index, float &m, float &b)
+{
+    QList<double> v;
+    if (!getDoubles(coefficientRegister(index), 4, v, once()))
+        return false;
+    m = float(v[2]);
+    b = float(v[3]);
+    return true;
+}
+
+bool ArvelCollection::setScale(int index, double m, double b)
+{
+    return setDoubles(coefficientRegister(index), {0.0, 0.0, m, b});
+}
+
+bool ArvelCollection::getThermistorCoefficients(int reg, bool fourDoubles, Struct_Channel &channel)
+{
+    if (fourDoubles) {
+        QList<double> v;
+        if (!getDoubles(reg, 4, v, once()))
+            return false;
+        ChannelRules::showCoefficients(channel, v);
+    } else {
+        float rp, beta;
+        if (!getFloatPair(reg, rp, beta))
+            return false;
+        ChannelRules::showCoefficients(channel, {rp, beta});
+    }
+    return true;
+}
+
+bool ArvelCollection::setThermistorCoefficients(int reg, bool fourDoubles, const Struct_Channel &channel)
+{
+    if (fourDoubles) {
+        QList<double> v;
+        if (!ChannelRules::readCoefficients(channel, 4, v))
+            return false;
+        return setDoubles(reg, v);
+    }
+    float rp, beta;
+    if (!ChannelRules::parseFloat(channel.A_C0, &rp) || !ChannelRules::parseFloat(channel.B_C1, &beta))
+        return false;
+    return setFloatPair(reg, rp, beta);
+}

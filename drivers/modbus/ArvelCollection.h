@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ArvelConstants.h"
+#include "ArvelModels.h"
+#include "ModbusHexCollection.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The family layer of the Arvel and Brenik collectors: the registers that
+// only this family keeps at fixed places (ArvelConstants.h) - the enable
+// masks, the 2-bit function codes, the value, resistance and coefficient
+// blocks - and the row of the model (ArvelModels.cpp), from which the base
+// answers the list operations and takes the register map.
+//
+// A model of the family is a row in ArvelModels.cpp; a class (one of the
+// classes below this layer) only where it behaves differently.
+class ArvelCollection : public ModbusHexCollection
+{
+    Q_OBJECT
+public:
+    explicit ArvelCollection(const ArvelModel &row);
+
+    const ArvelModel &getModel() const { return model; }
+
+protected:
+    // ---- Units and channels ------------------------------------------------------
+    bool isValueUnit(const QString &unit) const;     // from the value registers / first block
+    bool needsResistance(const QString &unit) const; // asks for the resistance read
+    // Channel number as an index (channel - 1), or -1 when the model has no such channel.
+    int channelIndex(int channel);
+
+    // ---- Enable masks: bit n-1 is channel n ---------------------------------------
+    bool getChannelMask32(quint32 &mask);     // 0x0003, options.maskReadTries, no pause
+    bool getChannelMask64(quint64 &mask);     // 0x000D, one try
+    // Flags for channels 1..GetChannelCount() from the 32- or 64-bit mask.
+    bool getChannelState(QList<bool> &flags);
+    bool getChannelState64(QList<bool> &flags);
+    // Exactly the listed channels enabled (numbers outside 1-32 / 1-64 skipped).
+    bool setChannelState(const QList<Struct_Channel> &channels);
+    bool setChannelState64(const QList<Struct_Channel> &channels);
+
+    // ---- Function codes: 2 bits per channel, four channels per byte, lowest
+    // channel in the lowest bits. codeRegisters 4 (0x000B, 32 channels) or 8
+    // (0x0021, 64 channels).
+    bool getChannelFunction(QByteArray &codes, int reg = Arvel::RegFunctionCodes,
+                            int codeRegisters = 4);
+    // Read-modify-write: function name0 -> 0, name1 -> 1, anything else -> 2.
+    bool setChannelFunction(const QList<Struct_Channel> &channels, const QString &name0,
+                            const QString &name1, int reg = Arvel::RegFunctionCodes,
+                            int codeRegisters = 4);
+    static int channelCode(const QByteArray &codes, int channel);
+    // One name per channel 1..count: names[code], code 3 reads as names[2].
+    static QStringList functionNames(const QByteArray &codes, int count, const QStringList &names);
+    // The row's codes (codeRegister, codeNames): one function per channel
+    // 1..GetChannelCount(), and the write of the listed channels' functions.
+    bool getFunctionNames(QStringList &names);
+    bool setFunctions(const QList<Struct_Channel> &channels);
+
+    // ---- Values and resistances of the collectors of up to 16 channels ------------
+    // Channels first+1 .. first+count (doubles from 0x0019 / 0x0059); retried reads.
+    bool getTemp(int first, int count, QList<double> &values);
+    bool getResistance(int first, int count, QList<double> &values);
+
+    // ---- Coefficients (the row's coefficient registers; index = channel - 1) ------
+    int coefficientRegister(int index) const;
+    // The first four doubles of the block.
+    bool getCoefficient(int index, double &d0, double &d1, double &d2, double &d3);
+    bool setCoefficient(int index, double d0, double d1, double d2, double d3);
+    // Third and fourth double of the block (gain M, offset B).
+    bool getScale(int index, float &m, float &b);
+    bool setScale(int index, double m, double b);   // writes 0, 0, M, B
+    // Coefficients of a thermistor channel whose block at `reg` holds the four
+    // doubles of a double function, or (fourDoubles false, "Other") the two
+    // floats Rp and beta in its first four registers; shown in and read from
+    // the record's coefficient columns (ChannelRules).
+    bool getThermistorCoefficients(int reg, bool fourDoubles, Struct_Channel &channel);
+    bool setThermistorCoefficients(int reg, bool fourDoubles, const Struct_Channel &channel);
+
+    const ArvelModel &model;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ModbusProfile.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Collection;
+
+// Where the raw block reads of a model find its readings (ModbusBlockCollection).
+struct ArvelBlockLayout
+{
+    enum class Value { Double, Float };
+
+    int firstStart = 0x0019;        // first block: values in degC
+    int secondStart = -1;           // second block (resistance/voltage); -1: none
+    int registersPerChannel = 4;    // registers of one channel in a block
+    int valueOffset = 0;            // bytes into a channel's slot where its value begins
+    Value value = Value::Double;    // 8-byte double or 4-byte float, LSB first
+    int tries = 3;                  // tries of one block read
+    int pauseMs = 100;              // pause after each failed try
+};
+
+// One model of the Arvel and Brenik collectors: its profile (lists, register
+// map, options) and what the family's registers need to know of it.
+struct ArvelModel : ModbusProfile
+{
+    // Builds the driver of this row (the class of the model's behaviour).
+    using Create = Collection *(*)(const ArvelModel &row);
+    Create create = nullptr;
+
+    // Units delivered from the value registers or the first block; every
+    // other unit from the resistances (or voltages).
+    QStringList valueUnits;
+    // Units that ask for the resistance read; empty: every unit but "℃".
+    QStringList resistanceUnits;
+
+    // Function codes: 2 bits a channel in codeRegisters registers from
+    // codeRegister; the function of code 0, 1 and 2 (3 reads as 2). Empty
+    // names: the model keeps no codes there.
+    int codeRegister = -1;
+    int codeRegisters = 4;
+    QStringList codeNames;
+
+    // Coefficients of channel n at coefficientBase + coefficientStride * (n - 1).
+    int coefficientBase = -1;
+    int coefficientStride = 16;
+
+    // The raw blocks of a block-read model.
+    ArvelBlockLayout blocks;
+
+    // The identity's sixth character (index 5), for a model that must carry
+    // its letter there besides the family prefix; null: none required.
+    QChar modelLetter;
+};
+
+// The table of the family: one row per model.
+namespace ArvelModels {
+
+enum Id {
+    Ntc12Rh4,     // CollectionArvel_12NTC_4RH
+    Ntc6Pa2,      // CollectionArvel_6NTC_2Pa
+    Ntc16,        // CollectionArvel_NTC_16CH
+    Ntc32,        // CollectionArvel_NTC_32CH
+    Ntc36,        // CollectionArvel_NTC_36CH
+    Rtd36,        // CollectionArvel_RTD_36CH
+    Rtd16,        // CollectionArvel_RTD_16CH
+    Tc68,         // CollectionArvel_TC_68CH
+    BrenikRtd32,  // CollectionBrenik_RTD_32CH
+    BrenikNtc32,  // CollectionBrenik_NTC_32CH
+    Count
+};
+
+const ArvelModel &row(Id id);
+const QList<ArvelModel> &rows();
+// The row naming this model text (exact, case-sensitive); null when none does.
+const ArvelModel *find(const QString &model);
+// A new driver for the model text, owned by the caller; null when no row names it.
+Collection *create(const QString &model);
+
+} // namespace ArvelModels

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "CollectorProfile.h"
+#include "ModbusFraming.h"
+
+#include <QString>
+
+// Where a Modbus collector keeps its device settings, and how they are
+// written - the register map the shared operations of ModbusHexCollection
+// work from. A family fills it in; the base knows no family's registers.
+// A register of -1 is one the collector does not have: its setting is
+// neither read nor written.
+struct ModbusRegisterMap
+{
+    int address = -1;    // module address (written as a 16-bit value of the address byte)
+    int baud = -1;       // index into the baud list
+    int identity = -1;   // five registers: the ten characters of the identity
+    int ip = -1;         // two registers: four octets, first first
+    int subnetMask = -1; // two registers: four octets
+    int port = -1;       // TCP port, 16-bit
+    int filter = -1;     // index into the filter list
+    int version = -1;    // firmware version: two bytes shown as four hex digits
+
+    // How a 16-bit setting (address, index, port) lies in its register:
+    // least-significant byte first (these collectors) or big-endian.
+    enum class WordOrder { LowFirst, HighFirst };
+    WordOrder wordOrder = WordOrder::LowFirst;
+
+    // A one-register setting is written with function 10 (write multiple)
+    // or 06 (write single, acknowledged by the 6-byte echo of the request).
+    // Settings of two registers (IP, mask) always go with function 10.
+    enum class SettingWrite { Multiple, Single };
+    SettingWrite settingWrite = SettingWrite::Multiple;
+
+    // The answer to a function-10 write: the byte count and the data
+    // written (these collectors), or the whole request echoed.
+    enum class WriteEcho { ByteCountAndData, WholeRequest };
+    WriteEcho writeEcho = WriteEcho::ByteCountAndData;
+
+    // The address probe of Open: one register read from `reg`, sent to unit
+    // 00 and, when that gets no answer, to unit 01 (unless secondUnit is
+    // -1); a reply of exactly replyChars characters (a kept CRC not
+    // counted) holds the address in its data byte `dataByte`.
+    struct Probe
+    {
+        int reg = 0x0001;
+        int secondUnit = 0x01;
+        int replyChars = 10;
+        int dataByte = 0;
+    };
+    Probe probe;
+};
+
+// Parameters of a Modbus family or model: framings, tries, pauses and
+// waits. The defaults are the conventions of the Modbus-over-hex framing;
+// a row changes what its instrument does otherwise.
+struct ModbusOptions
+{
+    // false: RTU framing only - Open does not fall back to Modbus TCP
+    // framing when the RTU probe gets no answer.
+    bool tcpFraming = true;
+    Modbus::CrcOrder crcOrder = Modbus::CrcOrder::LowFirst;
+    // The reader hands back the RTU frame with its 4 CRC characters; every
+    // expected reply length then counts them (replyChars() adds them).
+    bool crcInReply = false;
+    // The reader hands back lower-case hex; the learnt address is then
+    // lower case as well. Only text case changes, never the bytes.
+    bool lowerCaseReply = false;
+    // The identity (ten characters) must begin with this (exact, case-sensitive).
+    QString identityPrefix;
+    // Reply reader: polls x step (ms); the documented 300 x 10 ms.
+    int replyPolls = 300;
+    int replyPollMs = 10;
+    // Block reader (raw block replies): 1000 x 1 ms.
+    int blockPolls = 1000;
+    int blockPollMs = 1;
+    // Link open and close waits: 40 x 100 ms.
+    int linkRounds = 40;
+    int linkRoundMs = 100;
+    // Writes: tries without pause.
+    int writeTries = 3;
+    // The retried reads (function codes, values, resistances): tries and
+    // the pause after each unanswered one.
+    int retriedReadTries = 3;
+    int retriedReadPauseMs = 300;
+    // 32-bit enable-mask read: tries without pause.
+    int maskReadTries = 3;
+    // Pause after each successful write of SetParameters.
+    int settingPauseMs = 1000;
+    // Drain before the request that follows an unanswered try: the line
+    // must have been quiet this long (counted from the failure or the last
+    // byte received, whichever is later); never longer than drainMaxMs in all.
+    int drainQuietMs = 1000;
+    int drainMaxMs = 3000;
+};
+
+// One Modbus collector model: its option lists, its register map and its
+// parameters. A family's row type derives from it with what only that
+// family needs (its block layout, its coefficient registers, ...).
+struct ModbusProfile : CollectorProfile
+{
+    ModbusRegisterMap map;
+    ModbusOptions options;
+};

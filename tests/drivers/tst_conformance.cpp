@@ -1,0 +1,204 @@
+// The contract every collector model keeps, run over every model of the
+// family tables against its simulator, on loopback TCP, on a pty and in
+// Modbus TCP framing: Open identifies the module, the device settings read
+// back as the module holds them, a channel configuration written through
+// the model's own lists reads back as written, a scan delivers exactly what
+// the module's registers hold for each channel in its unit, and Close closes.
+//
+// Adding a model of an existing family is its profile row, its simulator
+// row and a row here; the model's real differences get tests of their own.
+#include "ArvelModels.h"
+#include "DriverRig.h"
+#include "ModbusHexCollection.h"
+#include "ModelRegistry.h"
+#include "StoredWords.h"
+
+namespace {
+
+constexpr double kSpeedUp = 10.0;
+
+// What the contract needs to know of a model besides its rows.
+struct ConformanceRow
+{
+    const char *model;   // the model text the row is reached by
+    // The module keeps one function for all channels: the configuration
+    // written uses one function, not one per channel.
+    bool oneFunction;
+};
+
+const ConformanceRow kRows[] = {
+    {"Arvel-12-4", false},
+    {"Arvel-6-2", false},
+    {"Arvel", true},
+    {"Arvel-NTC-32CH", false},
+    {"Arvel-NTC-36CH", false},
+    {"Arvel-RTD-36CH", false},
+    {"Arvel-RTD", false},
+    {"Arvel-TC", true},
+    {"Brenik-Plus-RTD-32CH", false},
+    {"Brenik-Plus-NTC-32CH", false},
+};
+
+const ConformanceRow *conformanceRow(const QString &model)
+{
+    for (const ConformanceRow &r : kRows)
+        if (model == QLatin1String(r.model))
+            return &r;
+    return nullptr;
+}
+
+// The unit in which a simulator block holds its readings.
+QString unitOf(SimBlock::Quantity q)
+{
+    using Q = SimBlock::Quantity;
+    switch (q) {
+    case Q::Temperature: return Words::Unit::Celsius;
+    case Q::ThermistorOhm:
+    case Q::PlatinumOhm: return Words::Unit::Ohm;
+    case Q::Humidity: return Words::Unit::RelativeHumidity;
+    case Q::Pressure: return Words::Unit::Pascal;
+    case Q::Millivolt: return Words::Unit::Millivolt;
+    }
+    return QString();
+}
+
+const SimBlock *blockOf(const SimModel &model, int channel, const QString &unit)
+{
+    for (const SimBlock &b : model.blocks)
+        if (unitOf(b.quantity) == unit && channel >= b.firstChannel
+            && channel < b.firstChannel + b.channels)
+            return &b;
+    return nullptr;
+}
+
+// Every channel of the model, described with the model's own lists: the
+// first type offered on it, and function, wiring and unit rotating through
+// what that type offers (one function for all when the module keeps one).
+QList<Struct_Channel> configuration(Collection &dev, bool oneFunction)
+{
+    QList<Struct_Channel> list;
+    const QStringList numbers = dev.GetChannelList();
+    for (int k = 0; k < numbers.size(); ++k) {
+        const int n = numbers[k].toInt();
+        const QString type = dev.GetTypeList(n).value(0);
+        const QStringList ranges = dev.GetRangeList(type);
+        const QStringList wires = dev.GetWireList(type);
+        const QStringList units = dev.GetUnitList(type);
+        const QString range = oneFunction ? ranges.value(ranges.size() - 1) : ranges.value(k % ranges.size());
+        list << makeChannel(n, type, range, wires.value(k % wires.size()), units.value(k % units.size()));
+    }
+    return list;
+}
+
+} // namespace
+
+class TstConformance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Timing::setSpeedUp(kSpeedUp); }
+    void everyRowHasAConformanceRow();
+    void contract_data();
+    void contract();
+};
+
+void TstConformance::everyRowHasAConformanceRow()
+{
+    for (const ArvelModel &row : ArvelModels::rows())
+        QVERIFY2(conformanceRow(row.models.value(0)), qPrintable(row.models.value(0)));
+}
+
+void TstConformance::contract_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("kind");
+    for (const ConformanceRow &r : kRows)
+        for (const char *kind : {"tcp", "pty", "mbap"})
+            QTest::addRow("%s %s", r.model, kind) << QString::fromLatin1(r.model) << QString::fromLatin1(kind);
+}
+
+void TstConformance::contract()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, kind);
+    const ConformanceRow *conformance = conformanceRow(model);
+    QVERIFY(conformance);
+    auto *driver = qobject_cast<ModbusHexCollection *>(CreateCollection(model));
+    QVERIFY2(driver, "the registry builds the model");
+    DriverRig<Collection> rig(model, driver);
+    QVERIFY2(rig.sim.isValid(), "the simulator knows the model");
+    START_DRIVER_RIG(rig, kind);
+    const QString identity = QString::fromLatin1(rig.sim.model().identity);
+
+    QString result;
+    const bool opened = rig.open(&result);
+    if (kind == QLatin1String("mbap") && !driver->getProfile().options.tcpFraming) {
+        // RTU framing only: no fallback to Modbus TCP framing.
+        QVERIFY(!opened);
+        QCOMPARE(result, QString("Address Error"));
+        return;
+    }
+    QVERIFY2(opened, qPrintable(result));
+    QCOMPARE(result, identity);
+    QCOMPARE(driver->isRtuMode(), kind != QLatin1String("mbap"));
+
+    // The device settings as the simulator's module holds them.
+    QString serial, version, address, baud, ip, mask, port, filter;
+    QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
+    QCOMPARE(serial, identity);
+    QCOMPARE(address, QString("01"));
+    QString defaultBaud;
+    QCOMPARE(baud, rig.dev->GetBaudList(defaultBaud).value(3));
+    QCOMPARE(ip, QString("192.168.1.100"));
+    QCOMPARE(mask, QString("255.255.255.0"));
+    QCOMPARE(port, QString("502"));
+    QCOMPARE(filter, QString("0"));
+    QCOMPARE(version, QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper());
+
+    // A configuration written reads back as written.
+    const QList<Struct_Channel> written = configuration(*rig.dev, conformance->oneFunction);
+    QString message = QStringLiteral("kept");
+    QVERIFY2(rig.dev->SetChannels(written, message), qPrintable(message));
+    QCOMPARE(message, QString("kept"));
+    QList<Struct_Channel> back = written;
+    QVERIFY(rig.dev->GetChannels(back));
+    QCOMPARE(channelNumbers(back), channelNumbers(written));
+    for (int k = 0; k < back.size(); ++k) {
+        const QString where = QString::number(back[k].channel);
+        QVERIFY2(back[k].Type == written[k].Type, qPrintable(where));
+        QVERIFY2(back[k].Range == written[k].Range, qPrintable(where + " " + back[k].Range));
+        QVERIFY2(back[k].Wire == written[k].Wire, qPrintable(where + " " + back[k].Wire));
+        QVERIFY2(back[k].Unit == written[k].Unit, qPrintable(where));
+    }
+
+    // A scan of every third channel, highest first (so both units of a
+    // type take part), equals the registers: every reading of the module
+    // made distinct first.
+    SimRegisters &regs = rig.sim.registers();
+    for (int b = 0; b < rig.sim.model().blocks.size(); ++b) {
+        const SimBlock &block = rig.sim.model().blocks[b];
+        for (int n = block.firstChannel; n < block.firstChannel + block.channels; ++n)
+            SimModels::setReading(regs, block, n, 1000.0 * (b + 1) + n + 0.25);
+    }
+    QList<Struct_Channel> active;
+    for (int k = written.size() - 1; k >= 0; k -= 3)
+        active << written[k];
+    const QStringList speeds = rig.dev->GetSpeedList();
+    QVERIFY(rig.dev->SetCollect(speeds.value(speeds.size() - 1), 1.0, active));
+    QVERIFY(rig.dev->RequestData());
+    QList<double> values;
+    QVERIFY(rig.dev->ReadOneScan(values));
+    QCOMPARE(values.size(), active.size());
+    for (int k = 0; k < active.size(); ++k) {
+        const SimBlock *block = blockOf(rig.sim.model(), active[k].channel, active[k].Unit);
+        QVERIFY2(block, qPrintable(QStringLiteral("no simulator block for channel %1 in %2")
+                                       .arg(active[k].channel).arg(active[k].Unit)));
+        QCOMPARE(values[k], SimModels::readingAt(regs, *block, active[k].channel));
+    }
+
+    QVERIFY(rig.dev->Close());
+    QVERIFY(!rig.dev->IsOpen());
+}
+
+QTEST_GUILESS_MAIN(TstConformance)
+#include "tst_conformance.moc"

@@ -1,0 +1,225 @@
+#include "SimModbus.h"
+
+namespace {
+
+quint16 be16(const QByteArray &b, int at)
+{
+    return quint16((quint8(b.at(at)) << 8) | quint8(b.at(at + 1)));
+}
+
+void appendBe16(QByteArray &b, quint16 v)
+{
+    b.append(char(v >> 8));
+    b.append(char(v & 0xFF));
+}
+
+QByteArray exceptionReply(quint8 unit, quint8 function, quint8 code)
+{
+    QByteArray r;
+    r.append(char(unit)).append(char(function | 0x80)).append(char(code));
+    return r;
+}
+
+QByteArray frameFor(const QByteArray &body, quint16 tid, bool rtu)
+{
+    if (rtu)
+        return simWithCrc(body);
+    QByteArray f;
+    appendBe16(f, tid);
+    appendBe16(f, 0x0000);
+    appendBe16(f, quint16(body.size()));
+    return f + body;
+}
+
+SimModel modelOf(const QString &name)
+{
+    const SimModel *m = SimModels::find(name);
+    return m ? *m : SimModel();
+}
+
+} // namespace
+
+quint16 simCrc16(const QByteArray &bytes)
+{
+    quint16 crc = 0xFFFF;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+QByteArray simWithCrc(const QByteArray &frame)
+{
+    const quint16 crc = simCrc16(frame);
+    QByteArray out = frame;
+    out.append(char(crc & 0xFF));
+    out.append(char(crc >> 8));
+    return out;
+}
+
+
+SimModbusProtocol::SimModbusProtocol(const QString &name) : model(modelOf(name))
+{
+    answersUnitZero = model.answersUnitZero;
+}
+
+SimProtocol::Take SimModbusProtocol::take(QByteArray &b, Request &request)
+{
+    if (rtu.load()) {
+        if (b.size() < 2)
+            return Take::NeedMore;
+        const quint8 fn = quint8(b.at(1));
+        int len = 0;
+        if (fn == 0x03 || fn == 0x06) {
+            len = 8;
+        } else if (fn == 0x10) {
+            if (b.size() < 7)
+                return Take::NeedMore;
+            len = 9 + quint8(b.at(6));
+        } else {
+            return Take::Garbage;   // unknown function: no length to go by
+        }
+        if (b.size() < len)
+            return Take::NeedMore;
+        const QByteArray frame = b.left(len);
+        const QByteArray body = frame.left(len - 2);
+        if (simWithCrc(body) != frame)
+            return Take::Garbage;   // a device ignores a frame with a bad CRC
+        b.remove(0, len);
+        request.raw = frame;
+        request.body = body;
+        request.tid = 0;
+        return Take::Request;
+    }
+    if (b.size() < 6)
+        return Take::NeedMore;
+    const quint16 tid = be16(b, 0);
+    const quint16 pid = be16(b, 2);
+    const int len = be16(b, 4);
+    if (pid != 0 || len < 2 || len > 260)
+        return Take::Garbage;
+    if (b.size() < 6 + len)
+        return Take::NeedMore;
+    request.raw = b.left(6 + len);
+    request.body = request.raw.mid(6);
+    request.tid = tid;
+    b.remove(0, 6 + len);
+    return Take::Request;
+}
+
+bool SimModbusProtocol::answer(const Request &request, QByteArray &out)
+{
+    out = reply(request.body);
+    return !out.isEmpty();
+}
+
+bool SimModbusProtocol::matches(const SimFault &f, const Request &request) const
+{
+    const QByteArray &body = request.body;
+    const int function = body.size() >= 2 ? quint8(body.at(1)) : -1;
+    const bool hasRegister = (function == 0x03 || function == 0x06 || function == 0x10)
+                             && body.size() >= 4;
+    const int reg = hasRegister ? be16(body, 2) : -1;
+    return !((f.function >= 0 && f.function != function)
+             || (f.startRegister >= 0 && f.startRegister != reg)
+             || !f.command.isEmpty());
+}
+
+QByteArray SimModbusProtocol::wire(const Request &request, QByteArray body,
+                                   const QList<SimFault> &active)
+{
+    const quint8 function = quint8(request.body.at(1));
+    const bool isRtu = rtu.load();
+    const quint8 own = quint8(address.load());
+    for (const SimFault &f : active) {
+        if (f.kind == SimFault::Exception)
+            body = exceptionReply(own, function, f.exceptionCode);
+    }
+    for (const SimFault &f : active) {
+        if (f.kind == SimFault::WrongAddress)
+            body[0] = char(f.address ? f.address : quint8(own + 1));
+    }
+    QByteArray frame = frameFor(body, request.tid, isRtu);
+    for (const SimFault &f : active) {
+        if (f.kind != SimFault::CorruptCheck)
+            continue;
+        if (isRtu)
+            frame[frame.size() - 1] = char(frame.at(frame.size() - 1) ^ 0xFF);
+        else
+            frame[3] = char(0x01);
+    }
+    return frame;
+}
+
+void SimModbusProtocol::live(double seconds)
+{
+    SimModels::updateLive(registers, model, seconds);
+}
+
+QByteArray SimModbusProtocol::reply(const QByteArray &body)
+{
+    if (body.size() < 2)
+        return {};
+    const quint8 unit = quint8(body.at(0));
+    const quint8 own = quint8(address.load());
+    if (unit != own && !(unit == 0 && answersUnitZero.load()))
+        return {};   // another module's request: a bus device keeps quiet
+    const quint8 fn = quint8(body.at(1));
+    SimRegisters &regs = registers;
+
+    QByteArray r;
+    r.append(char(own)).append(char(fn));
+    switch (fn) {
+    case 0x03: {
+        if (body.size() != 6)
+            return exceptionReply(own, fn, 0x03);
+        const int start = be16(body, 2);
+        const int count = be16(body, 4);
+        if (count == 0)
+            return exceptionReply(own, fn, 0x03);
+        if (!regs.contains(start, count))
+            return exceptionReply(own, fn, 0x02);
+        // No 125-register limit: the block-read collectors answer up to 192
+        // registers and the byte-count byte then holds only the low 8 bits.
+        r.append(char((2 * count) & 0xFF));
+        r.append(regs.bytes(start, count));
+        return r;
+    }
+    case 0x06: {
+        if (body.size() != 6)
+            return exceptionReply(own, fn, 0x03);
+        const int reg = be16(body, 2);
+        if (!regs.contains(reg, 1))
+            return exceptionReply(own, fn, 0x02);
+        regs.setBytes(reg, body.mid(4, 2));
+        if (model.afterWrite)
+            model.afterWrite(regs, reg, 1);
+        return r + body.mid(2, 4);
+    }
+    case 0x10: {
+        if (body.size() < 7)
+            return exceptionReply(own, fn, 0x03);
+        const int start = be16(body, 2);
+        const int count = be16(body, 4);
+        const int bytes = quint8(body.at(6));
+        if (count == 0 || bytes != 2 * count || body.size() != 7 + bytes)
+            return exceptionReply(own, fn, 0x03);
+        if (!regs.contains(start, count))
+            return exceptionReply(own, fn, 0x02);
+        const QByteArray data = body.mid(7, bytes);
+        regs.setBytes(start, data);
+        if (model.afterWrite)
+            model.afterWrite(regs, start, count);
+        if (model.writeEcho == SimModel::WriteEcho::Standard)
+            return r + body.mid(2, 4);
+        // These modules echo the byte count and the data written.
+        r.append(char(bytes));
+        return r + data;
+    }
+    default:
+        return exceptionReply(own, fn, 0x01);
+    }
+}
+

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "SimModels.h"
+#include "SimProtocol.h"
+#include "SimRegisters.h"
+
+#include <QByteArray>
+
+#include <atomic>
+
+// The Modbus holding-register protocol of the collectors as a simulator
+// protocol: RTU frames (CRC-16/MODBUS) or Modbus TCP frames (MBAP header),
+// functions 03, 06 and 10 on one model's register store, with the
+// collectors' quirks (the function-10 echo with byte count and data, reads
+// beyond 125 registers, the address probe to unit 00). SimServer serves it.
+class SimModbusProtocol : public SimProtocol
+{
+public:
+    // An unknown model text gives a protocol that is not valid.
+    explicit SimModbusProtocol(const QString &model);
+
+    Take take(QByteArray &buffer, Request &request) override;
+    bool answer(const Request &request, QByteArray &reply) override;
+    bool matches(const SimFault &fault, const Request &request) const override;
+    QByteArray wire(const Request &request, QByteArray reply, const QList<SimFault> &active) override;
+    bool isValid() const override { return !model.name.isEmpty(); }
+    void live(double seconds) override;
+
+    // The reply (unit address + PDU) a module gives to a request body, or an
+    // empty array when it stays silent. Pure apart from the register writes.
+    QByteArray reply(const QByteArray &body);
+
+    const SimModel model;
+    SimRegisters registers;
+    std::atomic<bool> rtu{true};
+    std::atomic<int> address{1};
+    std::atomic<bool> answersUnitZero{true};
+};
+
+// CRC-16/MODBUS (init 0xFFFF, reflected poly 0xA001), independent of the
+// drivers' own so each checks the other. Appended low byte first.
+quint16 simCrc16(const QByteArray &bytes);
+QByteArray simWithCrc(const QByteArray &frame);
