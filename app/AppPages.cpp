@@ -16,6 +16,7 @@
 #include "SystemSet.h"
 #include "SystemSetDevice.h"
 #include "Tavrion.h"
+#include "VerificationReport.h"
 #include "ViewLog.h"
 
 namespace AppPages {
@@ -28,7 +29,7 @@ const char *const kPlaceholderProperty = "daqPlaceholderPage";
 
 // Stand-in for a page of a later part of the program: an empty page in the
 // page area, so every button already follows the page mechanism.
-Page placeholder(int n)
+[[maybe_unused]] Page placeholder(int n)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("PlaceholderPage_%1").arg(n));
@@ -80,7 +81,11 @@ Page create(int n, Struct_System *system, Tavrion *window)
     case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
     case DeviceSetPage:     return plainPage(new AcquisitionSet);
     case CalibrationPage:   return systemPage(new Calibration, system);
-    case ReportPage:        return placeholder(n); // systemPage(new VerificationReport, system)
+    case ReportPage: {
+        auto *page = new VerificationReport;
+        page->SetSystem(system);
+        return {page, [page] { page->Retranslate(); }};
+    }
     case ViewLogPage:       return systemPage(new ViewLog, system);
     default:                return {};
     }
