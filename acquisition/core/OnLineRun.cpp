@@ -489,9 +489,12 @@ void OnLineRun::therad_Acquisition()
         // the grid point it came close to is passed over.
         const qint64 before = i;
         SkipOverrun(started, AcquisitionClock::monotonicMs(), IntervalMs, next, i);
-        if (i != before) {
-            Skipped += i - before;
-            qWarning() << "cycle overran the interval:" << i - before << "grid point(s) skipped";
+        // Only the run's own points count: a stall near the end may carry
+        // the grid past the last one.
+        const qint64 lost = qMin(i, SampleCount - 1) - before;
+        if (lost > 0) {
+            Skipped += lost;
+            qWarning() << "cycle overran the interval:" << lost << "grid point(s) skipped";
         }
         if (i + 1 >= SampleCount)
             break;

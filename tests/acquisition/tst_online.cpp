@@ -36,6 +36,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -66,85 +67,114 @@ struct SimCollector
     QList<double> raw; // one scan, in channel order
 };
 
-// Sample times on one fixed grid. A busy machine may delay a
-// cycle now and then (the sped-up clock turns milliseconds of real time
-// into seconds), but the grid catches up: late cycles stay rare and the
-// end of the run is as punctual as its start. A pacing that drifted would
-// put every later cycle off the grid.
-// How late each row lies after its point of the grid. Row k lies k
-// intervals after the grid's origin plus its own delay. A delay only ever
-// adds, so the origin is where the least delayed row puts it (the first row
-// may itself be held up by a busy machine). A cycle that overran (a loaded
-// machine) makes the run skip grid points, so a row's grid index is the
-// nearest one to its time.
+// How late each row lies after its point of the grid. Row k lies some
+// whole number of intervals after the grid's origin plus its own delay (a
+// cycle that overran on a loaded machine makes the run skip grid points).
+// Delays are taken modulo the interval: a row held up more than half an
+// interval must count as late at its own point, not as early at the next
+// one. The origin is the row phase that makes the delays least in all:
+// the first row may itself be held up by a busy machine.
 QList<qint64> gridDelays(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs)
 {
-    QList<qint64> offsets;
-    for (int k = 0; k < rows.size(); ++k) {
-        const qint64 since = rows.first().time.msecsTo(rows[k].time);
-        offsets << since - (since + intervalMs / 2) / intervalMs * intervalMs;
+    QList<qint64> phases;
+    for (const Tool::Struct_ParametersData &row : rows)
+        phases << rows.first().time.msecsTo(row.time) % intervalMs;
+    const auto delay = [intervalMs](qint64 phase, qint64 origin) {
+        return ((phase - origin) % intervalMs + intervalMs) % intervalMs;
+    };
+    qint64 origin = 0, least = -1;
+    for (qint64 candidate : qAsConst(phases)) {
+        qint64 sum = 0;
+        for (qint64 phase : qAsConst(phases))
+            sum += delay(phase, candidate);
+        if (least < 0 || sum < least) {
+            least = sum;
+            origin = candidate;
+        }
     }
-    if (offsets.isEmpty())
-        return offsets;
-    const qint64 origin = *std::min_element(offsets.begin(), offsets.end());
-    for (qint64 &off : offsets)
-        off -= origin;
-    return offsets;
+    QList<qint64> delays;
+    for (qint64 phase : qAsConst(phases))
+        delays << delay(phase, origin);
+    return delays;
 }
 
-// `machineLate`: how many of as many wake-ups the machine itself delayed
-// as much (a LatenessProbe's count); a cycle may be as late as they were.
+// Sample times on one fixed grid. A busy machine may delay a cycle now and
+// then (the sped-up clock turns milliseconds of real time into seconds),
+// but the grid catches up: late cycles stay rare, and the end of the run is
+// as punctual as its start. A pacing that drifted would put every later
+// cycle off the grid. `machineLate`: how many wake-ups beside the run the
+// machine itself delayed as much (LatenessProbe); as many cycles may be.
 void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs, qint64 toleranceMs,
                int machineLate = 0)
 {
     QVERIFY(!rows.isEmpty());
     const QList<qint64> offsets = gridDelays(rows, intervalMs);
+    QStringList shown;
     int late = 0;
-    for (qint64 off : offsets)
+    for (qint64 off : offsets) {
         late += off >= toleranceMs ? 1 : 0;
-    QVERIFY2(late <= qMax(2, int(rows.size()) / 10) + 2 * machineLate,
-             qPrintable(QStringLiteral("%1 late cycles, %2 late wake-ups beside them").arg(late).arg(machineLate)));
+        shown << QString::number(off);
+    }
+    QVERIFY2(late <= qMax(2, int(offsets.size()) / 10) + 2 * machineLate,
+             qPrintable(QStringLiteral("%1 late cycles, %2 late wake-ups beside them; delays %3")
+                            .arg(late)
+                            .arg(machineLate)
+                            .arg(shown.join(' '))));
+    // A machine busy all along delays the first cycles as much as the last.
+    const QList<qint64> head = offsets.mid(0, 5);
     const QList<qint64> tail = offsets.mid(qMax(0, int(offsets.size()) - 5));
-    QVERIFY2(*std::min_element(tail.begin(), tail.end()) < toleranceMs, "the grid drifted");
+    const qint64 headLeast = *std::min_element(head.begin(), head.end());
+    const qint64 tailLeast = *std::min_element(tail.begin(), tail.end());
+    QVERIFY2(tailLeast < headLeast + toleranceMs,
+             qPrintable(QStringLiteral("the grid drifted; delays %1").arg(shown.join(' '))));
 }
 
 // A thread beside a run that sleeps to a grid of its own the way the run's
-// worker does, and counts the points it woke up `toleranceMs` or more late:
-// how late the machine makes any sleeper at that moment. With the clock sped
-// up a thousandfold, a busy machine's few milliseconds are a late cycle; a
-// pacing that drifts is late far more often than a sleeper beside it.
+// worker does, and keeps how late it woke at each point: how late the
+// machine makes any sleeper at that time. With the clock sped up, a busy
+// machine's few milliseconds are a late cycle or a skipped point; a pacing
+// at fault is late far more often than a sleeper beside it.
 class LatenessProbe
 {
 public:
-    LatenessProbe(qint64 intervalMs, qint64 toleranceMs)
+    explicit LatenessProbe(qint64 intervalMs)
     {
-        m_Thread = std::thread([this, intervalMs, toleranceMs] {
+        m_Thread = std::thread([this, intervalMs] {
             qint64 next = AcquisitionClock::monotonicMs() + intervalMs;
             while (!m_Stop) {
                 for (qint64 now = AcquisitionClock::monotonicMs(); !m_Stop && now < next;
                      now = AcquisitionClock::monotonicMs())
                     AcquisitionClock::sleepMs(qMin<qint64>(next - now, 50));
                 const qint64 now = AcquisitionClock::monotonicMs();
-                if (!m_Stop && now - next >= toleranceMs)
-                    ++m_Late;
+                if (m_Stop)
+                    break;
+                {
+                    QMutexLocker lock(&m_Mutex);
+                    m_Late << now - next;
+                }
                 while (next <= now)
                     next += intervalMs;
             }
         });
     }
-    ~LatenessProbe() { stop(); }
-    int stop()
+    ~LatenessProbe()
     {
         m_Stop = true;
         if (m_Thread.joinable())
             m_Thread.join();
-        return m_Late;
+    }
+    // Wake-ups `ms` or more late so far.
+    int lateBy(qint64 ms)
+    {
+        QMutexLocker lock(&m_Mutex);
+        return int(std::count_if(m_Late.begin(), m_Late.end(), [ms](qint64 late) { return late >= ms; }));
     }
 
 private:
     std::thread m_Thread;
     std::atomic<bool> m_Stop{false};
-    std::atomic<int> m_Late{0};
+    QMutex m_Mutex;
+    QList<qint64> m_Late;
 };
 
 int projectRows(const QString &name)
@@ -196,6 +226,7 @@ private slots:
     void runStoresEverySampleOnTheGrid();
     void threeHourGridDoesNotDrift();
     void overrunSkipsToTheNextGridPoint();
+    void overrunPastTheEndCountsTheRunsPointsOnly();
     void threeProjectsFromTwoCollectors();
     void setupFailuresAreReportedAtOnce_data();
     void setupFailuresAreReportedAtOnce();
@@ -232,12 +263,15 @@ private:
     QString information(ParametersOnLine *d) const;
     QList<Tool::Struct_ParametersData> samples(const QString &project);
     QStringList notifications(const QString &type = QString());
+    // Wake-ups beside the current run that the machine delayed `ms` or more.
+    int machineLate(qint64 ms) { return m_Probe ? m_Probe->lateBy(ms) : 0; }
 
     std::unique_ptr<QTemporaryDir> m_Dir;
     std::unique_ptr<DatabaseFixture> m_Db;
     QString m_OldDir;
     std::unique_ptr<Struct_System> m_System;
     std::unique_ptr<ParametersOnLine> m_Dialog;
+    std::unique_ptr<LatenessProbe> m_Probe; // beside the current run
     std::unique_ptr<MessageSeamRecorder> m_Boxes;
     QList<FakeCollector *> m_Fakes; // owned by the dialog
     QStringList m_Files;            // CSV files a test made beside the program
@@ -298,6 +332,7 @@ void TstOnLine::cleanup()
         m_Dialog->Run->WaitOperator = false;
         m_Dialog.reset();
     }
+    m_Probe.reset();
     m_Boxes.reset();
     for (const QString &f : qAsConst(m_Files))
         QFile::remove(f);
@@ -393,6 +428,7 @@ ParametersOnLine *TstOnLine::startRun()
             m_StartReached = AcquisitionClock::now();
     }, Qt::DirectConnection);
     m_Dialog->SetSystem(m_System.get());
+    m_Probe.reset(m_Dialog->Run->IntervalMs > 0 ? new LatenessProbe(m_Dialog->Run->IntervalMs) : nullptr);
     m_Dialog->show();
     return m_Dialog.get();
 }
@@ -572,6 +608,9 @@ void TstOnLine::runStoresEverySampleOnTheGrid_data()
 void TstOnLine::runStoresEverySampleOnTheGrid()
 {
     QFETCH(QString, kind);
+    // A slower clock than most runs': the link's set-up and reply waits and
+    // the grid's tolerance are then tens of milliseconds of real time.
+    Timing::setSpeedUp(10.0);
     START_SIM(a, "Arvel-12-4", kind);
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:50.000"));
     plan({a.record}, {QStringLiteral("P1")}, QStringLiteral("2025-03-05 10:00:00"),
@@ -603,8 +642,11 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
 
     const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("P1"));
     // Every planned grid point is either stored or, after an overrun on a
-    // loaded machine, skipped and counted.
-    QVERIFY2(d->Run->Skipped <= 3, qPrintable(QString::number(d->Run->Skipped)));
+    // loaded machine, skipped and counted: only where the machine held a
+    // sleeper beside the run up as long.
+    const int heldUp = machineLate(500);
+    QVERIFY2(d->Run->Skipped <= 3 + 2 * heldUp,
+             qPrintable(QStringLiteral("%1 skipped, %2 late wake-ups beside them").arg(d->Run->Skipped).arg(heldUp)));
     QCOMPARE(rows.size() + d->Run->Skipped, qint64(21));
     // The set-up worker waits for the planned start and no longer (the
     // set-up itself may take past it over the link of a busy machine). The
@@ -630,7 +672,7 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
     const QDateTime first = rows.first().time;
     QVERIFY2(first >= begun && first < begun.addMSecs(1000),
              qPrintable(begun.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + first.toString(Qt::ISODateWithMs)));
-    checkGrid(rows, 1000, 400);
+    checkGrid(rows, 1000, 400, machineLate(400));
     for (const Tool::Struct_ParametersData &row : rows)
         QCOMPARE(row.values.size(), 16);
     QCOMPARE(rows.last().values.first(), QString::number(a.raw.first(), 'f', 10));
@@ -656,11 +698,11 @@ void TstOnLine::threeHourGridDoesNotDrift()
     m_System->DataSave = true;
     const QString name = QStringLiteral("Long-") + QString::number(QCoreApplication::applicationPid());
     plan({c}, {name}, QStringLiteral("2025-03-05 08:00:00"), QStringLiteral("2025-03-05 11:00:00"));
-    LatenessProbe probe(60000, 30000); // 30 s of protocol time is 15 ms of real time at this speed
     ParametersOnLine *d = startRun();
     QCOMPARE(d->Run->SampleCount, qint64(181));
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
-    const int machineLate = probe.stop();
+    // 30 s of protocol time is 15 ms of real time at this speed.
+    const int heldUp = machineLate(30000);
     // CSV batches every 20 minutes on the grid of the files' start: the
     // 08:20 ... 10:40 batches were due during the run (the 11:00 one perhaps
     // too). At this speed a busy machine may start the files and the run
@@ -676,8 +718,8 @@ void TstOnLine::threeHourGridDoesNotDrift()
     const qint64 skipped = d->Run->Skipped;
     m_Dialog.reset();
     const QList<Tool::Struct_ParametersData> rows = samples(name);
-    QVERIFY2(skipped <= 3 + 2 * machineLate, qPrintable(QStringLiteral("%1 skipped, %2 late wake-ups beside them")
-                                                            .arg(skipped).arg(machineLate)));
+    QVERIFY2(skipped <= 3 + 2 * heldUp,
+             qPrintable(QStringLiteral("%1 skipped, %2 late wake-ups beside them").arg(skipped).arg(heldUp)));
     QCOMPARE(rows.size() + skipped, qint64(181));
     QFile csv(QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv");
     QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -690,7 +732,7 @@ void TstOnLine::threeHourGridDoesNotDrift()
         // Scan s reads s * 100 + channel: no sample lost or repeated.
         QCOMPARE(rows[k].values.first(), QString::number((k + 1) * 100.0 + 1, 'f', 10));
     }
-    checkGrid(rows, 60000, 30000, machineLate);
+    checkGrid(rows, 60000, 30000, heldUp);
     // The last grid point is at or after the planned end (unless the busy
     // machine made the run skip it: then the one before).
     QVERIFY2(rows.last().time >= at("2025-03-05 11:00:00.000").addSecs(skipped > 0 ? -60 : 0),
@@ -729,15 +771,33 @@ void TstOnLine::overrunSkipsToTheNextGridPoint()
     QVERIFY2(longest >= 2500, qPrintable(QString::number(longest)));
     // Every sample on the grid of the first; the one after the slow scan
     // too, which a scan right after it would put half an interval off.
-    checkGrid(rows, 1000, 400);
+    checkGrid(rows, 1000, 400, machineLate(400));
     const qint64 after = gridDelays(rows, 1000).at(slow);
     QVERIFY2(after < 400, qPrintable(QString::number(after)));
     QVERIFY2(rows.last().time < d->Run->StartTime.addMSecs(10500), qPrintable(rows.last().time.toString(Qt::ISODateWithMs)));
     QVERIFY(notifications().isEmpty());
 }
 
+void TstOnLine::overrunPastTheEndCountsTheRunsPointsOnly()
+{
+    // Three grid points; the first scan takes five intervals. The run ends
+    // with the one sample, and the points it passed over are the two left
+    // of the run, not the five the stall spans.
+    Timing::setSpeedUp(10.0);
+    m_UseFake = true;
+    Tool::Struct_Collection c = fakeRecord();
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    plan({c}, {"Stall"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:02"));
+    ParametersOnLine *d = startRun();
+    m_Fakes.first()->slowScanMs = 5000;
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d) && allStored(d), 20000);
+    QCOMPARE(samples("Stall").size(), 1);
+    QCOMPARE(d->Run->Skipped, qint64(2));
+}
+
 void TstOnLine::threeProjectsFromTwoCollectors()
 {
+    Timing::setSpeedUp(10.0); // the links' waits long enough for a busy machine
     START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
     START_SIM(b, "Arvel-6-2", QStringLiteral("pty"));
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
@@ -1034,7 +1094,7 @@ void TstOnLine::recovery()
     if (recovered + 1 < rows.size()) {
         const qint64 next = rows[recovered].time.msecsTo(rows[recovered + 1].time);
         QVERIFY2(next >= 950, qPrintable(QString::number(next)));
-        checkGrid(rows.mid(recovered + 1), 1000, 400);
+        checkGrid(rows.mid(recovered + 1), 1000, 400, machineLate(400));
     }
     QVERIFY(rows.last().time >= at("2025-03-05 10:01:00.000"));
 }
