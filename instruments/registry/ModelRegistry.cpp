@@ -1,6 +1,8 @@
 #include "ModelRegistry.h"
 
 #include "ArvelModels.h"
+#include "FenwyV1Models.h"
+#include "GalmorModels.h"
 
 #include <QSettings>
 
@@ -68,7 +70,11 @@ bool isKnown(const QString &model)
 // The driver of a model text from the rows of the families built so far.
 Collection *createFromRows(const QString &model)
 {
-    return ArvelModels::create(model);
+    if (Collection *c = ArvelModels::create(model))
+        return c;
+    if (Collection *c = FenwyV1Models::create(model))
+        return c;
+    return GalmorModels::create(model);
 }
 
 CollectionFactoryHook &factoryHook()
