@@ -129,7 +129,9 @@ public:
         step(QStringLiteral("ReadScan"), yes(ok) + QLatin1Char(' ') + valuesText(values));
         for (int i = 0; i < 2; ++i) {
             ok = dev_.RequestData();
-            step(QStringLiteral("RequestData"), yes(ok));
+            // It waits for no answer: what it sent may not have reached the
+            // simulator's log yet, so it is listed with the read that follows.
+            step(QStringLiteral("RequestData"), yes(ok), false);
             values.clear();
             ok = dev_.ReadOneScan(values);
             step(QStringLiteral("ReadOneScan"), yes(ok) + QLatin1Char(' ') + valuesText(values));
@@ -186,12 +188,14 @@ private:
         return list;
     }
 
-    void step(const QString &name, const QString &answer)
+    void step(const QString &name, const QString &answer, bool listRequests = true)
     {
         lines_ << QStringLiteral("> ") + name;
-        for (const QByteArray &r : sim_.requests())
-            lines_ << QString::fromLatin1(r.toHex()).toUpper();
-        sim_.clearRequests();
+        if (listRequests) {
+            for (const QByteArray &r : sim_.requests())
+                lines_ << QString::fromLatin1(r.toHex()).toUpper();
+            sim_.clearRequests();
+        }
         lines_ << QStringLiteral("= ") + answer;
     }
 
