@@ -7,6 +7,7 @@
 #include "AboutUs.h"
 #include "AcquisitionDevice.h"
 #include "AcquisitionSet.h"
+#include "Calibration.h"
 #include "Message.h"
 #include "MessageSeam.h"
 #include "ParametersChannel.h"
@@ -16,6 +17,7 @@
 #include "SystemSet.h"
 #include "SystemSetDevice.h"
 #include "Tavrion.h"
+#include "VerificationReport.h"
 #include "ViewLog.h"
 
 namespace AppPages {
@@ -28,7 +30,7 @@ const char *const kPlaceholderProperty = "daqPlaceholderPage";
 
 // Stand-in for a page of a later part of the program: an empty page in the
 // page area, so every button already follows the page mechanism.
-Page placeholder(int n)
+[[maybe_unused]] Page placeholder(int n)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("PlaceholderPage_%1").arg(n));
@@ -79,8 +81,12 @@ Page create(int n, Struct_System *system, Tavrion *window)
     case DeviceSupportPage: return plainPage(new SystemSetDevice);
     case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
     case DeviceSetPage:     return plainPage(new AcquisitionSet);
-    case CalibrationPage:   return placeholder(n); // systemPage(new Calibration, system)
-    case ReportPage:        return placeholder(n); // systemPage(new VerificationReport, system)
+    case CalibrationPage:   return systemPage(new Calibration, system);
+    case ReportPage: {
+        auto *page = new VerificationReport;
+        page->SetSystem(system);
+        return {page, [page] { page->Retranslate(); }};
+    }
     case ViewLogPage:       return systemPage(new ViewLog, system);
     default:                return {};
     }

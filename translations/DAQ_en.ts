@@ -437,6 +437,710 @@
     </message>
 </context>
 <context>
+    <name>Calibration</name>
+    <message>
+        <source>Nurab</source>
+        <translation>Nurab</translation>
+    </message>
+    <message>
+        <source>Nurab-R</source>
+        <translation>Nurab-R</translation>
+    </message>
+    <message>
+        <source>Velko</source>
+        <translation>Velko</translation>
+    </message>
+    <message>
+        <source>Velko-R</source>
+        <translation>Velko-R</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>OV Ilvane</source>
+        <translation>OV Ilvane</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>通道序号</source>
+        <translation>Channel No.</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>校准标准</source>
+        <translation>Reference Values</translation>
+    </message>
+    <message>
+        <source>校准数据</source>
+        <translation>Calibration Data</translation>
+    </message>
+    <message>
+        <source>查看项目</source>
+        <translation>View Project</translation>
+    </message>
+    <message>
+        <source>重新计算</source>
+        <translation>Recalculate</translation>
+    </message>
+    <message>
+        <source>删除项目</source>
+        <translation>Delete Project</translation>
+    </message>
+    <message>
+        <source>继续校准</source>
+        <translation>Continue Calibration</translation>
+    </message>
+    <message>
+        <source>Ini导出</source>
+        <translation>Export INI</translation>
+    </message>
+    <message>
+        <source>当前标准无需设置通信信息!</source>
+        <translation>The current reference needs no communication settings!</translation>
+    </message>
+    <message>
+        <source>温场未连接!</source>
+        <translation>The temperature source is not connected!</translation>
+    </message>
+    <message>
+        <source>标准未连接!</source>
+        <translation>The reference is not connected!</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>A temperature source cannot be used with typed reference values!</translation>
+    </message>
+    <message>
+        <source>未选择采集器!</source>
+        <translation>No collector selected!</translation>
+    </message>
+    <message>
+        <source>项目信息异常!</source>
+        <translation>Invalid project information!</translation>
+    </message>
+    <message>
+        <source>选择的采集器未连接!</source>
+        <translation>The selected collector is not connected!</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>数据缺失</source>
+        <translation>Data missing</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>Failed to save the data to the database!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的项目!</source>
+        <translation>Please select the project to delete first!</translation>
+    </message>
+    <message>
+        <source>删除数据失败!</source>
+        <translation>Failed to delete the data!</translation>
+    </message>
+    <message>
+        <source>请先选择需要导出的通道!</source>
+        <translation>Please select the channels to export first!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>数据导出成功！</source>
+        <translation>Data exported!</translation>
+    </message>
+    <message>
+        <source>同名校准项目已存在，请稍后再试!</source>
+        <translation>A calibration project of this time already exists; please try again in a moment!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationChannel</name>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>不支持的采集器型号：%1</source>
+        <translation>Unsupported collector model: %1</translation>
+    </message>
+    <message>
+        <source>参数获取中，请稍等...</source>
+        <translation>Reading settings, please wait...</translation>
+    </message>
+    <message>
+        <source>参数获取成功！</source>
+        <translation>Settings read!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>参数获取失败！</source>
+        <translation>Failed to read the settings!</translation>
+    </message>
+    <message>
+        <source>数据缺失</source>
+        <translation>Data missing</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Deselect All</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>稳定延时未设置！</source>
+        <translation>The stability delay is not set!</translation>
+    </message>
+    <message>
+        <source>校准温度未设置！</source>
+        <translation>No calibration temperature is set!</translation>
+    </message>
+    <message>
+        <source>校准温度格式错误：%1</source>
+        <translation>Invalid calibration temperature: %1</translation>
+    </message>
+    <message>
+        <source>稳定延时格式错误：%1</source>
+        <translation>Invalid stability delay: %1</translation>
+    </message>
+    <message>
+        <source>型号:</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>通信方式:</source>
+        <translation>Link:</translation>
+    </message>
+    <message>
+        <source>采集器</source>
+        <translation>Collector</translation>
+    </message>
+    <message>
+        <source>序列号:</source>
+        <translation>Serial No.:</translation>
+    </message>
+    <message>
+        <source>采集速率:</source>
+        <translation>Rate:</translation>
+    </message>
+    <message>
+        <source>温场</source>
+        <translation>Temperature Source</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>校准需求</source>
+        <translation>Calibration Requirements</translation>
+    </message>
+    <message>
+        <source>只支持热敏电阻 R(T)/T(R)、铂电阻 CVD/ITS90 校准</source>
+        <translation>Only thermistor R(T)/T(R) and platinum CVD/ITS90 channels can be calibrated</translation>
+    </message>
+    <message>
+        <source>R(T)/T(R)校准不能少于4个温度点</source>
+        <translation>R(T)/T(R) calibration needs at least 4 temperature points</translation>
+    </message>
+    <message>
+        <source>CVD校准不能少于3个温度点</source>
+        <translation>CVD calibration needs at least 3 temperature points</translation>
+    </message>
+    <message>
+        <source>ITS90校准必须为3个或5个温度点，3个温度点为1个0℃、2个正温/2个负温，</source>
+        <translation>ITS90 calibration needs 3 or 5 temperature points: 3 points are one at 0℃ and two above/two below 0℃; </translation>
+    </message>
+    <message>
+        <source>5个温度点为1个0℃、2个正温、2个负温</source>
+        <translation>5 points are one at 0℃, two above and two below 0℃</translation>
+    </message>
+    <message>
+        <source>设备通信中，请稍等！</source>
+        <translation>Talking to the device, please wait!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationChannelClass</name>
+    <message>
+        <source>通道校准</source>
+        <translation>Channel Calibration</translation>
+    </message>
+    <message>
+        <source>通道信息</source>
+        <translation>Channel Information</translation>
+    </message>
+    <message>
+        <source>校准参数</source>
+        <translation>Calibration Settings</translation>
+    </message>
+    <message>
+        <source>温度点：</source>
+        <translation>Points:</translation>
+    </message>
+    <message>
+        <source>1：</source>
+        <translation>1:</translation>
+    </message>
+    <message>
+        <source>2：</source>
+        <translation>2:</translation>
+    </message>
+    <message>
+        <source>3：</source>
+        <translation>3:</translation>
+    </message>
+    <message>
+        <source>4：</source>
+        <translation>4:</translation>
+    </message>
+    <message>
+        <source>5：</source>
+        <translation>5:</translation>
+    </message>
+    <message>
+        <source>6：</source>
+        <translation>6:</translation>
+    </message>
+    <message>
+        <source>7：</source>
+        <translation>7:</translation>
+    </message>
+    <message>
+        <source>8：</source>
+        <translation>8:</translation>
+    </message>
+    <message>
+        <source>9：</source>
+        <translation>9:</translation>
+    </message>
+    <message>
+        <source>稳定延迟：</source>
+        <translation>Stability delay:</translation>
+    </message>
+    <message>
+        <source>校准信息</source>
+        <translation>Calibration Information</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationClass</name>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>校准设置</source>
+        <translation>Calibration Settings</translation>
+    </message>
+    <message>
+        <source>采集设备：</source>
+        <translation>Collector:</translation>
+    </message>
+    <message>
+        <source>温场：</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>通信设置</source>
+        <translation>Link Setup</translation>
+    </message>
+    <message>
+        <source>标准：</source>
+        <translation>Reference:</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>校准记录</source>
+        <translation>Calibration Records</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>校准数据</source>
+        <translation>Calibration Data</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationScan</name>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP Address:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>Device Name:</translation>
+    </message>
+    <message>
+        <source>空：</source>
+        <translation>Empty:</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud Rate:</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>当前模式无需测试！</source>
+        <translation>This link needs no test!</translation>
+    </message>
+    <message>
+        <source>该设备的驱动尚未提供，无法测试！</source>
+        <translation>The driver of this device is not available yet; it cannot be tested!</translation>
+    </message>
+    <message>
+        <source>测试成功！</source>
+        <translation>Test succeeded!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>设备测试中，请稍等！</source>
+        <translation>Testing the device, please wait!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationScanClass</name>
+    <message>
+        <source>通信设置</source>
+        <translation>Communication Settings</translation>
+    </message>
+    <message>
+        <source>操作区</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Communication:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud Rate:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWork</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>重采</source>
+        <translation>Retake</translation>
+    </message>
+    <message>
+        <source>不支持的采集器型号：%1</source>
+        <translation>Unsupported collector model: %1</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>温场设备的驱动尚未提供，无法校准！</source>
+        <translation>The driver of the temperature source is not available yet; no calibration is possible!</translation>
+    </message>
+    <message>
+        <source>标准设备的驱动尚未提供，无法校准！</source>
+        <translation>The driver of the reference is not available yet; no calibration is possible!</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>A temperature source cannot be used with typed reference values!</translation>
+    </message>
+    <message>
+        <source>校准温度格式错误：%1</source>
+        <translation>Invalid calibration temperature: %1</translation>
+    </message>
+    <message>
+        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
+        <translation>The project already has as many points as set points; please close and set again!</translation>
+    </message>
+    <message>
+        <source>温度点</source>
+        <translation>Set Point</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation>Acquisition Time</translation>
+    </message>
+    <message>
+        <source>标准器</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>设置扫描信息失败！</source>
+        <translation>Failed to set up the scan!</translation>
+    </message>
+    <message>
+        <source>温场设备连接失败!</source>
+        <translation>Temperature source connection failed!</translation>
+    </message>
+    <message>
+        <source>温场设备设置失败!</source>
+        <translation>Temperature source set-up failed!</translation>
+    </message>
+    <message>
+        <source>标准设备连接失败!</source>
+        <translation>Reference connection failed!</translation>
+    </message>
+    <message>
+        <source>标准设备设置失败!</source>
+        <translation>Reference set-up failed!</translation>
+    </message>
+    <message>
+        <source>标准获取温度失败!</source>
+        <translation>Failed to read the reference temperature!</translation>
+    </message>
+    <message>
+        <source>采集器数据获取失败!</source>
+        <translation>Failed to read the collector!</translation>
+    </message>
+    <message>
+        <source>校准系数写入采集器失败，通道：%1</source>
+        <translation>Failed to write the coefficients into the collector, channels: %1</translation>
+    </message>
+    <message>
+        <source>： 校准系数已写入采集器！</source>
+        <translation>: Coefficients written into the collector!</translation>
+    </message>
+    <message>
+        <source>校准结束退出!</source>
+        <translation>Calibration ended!</translation>
+    </message>
+    <message>
+        <source>： 设备连接中...</source>
+        <translation>: Connecting the devices...</translation>
+    </message>
+    <message>
+        <source>： 设备连接成功！</source>
+        <translation>: Devices connected!</translation>
+    </message>
+    <message>
+        <source>： 数据采集成功！</source>
+        <translation>: Point taken!</translation>
+    </message>
+    <message>
+        <source>： 温场温度设置成功：</source>
+        <translation>: Set point accepted: </translation>
+    </message>
+    <message>
+        <source>： 温场稳定等待中...</source>
+        <translation>: Waiting for the source to be stable...</translation>
+    </message>
+    <message>
+        <source>： 温场稳定延迟等待中 </source>
+        <translation>: Stability delay </translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>： 温场已稳定</source>
+        <translation>: Source stable</translation>
+    </message>
+    <message>
+        <source>设备打开成功！</source>
+        <translation>Devices opened!</translation>
+    </message>
+    <message>
+        <source>设备打开失败！</source>
+        <translation>Failed to open the devices!</translation>
+    </message>
+    <message>
+        <source>数据异常!</source>
+        <translation>Invalid data!</translation>
+    </message>
+    <message>
+        <source>当前为自动模式，此按钮不可用!</source>
+        <translation>This button is not available in automatic mode!</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>请输入标准温度：</source>
+        <translation>Reference temperature:</translation>
+    </message>
+    <message>
+        <source>： 开始采集温度点 </source>
+        <translation>: Taking point </translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>正在校准中，不能退出!</source>
+        <translation>Calibration in progress, cannot exit!</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>Failed to save the data to the database!</translation>
+    </message>
+    <message>
+        <source>： 校准数据保存成功！</source>
+        <translation>: Calibration data saved!</translation>
+    </message>
+    <message>
+        <source>温度点%1</source>
+        <translation>Point %1</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWorkClass</name>
+    <message>
+        <source>校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>Live Data</translation>
+    </message>
+    <message>
+        <source>校准温度点</source>
+        <translation>Set Points</translation>
+    </message>
+    <message>
+        <source>操作台</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>温度点1</source>
+        <translation>Point 1</translation>
+    </message>
+    <message>
+        <source>温度点2</source>
+        <translation>Point 2</translation>
+    </message>
+    <message>
+        <source>温度点3</source>
+        <translation>Point 3</translation>
+    </message>
+    <message>
+        <source>温度点4</source>
+        <translation>Point 4</translation>
+    </message>
+    <message>
+        <source>温度点5</source>
+        <translation>Point 5</translation>
+    </message>
+    <message>
+        <source>温度点6</source>
+        <translation>Point 6</translation>
+    </message>
+    <message>
+        <source>温度点7</source>
+        <translation>Point 7</translation>
+    </message>
+    <message>
+        <source>温度点8</source>
+        <translation>Point 8</translation>
+    </message>
+    <message>
+        <source>温度点9</source>
+        <translation>Point 9</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>End</translation>
+    </message>
+</context>
+<context>
     <name>ChannelConfigAdd</name>
     <message>
         <source>通道信息</source>
@@ -930,6 +1634,17 @@
     <message>
         <source>通道%1的系数未更新：%2</source>
         <translation>Coefficients of channel %1 not updated: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CoefficientIniFile</name>
+    <message>
+        <source>数据格式异常!</source>
+        <translation>The data format is not valid!</translation>
+    </message>
+    <message>
+        <source>文件写入失败：%1</source>
+        <translation>Failed to write the file: %1</translation>
     </message>
 </context>
 <context>
@@ -1759,6 +2474,171 @@
     </message>
 </context>
 <context>
+    <name>ReportData</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>Max Channel</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>Min Channel</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max - Mean</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Mean - Min</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max - Min</translation>
+    </message>
+    <message>
+        <source>标准偏差</source>
+        <translation>Std. Deviation</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>Lowest Mean / Channel</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>Highest Mean / Channel</translation>
+    </message>
+    <message>
+        <source>最大的最大值及通道</source>
+        <translation>Highest Max / Channel</translation>
+    </message>
+    <message>
+        <source>最小的最小值及通道</source>
+        <translation>Lowest Min / Channel</translation>
+    </message>
+    <message>
+        <source>全均值</source>
+        <translation>Overall Mean</translation>
+    </message>
+    <message>
+        <source>最大的最大值与全均值之差</source>
+        <translation>Highest Max - Overall Mean</translation>
+    </message>
+    <message>
+        <source>最大平均值与全均值之差</source>
+        <translation>Highest Mean - Overall Mean</translation>
+    </message>
+    <message>
+        <source>全均值与最小的最小值之差</source>
+        <translation>Overall Mean - Lowest Min</translation>
+    </message>
+    <message>
+        <source>全均值与最小平均值之差</source>
+        <translation>Overall Mean - Lowest Mean</translation>
+    </message>
+    <message>
+        <source>    开始</source>
+        <translation>    Start</translation>
+    </message>
+    <message>
+        <source>    结束</source>
+        <translation>    End</translation>
+    </message>
+    <message>
+        <source>工作数据表</source>
+        <translation>Data Table</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1 Across Channels</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1 Per Channel</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data Table</translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1 Across Ch.</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1 Per Ch.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportRun</name>
+    <message>
+        <source>无法打开数据库：%1</source>
+        <translation>Cannot open the database: %1</translation>
+    </message>
+    <message>
+        <source>读取项目的采集数据失败</source>
+        <translation>Reading the project&apos;s samples failed</translation>
+    </message>
+    <message>
+        <source>当前项目没有可用的采集数据</source>
+        <translation>The project has no usable samples</translation>
+    </message>
+</context>
+<context>
+    <name>SimpleExportWorkbook</name>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project Name:</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Models:</translation>
+    </message>
+    <message>
+        <source>设备序列号：</source>
+        <translation>Serial Numbers:</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Communication:</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan Interval:</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>样本超过了工作表最多%1行的限制，请缩小时间范围后分次导出</source>
+        <translation>There are more samples than a sheet holds (%1 rows); export a shorter time range at a time</translation>
+    </message>
+    <message>
+        <source>读取项目的采集数据失败</source>
+        <translation>Reading the project&apos;s samples failed</translation>
+    </message>
+</context>
+<context>
     <name>SystemSet</name>
     <message>
         <source>系统设置</source>
@@ -2405,6 +3285,476 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>文件不完整：收到 %1 字节，应为 %2 字节。</source>
         <translation>The file is incomplete: %1 bytes received, %2 expected.</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationMerge</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>项目名称</source>
+        <translation>Project Name</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>没有匹配的项目可以合并!</source>
+        <translation>No project matches this one for a merge!</translation>
+    </message>
+    <message>
+        <source>合并后名称不能为空！</source>
+        <translation>Enter a name for the merged project!</translation>
+    </message>
+    <message>
+        <source>数据库连接失败！</source>
+        <translation>Database connection failed!</translation>
+    </message>
+    <message>
+        <source>请先选择需要合并的项目！</source>
+        <translation>Please select the projects to merge first!</translation>
+    </message>
+    <message>
+        <source>项目名称已存在！</source>
+        <translation>The project name already exists!</translation>
+    </message>
+    <message>
+        <source>项目合并失败，数据库未作任何修改！</source>
+        <translation>The merge failed; the database was not changed!</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationMergeClass</name>
+    <message>
+        <source>项目合并</source>
+        <translation>Merge Projects</translation>
+    </message>
+    <message>
+        <source>合并后名称：</source>
+        <translation>Merged name:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReport</name>
+    <message>
+        <source>查询</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>时间设置：</source>
+        <translation>Time range:</translation>
+    </message>
+    <message>
+        <source>设定</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>分段导出</source>
+        <translation>Segmented Report</translation>
+    </message>
+    <message>
+        <source>报表生成</source>
+        <translation>Export Range</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>查看项目</source>
+        <translation>View Project</translation>
+    </message>
+    <message>
+        <source>项目合并</source>
+        <translation>Merge Projects</translation>
+    </message>
+    <message>
+        <source>简单导出</source>
+        <translation>Simple Export</translation>
+    </message>
+    <message>
+        <source>删除项目</source>
+        <translation>Delete Project</translation>
+    </message>
+    <message>
+        <source>当前项目没有采集的数据!</source>
+        <translation>The project has no samples!</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name: </translation>
+    </message>
+    <message>
+        <source>创建时间:</source>
+        <translation>Created: </translation>
+    </message>
+    <message>
+        <source>使用的采集设备</source>
+        <translation>Collectors used</translation>
+    </message>
+    <message>
+        <source>型号：</source>
+        <translation>Models: </translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial numbers: </translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Communication: </translation>
+    </message>
+    <message>
+        <source>IP/COM：</source>
+        <translation>IP/COM: </translation>
+    </message>
+    <message>
+        <source>Port/BaudRate：</source>
+        <translation>Port/Baud rate: </translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan interval: </translation>
+    </message>
+    <message>
+        <source>扫描速率：</source>
+        <translation>Scan rate: </translation>
+    </message>
+    <message>
+        <source>通道数量：</source>
+        <translation>Channels: </translation>
+    </message>
+    <message>
+        <source>相关参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>数据采集开始时间：</source>
+        <translation>Acquisition started: </translation>
+    </message>
+    <message>
+        <source>通道编号：</source>
+        <translation>Channel labels: </translation>
+    </message>
+    <message>
+        <source>通道单位：</source>
+        <translation>Channel units: </translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的项目!</source>
+        <translation>Please select the project to delete first!</translation>
+    </message>
+    <message>
+        <source>删除数据失败!</source>
+        <translation>Deleting the project failed!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>报表生成成功!</source>
+        <translation>The report was written!</translation>
+    </message>
+    <message>
+        <source>数据异常，生成报表失败!</source>
+        <translation>The report could not be written!</translation>
+    </message>
+    <message>
+        <source>数据导出中，请稍等...</source>
+        <translation>Writing the report, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportExcel</name>
+    <message>
+        <source>工作表“%1”需要%2行，超过了工作表最多%3行的限制，请缩短时间段或加大打印间隔</source>
+        <translation>Sheet &quot;%1&quot; needs %2 rows, more than the %3 a sheet holds; shorten the time segments or choose a longer print interval</translation>
+    </message>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Report</translation>
+    </message>
+    <message>
+        <source>打印时间：</source>
+        <translation>Printed: </translation>
+    </message>
+    <message>
+        <source>没有可写入报表的采集数据</source>
+        <translation>There are no samples to report</translation>
+    </message>
+    <message>
+        <source>首页</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project:</translation>
+    </message>
+    <message>
+        <source>项目时间:</source>
+        <translation>Created:</translation>
+    </message>
+    <message>
+        <source>报告概述:</source>
+        <translation>Contents:</translation>
+    </message>
+    <message>
+        <source>设备列表:</source>
+        <translation>Collectors:</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>通道个数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>趋势图:</source>
+        <translation>Trend Chart:</translation>
+    </message>
+    <message>
+        <source>没有趋势图图像</source>
+        <translation>There is no trend chart image</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start: </translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End: </translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>工作数据表%1</source>
+        <translation>Data Table %1</translation>
+    </message>
+    <message>
+        <source>没有选择任何报表页</source>
+        <translation>No report table was chosen</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportExport</name>
+    <message>
+        <source>报表生成</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>功能表页：</source>
+        <translation>Tables:</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data Table</translation>
+    </message>
+    <message>
+        <source>导出格式:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>多段统计</source>
+        <translation>Time Segments</translation>
+    </message>
+    <message>
+        <source>统计段数：</source>
+        <translation>Segments:</translation>
+    </message>
+    <message>
+        <source>打印间隔：</source>
+        <translation>Print interval (s):</translation>
+    </message>
+    <message>
+        <source>时间段：</source>
+        <translation>Segment:</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remark:</translation>
+    </message>
+    <message>
+        <source>保存路径：</source>
+        <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1 Across Channels</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1 Per Channel</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>路径设置错误!</source>
+        <translation>Invalid file name!</translation>
+    </message>
+    <message>
+        <source>备注信息不能为空!</source>
+        <translation>Every segment needs a remark!</translation>
+    </message>
+    <message>
+        <source>开始时间小于开始采集时间!</source>
+        <translation>The start lies before the first sample!</translation>
+    </message>
+    <message>
+        <source>结束时间大于结束采集时间!</source>
+        <translation>The end lies after the last sample!</translation>
+    </message>
+    <message>
+        <source>分段时间错误!</source>
+        <translation>The segment times are out of order!</translation>
+    </message>
+    <message>
+        <source>采集间隔设置错误!</source>
+        <translation>The print interval must be a whole multiple of the scan interval!</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportPDF</name>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>无法创建PDF文件：%1</source>
+        <translation>Cannot create the PDF file: %1</translation>
+    </message>
+    <message>
+        <source>无法添加PDF页面</source>
+        <translation>Cannot add a PDF page</translation>
+    </message>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Report</translation>
+    </message>
+    <message>
+        <source>打印时间：</source>
+        <translation>Printed: </translation>
+    </message>
+    <message>
+        <source>第%1页,共%2页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>PDF文件未打开</source>
+        <translation>The PDF file is not open</translation>
+    </message>
+    <message>
+        <source>没有可写入报表的采集数据</source>
+        <translation>There are no samples to report</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project: </translation>
+    </message>
+    <message>
+        <source>项目时间:</source>
+        <translation>Created: </translation>
+    </message>
+    <message>
+        <source>报告概述:</source>
+        <translation>Contents:</translation>
+    </message>
+    <message>
+        <source>设备列表:</source>
+        <translation>Collectors:</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>通道个数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>时间段没有开始时间</source>
+        <translation>A segment has no start time</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start: </translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End: </translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>没有选择任何报表页</source>
+        <translation>No report table was chosen</translation>
+    </message>
+    <message>
+        <source>没有趋势图图像</source>
+        <translation>There is no trend chart image</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,5 @@
 #include "CollectionGalmor.h"
 
-#include "ArvelConstants.h"
 #include "ChannelRules.h"
 #include "GalmorConstants.h"
 #include "GalmorWords.h"
@@ -66,13 +65,6 @@ CollectionGalmor::CollectionGalmor(const GalmorModel &row) : ModbusHexCollection
 {
 }
 
-bool CollectionGalmor::isOwnIdentity(const QString &identity)
-{
-    return identity.startsWith(QString::fromLatin1(Arvel::IdentityPrefix), Qt::CaseSensitive)
-        && identity.size() > Galmor::TypeLetterIndex
-        && identity.at(Galmor::TypeLetterIndex) == QLatin1Char(Galmor::TypeLetter);
-}
-
 // ---- Lists ----------------------------------------------------------------------
 
 double CollectionGalmor::GetScanTime(QString speed, int channelCount)
@@ -129,19 +121,6 @@ bool CollectionGalmor::afterAddress(QString &result)
         return false;
     }
     return true;
-}
-
-bool CollectionGalmor::identify(QString &result)
-{
-    return checkSerial(result) && isOwnIdentity(result);
-}
-
-bool CollectionGalmor::GetParameters(QString &serial, QString &version, QString &address,
-                                     QString &baud, QString &ip, QString &mask, QString &port,
-                                     QString &filter)
-{
-    return ModbusHexCollection::GetParameters(serial, version, address, baud, ip, mask, port, filter)
-        && isOwnIdentity(serial);
 }
 
 // ---- Scans ---------------------------------------------------------------------------

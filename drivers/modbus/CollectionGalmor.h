@@ -12,7 +12,8 @@
 // network links alike. The reader hands replies back whole, CRC included,
 // in lower-case hex, so every reply length counts the CRC.
 //
-// Each channel has a configuration word (GalmorWords) and a coefficient
+// The identity carries the unit's letter besides the collectors' prefix
+// (its row's identityLetter). Each channel has a configuration word (GalmorWords) and a coefficient
 // window; a 64-bit mask enables channels; one cold-junction temperature
 // serves the unit. A scan is a trigger (RequestData) answered by one data
 // frame with a float per enabled channel, in ascending channel order.
@@ -47,17 +48,10 @@ public:
     bool OpenCSV(QString fileName, QList<Struct_Channel> &channels) override;
     bool GetCSVData(QDateTime &time, QStringList &values) override;
     bool CloseCSV() override;
-    // The common reads; fails as well for an identity without the unit's letter.
-    bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,
-                       QString &ip, QString &mask, QString &port, QString &filter) override;
-
-    // The family prefix and, as sixth character, the unit's letter.
-    static bool isOwnIdentity(const QString &identity);
 
 protected:
     // The scan control (0 to 0x1018) before the identity: "Set Scan Error".
     bool afterAddress(QString &result) override;
-    bool identify(QString &result) override;
 
     // ---- Registers (channel numbers 1..26; any other fails without sending) ----------
     bool setInterval(double seconds);

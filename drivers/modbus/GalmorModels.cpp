@@ -86,6 +86,8 @@ QList<GalmorModel> buildRows()
     m.options.crcInReply = true;
     m.options.lowerCaseReply = true;
     m.options.identityPrefix = QString::fromLatin1(Arvel::IdentityPrefix);
+    m.options.identityLetter = QLatin1Char(Galmor::TypeLetter);
+    m.options.identityLetterIndex = Galmor::TypeLetterIndex;
     return {m};
 }
 

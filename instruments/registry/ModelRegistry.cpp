@@ -3,6 +3,7 @@
 #include "ArvelModels.h"
 #include "FenwyV1Models.h"
 #include "GalmorModels.h"
+#include "PellorModels.h"
 
 #include <QSettings>
 
@@ -74,7 +75,9 @@ Collection *createFromRows(const QString &model)
         return c;
     if (Collection *c = FenwyV1Models::create(model))
         return c;
-    return GalmorModels::create(model);
+    if (Collection *c = GalmorModels::create(model))
+        return c;
+    return PellorModels::create(model);
 }
 
 CollectionFactoryHook &factoryHook()

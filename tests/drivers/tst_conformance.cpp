@@ -13,6 +13,7 @@
 #include "DriverRig.h"
 #include "ModbusHexCollection.h"
 #include "ModelRegistry.h"
+#include "PellorModels.h"
 #include "StoredWords.h"
 
 namespace {
@@ -46,6 +47,14 @@ const ConformanceRow kRows[] = {
     {"Arvel-TC", true},
     {"Brenik-Plus-RTD-32CH", false},
     {"Brenik-Plus-NTC-32CH", false},
+    {"PellorA", true},
+    {"PellorB", false},
+    {"PellorH-P", false},
+    {"PellorF-P", false},
+    {"PellorG-P", false},
+    {"PellorC", false},
+    {"PellorE", false},
+    {"PellorD", false},
     {"Fenwy-NTC-V1", true, true},
     {"Fenwy-NTC-V1.1", true, true},
     {"Fenwy-RTD-V1", true, true},
@@ -131,6 +140,8 @@ void TstConformance::everyRowHasAConformanceRow()
         profiles << &row;
     for (const GalmorModel &row : GalmorModels::rows())
         profiles << &row;
+    for (const ModuleModel &row : PellorModels::rows())
+        profiles << &row;
     for (const ModbusProfile *row : qAsConst(profiles)) {
         const QString model = row->models.value(0);
         QVERIFY2(conformanceRow(model), qPrintable(model));
@@ -178,19 +189,24 @@ void TstConformance::contract()
     QCOMPARE(result, identity);
     QCOMPARE(driver->isRtuMode(), kind != QLatin1String("mbap"));
 
-    // The device settings as the simulator's module holds them.
-    QString serial, version, address, baud, ip, mask, port, filter;
+    // The device settings as the simulator's module holds them; those the
+    // model does not keep stay as passed.
+    const ModbusRegisterMap &map = driver->getProfile().map;
+    const QString passed = QStringLiteral("as passed");
+    QString serial, version, address, baud, ip = passed, mask = passed, port = passed, filter = passed;
     QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
     QCOMPARE(serial, identity);
     QCOMPARE(address, QString("01"));
     QString defaultBaud;
     QCOMPARE(baud, rig.dev->GetBaudList(defaultBaud).value(3));
-    QCOMPARE(ip, QString("192.168.1.100"));
-    QCOMPARE(mask, QString("255.255.255.0"));
-    QCOMPARE(port, QString("502"));
-    const ModbusRegisterMap &map = driver->getProfile().map;
-    // A setting the module does not keep is left as the caller passed it.
-    QCOMPARE(filter, map.filter >= 0 ? QString("0") : QString());
+    QCOMPARE(ip, map.ip < 0 ? passed : QString("192.168.1.100"));
+    QCOMPARE(mask, map.subnetMask < 0 ? passed : QString("255.255.255.0"));
+    QCOMPARE(port, map.port < 0 ? passed : QString("502"));
+    QCOMPARE(filter, map.filter < 0 ? passed : QString("0"));
+    const QList<bool> editable = rig.dev->GetParameterMask();
+    QCOMPARE(editable.value(2), map.ip >= 0);
+    QCOMPARE(editable.value(3), map.subnetMask >= 0);
+    QCOMPARE(editable.value(4), map.port >= 0);
     QCOMPARE(version, map.version >= 0
                           ? QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper()
                           : map.fixedVersion);

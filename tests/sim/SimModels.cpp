@@ -170,6 +170,7 @@ QList<SimModel> buildTable()
     SimModels::appendSmallModels(table);
     SimModels::appendBlock36Models(table);
     SimModels::appendRtd16BrenikModels(table);
+    SimModels::appendPellorModels(table);
     SimModels::appendFenwyModels(table);
     SimModels::appendGalmorModels(table);
     return table;
