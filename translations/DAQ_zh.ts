@@ -1648,6 +1648,25 @@
     </message>
 </context>
 <context>
+    <name>CollectionFenwy_All_V2</name>
+    <message>
+        <source>设置成功,请断开连接重连。</source>
+        <translation>设置成功,请断开连接重连。</translation>
+    </message>
+    <message>
+        <source>设置失败。</source>
+        <translation>设置失败。</translation>
+    </message>
+    <message>
+        <source>设置成功，请断开从新连接。</source>
+        <translation>设置成功，请断开从新连接。</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>设置失败，请检查设备连接。</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>
@@ -1715,6 +1734,17 @@
     <message>
         <source>系统密钥环中没有邮箱密码</source>
         <translation>系统密钥环中没有邮箱密码</translation>
+    </message>
+</context>
+<context>
+    <name>ImportRowsModel</name>
+    <message>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>时间</translation>
     </message>
 </context>
 <context>
@@ -2084,6 +2114,105 @@
     </message>
 </context>
 <context>
+    <name>ParametersImport</name>
+    <message>
+        <source>数据导入</source>
+        <translation>数据导入</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>扫描间隔：</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>时间对齐</source>
+        <translation>时间对齐</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>开始时间：</translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>结束时间：</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>该型号采集器的记录文件暂不能导入：</source>
+        <translation>该型号采集器的记录文件暂不能导入：</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>未检测到通道！</source>
+        <translation>未检测到通道！</translation>
+    </message>
+    <message>
+        <source>通道单位不能包含“,”或“;”：</source>
+        <translation>通道单位不能包含“,”或“;”：</translation>
+    </message>
+    <message>
+        <source>采集数据不匹配，读取失败！</source>
+        <translation>采集数据不匹配，读取失败！</translation>
+    </message>
+    <message>
+        <source>数据读取成功！</source>
+        <translation>数据读取成功！</translation>
+    </message>
+    <message>
+        <source>扫描间隔无效！</source>
+        <translation>扫描间隔无效！</translation>
+    </message>
+    <message>
+        <source>开始时间不能大于结束时间！</source>
+        <translation>开始时间不能大于结束时间！</translation>
+    </message>
+    <message>
+        <source>时间范围异常！</source>
+        <translation>时间范围异常！</translation>
+    </message>
+    <message>
+        <source>:时间间隔异常，请检查！</source>
+        <translation>:时间间隔异常，请检查！</translation>
+    </message>
+    <message>
+        <source>没有可保存的数据！</source>
+        <translation>没有可保存的数据！</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>数据保存失败！</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>数据保存成功！</translation>
+    </message>
+</context>
+<context>
     <name>ParametersMode</name>
     <message>
         <source>采集参数</source>
@@ -2164,14 +2293,6 @@
     <message>
         <source>采集设备参数将以第一台设备为准！</source>
         <translation>采集设备参数将以第一台设备为准！</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</source>
-        <translation>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</translation>
     </message>
 </context>
 <context>
@@ -3085,6 +3206,33 @@
     <message>
         <source>关于软件</source>
         <translation>关于软件</translation>
+    </message>
+</context>
+<context>
+    <name>TextLineCollection</name>
+    <message>
+        <source>波特率</source>
+        <translation>波特率</translation>
+    </message>
+    <message>
+        <source>IP地址</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>滤波</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>参数无效：</source>
+        <translation>参数无效：</translation>
     </message>
 </context>
 <context>

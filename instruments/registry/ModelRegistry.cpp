@@ -2,6 +2,7 @@
 
 #include "ArvelModels.h"
 #include "FenwyV1Models.h"
+#include "FenwyV2Models.h"
 #include "GalmorModels.h"
 #include "PellorModels.h"
 
@@ -77,7 +78,9 @@ Collection *createFromRows(const QString &model)
         return c;
     if (Collection *c = GalmorModels::create(model))
         return c;
-    return PellorModels::create(model);
+    if (Collection *c = PellorModels::create(model))
+        return c;
+    return FenwyV2Models::create(model);
 }
 
 CollectionFactoryHook &factoryHook()
