@@ -440,7 +440,7 @@
     <name>BusyDialog</name>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
 </context>
 <context>
