@@ -437,6 +437,13 @@
     </message>
 </context>
 <context>
+    <name>BusyDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
     <name>Calibration</name>
     <message>
         <source>Nurab</source>
