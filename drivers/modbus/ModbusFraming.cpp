@@ -35,6 +35,12 @@ ReplyForm &ReplyForm::accept(quint8 function, ReplyLength length, int bytes)
     return *this;
 }
 
+ReplyForm &ReplyForm::acceptAnyFunction(int bytes)
+{
+    m_anyFunctionBytes = bytes;
+    return *this;
+}
+
 int ReplyForm::bodyLength(const QByteArray &body) const
 {
     if (body.size() < 2)
@@ -55,6 +61,8 @@ int ReplyForm::bodyLength(const QByteArray &body) const
             return r.bytes;
         }
     }
+    if (m_anyFunctionBytes > 0 && !(function & 0x80))
+        return m_anyFunctionBytes;
     return -1;   // exception replies (function | 0x80) and unknown functions
 }
 
