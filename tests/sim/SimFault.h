@@ -9,7 +9,7 @@
 // stays until SimLinkServer::clearFaults().
 //
 // The delivery kinds (no reply, late, lagging, split, cut, truncated, raw,
-// trailing bytes) are the link layer's and work with every protocol; the
+// leading and trailing bytes) are the link layer's and work with every protocol; the
 // others belong to one protocol (CorruptCheck, WrongAddress, Exception:
 // Modbus) and leave the replies of the others alone.
 struct SimFault
@@ -25,6 +25,7 @@ struct SimFault
         CorruptCheck,   // RTU: last CRC byte flipped; Modbus TCP: protocol id 0001
         WrongAddress,   // the reply carries `address` (0: module address + 1) as unit
         TrailingBytes,  // `bytes` (default one 00 byte) sent right after a valid reply
+        LeadingBytes,   // `bytes` sent right before the reply (a misstarted frame)
         Exception,      // a Modbus exception reply (function | 0x80) with `exceptionCode`
         CloseMidReply,  // half the reply, then the link is cut (TCP: connection
                         // closed; pty: the pair ends, like a pulled adapter)
@@ -43,7 +44,7 @@ struct SimFault
     int chunkSize = 1;      // SplitReply
     quint8 exceptionCode = 0x02;
     quint8 address = 0;     // WrongAddress
-    QByteArray bytes;       // TrailingBytes, RawReply
+    QByteArray bytes;       // LeadingBytes, TrailingBytes, RawReply
 
     static SimFault noReply(int times = 1) { return make(NoReply, times); }
     static SimFault late(int delayMs, int times = 1)
@@ -57,6 +58,8 @@ struct SimFault
     { SimFault f = make(WrongAddress, times); f.address = address; return f; }
     static SimFault trailingBytes(const QByteArray &extra = QByteArray(1, '\0'), int times = 1)
     { SimFault f = make(TrailingBytes, times); f.bytes = extra; return f; }
+    static SimFault leadingBytes(const QByteArray &extra, int times = 1)
+    { SimFault f = make(LeadingBytes, times); f.bytes = extra; return f; }
     static SimFault exception(quint8 code = 0x02, int times = 1)
     { SimFault f = make(Exception, times); f.exceptionCode = code; return f; }
     static SimFault closeMidReply(int times = 1) { return make(CloseMidReply, times); }
