@@ -111,7 +111,8 @@ void CriteriaIlvane::ReadData_slots(QByteArray chunk)
     {
         QMutexLocker lock(&mutex);
         frameBuffer.append(chunk);
-        const QByteArray start{Ilvane::FrameStart0, Ilvane::FrameStart1};
+        QByteArray start;
+        start.append(Ilvane::FrameStart0).append(Ilvane::FrameStart1);
         for (;;) {
             // A frame is found by its start; whatever stands before it (a
             // frame begun before the link, noise) is not one.
