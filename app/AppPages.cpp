@@ -7,6 +7,7 @@
 #include "AboutUs.h"
 #include "AcquisitionDevice.h"
 #include "AcquisitionSet.h"
+#include "Calibration.h"
 #include "Message.h"
 #include "MessageSeam.h"
 #include "ParametersChannel.h"
@@ -79,7 +80,7 @@ Page create(int n, Struct_System *system, Tavrion *window)
     case DeviceSupportPage: return plainPage(new SystemSetDevice);
     case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
     case DeviceSetPage:     return plainPage(new AcquisitionSet);
-    case CalibrationPage:   return placeholder(n); // systemPage(new Calibration, system)
+    case CalibrationPage:   return systemPage(new Calibration, system);
     case ReportPage:        return placeholder(n); // systemPage(new VerificationReport, system)
     case ViewLogPage:       return systemPage(new ViewLog, system);
     default:                return {};

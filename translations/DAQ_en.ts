@@ -437,6 +437,710 @@
     </message>
 </context>
 <context>
+    <name>Calibration</name>
+    <message>
+        <source>Nurab</source>
+        <translation>Nurab</translation>
+    </message>
+    <message>
+        <source>Nurab-R</source>
+        <translation>Nurab-R</translation>
+    </message>
+    <message>
+        <source>Velko</source>
+        <translation>Velko</translation>
+    </message>
+    <message>
+        <source>Velko-R</source>
+        <translation>Velko-R</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>OV Ilvane</source>
+        <translation>OV Ilvane</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>通道序号</source>
+        <translation>Channel No.</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>校准标准</source>
+        <translation>Reference Values</translation>
+    </message>
+    <message>
+        <source>校准数据</source>
+        <translation>Calibration Data</translation>
+    </message>
+    <message>
+        <source>查看项目</source>
+        <translation>View Project</translation>
+    </message>
+    <message>
+        <source>重新计算</source>
+        <translation>Recalculate</translation>
+    </message>
+    <message>
+        <source>删除项目</source>
+        <translation>Delete Project</translation>
+    </message>
+    <message>
+        <source>继续校准</source>
+        <translation>Continue Calibration</translation>
+    </message>
+    <message>
+        <source>Ini导出</source>
+        <translation>Export INI</translation>
+    </message>
+    <message>
+        <source>当前标准无需设置通信信息!</source>
+        <translation>The current reference needs no communication settings!</translation>
+    </message>
+    <message>
+        <source>温场未连接!</source>
+        <translation>The temperature source is not connected!</translation>
+    </message>
+    <message>
+        <source>标准未连接!</source>
+        <translation>The reference is not connected!</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>A temperature source cannot be used with typed reference values!</translation>
+    </message>
+    <message>
+        <source>未选择采集器!</source>
+        <translation>No collector selected!</translation>
+    </message>
+    <message>
+        <source>项目信息异常!</source>
+        <translation>Invalid project information!</translation>
+    </message>
+    <message>
+        <source>选择的采集器未连接!</source>
+        <translation>The selected collector is not connected!</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>数据缺失</source>
+        <translation>Data missing</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>Failed to save the data to the database!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的项目!</source>
+        <translation>Please select the project to delete first!</translation>
+    </message>
+    <message>
+        <source>删除数据失败!</source>
+        <translation>Failed to delete the data!</translation>
+    </message>
+    <message>
+        <source>请先选择需要导出的通道!</source>
+        <translation>Please select the channels to export first!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>数据导出成功！</source>
+        <translation>Data exported!</translation>
+    </message>
+    <message>
+        <source>同名校准项目已存在，请稍后再试!</source>
+        <translation>A calibration project of this time already exists; please try again in a moment!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationChannel</name>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>不支持的采集器型号：%1</source>
+        <translation>Unsupported collector model: %1</translation>
+    </message>
+    <message>
+        <source>参数获取中，请稍等...</source>
+        <translation>Reading settings, please wait...</translation>
+    </message>
+    <message>
+        <source>参数获取成功！</source>
+        <translation>Settings read!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>参数获取失败！</source>
+        <translation>Failed to read the settings!</translation>
+    </message>
+    <message>
+        <source>数据缺失</source>
+        <translation>Data missing</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Deselect All</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>稳定延时未设置！</source>
+        <translation>The stability delay is not set!</translation>
+    </message>
+    <message>
+        <source>校准温度未设置！</source>
+        <translation>No calibration temperature is set!</translation>
+    </message>
+    <message>
+        <source>校准温度格式错误：%1</source>
+        <translation>Invalid calibration temperature: %1</translation>
+    </message>
+    <message>
+        <source>稳定延时格式错误：%1</source>
+        <translation>Invalid stability delay: %1</translation>
+    </message>
+    <message>
+        <source>型号:</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>通信方式:</source>
+        <translation>Link:</translation>
+    </message>
+    <message>
+        <source>采集器</source>
+        <translation>Collector</translation>
+    </message>
+    <message>
+        <source>序列号:</source>
+        <translation>Serial No.:</translation>
+    </message>
+    <message>
+        <source>采集速率:</source>
+        <translation>Rate:</translation>
+    </message>
+    <message>
+        <source>温场</source>
+        <translation>Temperature Source</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>校准需求</source>
+        <translation>Calibration Requirements</translation>
+    </message>
+    <message>
+        <source>只支持热敏电阻 R(T)/T(R)、铂电阻 CVD/ITS90 校准</source>
+        <translation>Only thermistor R(T)/T(R) and platinum CVD/ITS90 channels can be calibrated</translation>
+    </message>
+    <message>
+        <source>R(T)/T(R)校准不能少于4个温度点</source>
+        <translation>R(T)/T(R) calibration needs at least 4 temperature points</translation>
+    </message>
+    <message>
+        <source>CVD校准不能少于3个温度点</source>
+        <translation>CVD calibration needs at least 3 temperature points</translation>
+    </message>
+    <message>
+        <source>ITS90校准必须为3个或5个温度点，3个温度点为1个0℃、2个正温/2个负温，</source>
+        <translation>ITS90 calibration needs 3 or 5 temperature points: 3 points are one at 0℃ and two above/two below 0℃; </translation>
+    </message>
+    <message>
+        <source>5个温度点为1个0℃、2个正温、2个负温</source>
+        <translation>5 points are one at 0℃, two above and two below 0℃</translation>
+    </message>
+    <message>
+        <source>设备通信中，请稍等！</source>
+        <translation>Talking to the device, please wait!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationChannelClass</name>
+    <message>
+        <source>通道校准</source>
+        <translation>Channel Calibration</translation>
+    </message>
+    <message>
+        <source>通道信息</source>
+        <translation>Channel Information</translation>
+    </message>
+    <message>
+        <source>校准参数</source>
+        <translation>Calibration Settings</translation>
+    </message>
+    <message>
+        <source>温度点：</source>
+        <translation>Points:</translation>
+    </message>
+    <message>
+        <source>1：</source>
+        <translation>1:</translation>
+    </message>
+    <message>
+        <source>2：</source>
+        <translation>2:</translation>
+    </message>
+    <message>
+        <source>3：</source>
+        <translation>3:</translation>
+    </message>
+    <message>
+        <source>4：</source>
+        <translation>4:</translation>
+    </message>
+    <message>
+        <source>5：</source>
+        <translation>5:</translation>
+    </message>
+    <message>
+        <source>6：</source>
+        <translation>6:</translation>
+    </message>
+    <message>
+        <source>7：</source>
+        <translation>7:</translation>
+    </message>
+    <message>
+        <source>8：</source>
+        <translation>8:</translation>
+    </message>
+    <message>
+        <source>9：</source>
+        <translation>9:</translation>
+    </message>
+    <message>
+        <source>稳定延迟：</source>
+        <translation>Stability delay:</translation>
+    </message>
+    <message>
+        <source>校准信息</source>
+        <translation>Calibration Information</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationClass</name>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>校准设置</source>
+        <translation>Calibration Settings</translation>
+    </message>
+    <message>
+        <source>采集设备：</source>
+        <translation>Collector:</translation>
+    </message>
+    <message>
+        <source>温场：</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>通信设置</source>
+        <translation>Link Setup</translation>
+    </message>
+    <message>
+        <source>标准：</source>
+        <translation>Reference:</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>校准记录</source>
+        <translation>Calibration Records</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>校准数据</source>
+        <translation>Calibration Data</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationScan</name>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP Address:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>Device Name:</translation>
+    </message>
+    <message>
+        <source>空：</source>
+        <translation>Empty:</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud Rate:</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>当前模式无需测试！</source>
+        <translation>This link needs no test!</translation>
+    </message>
+    <message>
+        <source>该设备的驱动尚未提供，无法测试！</source>
+        <translation>The driver of this device is not available yet; it cannot be tested!</translation>
+    </message>
+    <message>
+        <source>测试成功！</source>
+        <translation>Test succeeded!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>设备测试中，请稍等！</source>
+        <translation>Testing the device, please wait!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationScanClass</name>
+    <message>
+        <source>通信设置</source>
+        <translation>Communication Settings</translation>
+    </message>
+    <message>
+        <source>操作区</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Communication:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud Rate:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWork</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>重采</source>
+        <translation>Retake</translation>
+    </message>
+    <message>
+        <source>不支持的采集器型号：%1</source>
+        <translation>Unsupported collector model: %1</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>温场设备的驱动尚未提供，无法校准！</source>
+        <translation>The driver of the temperature source is not available yet; no calibration is possible!</translation>
+    </message>
+    <message>
+        <source>标准设备的驱动尚未提供，无法校准！</source>
+        <translation>The driver of the reference is not available yet; no calibration is possible!</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>A temperature source cannot be used with typed reference values!</translation>
+    </message>
+    <message>
+        <source>校准温度格式错误：%1</source>
+        <translation>Invalid calibration temperature: %1</translation>
+    </message>
+    <message>
+        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
+        <translation>The project already has as many points as set points; please close and set again!</translation>
+    </message>
+    <message>
+        <source>温度点</source>
+        <translation>Set Point</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation>Acquisition Time</translation>
+    </message>
+    <message>
+        <source>标准器</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>设置扫描信息失败！</source>
+        <translation>Failed to set up the scan!</translation>
+    </message>
+    <message>
+        <source>温场设备连接失败!</source>
+        <translation>Temperature source connection failed!</translation>
+    </message>
+    <message>
+        <source>温场设备设置失败!</source>
+        <translation>Temperature source set-up failed!</translation>
+    </message>
+    <message>
+        <source>标准设备连接失败!</source>
+        <translation>Reference connection failed!</translation>
+    </message>
+    <message>
+        <source>标准设备设置失败!</source>
+        <translation>Reference set-up failed!</translation>
+    </message>
+    <message>
+        <source>标准获取温度失败!</source>
+        <translation>Failed to read the reference temperature!</translation>
+    </message>
+    <message>
+        <source>采集器数据获取失败!</source>
+        <translation>Failed to read the collector!</translation>
+    </message>
+    <message>
+        <source>校准系数写入采集器失败，通道：%1</source>
+        <translation>Failed to write the coefficients into the collector, channels: %1</translation>
+    </message>
+    <message>
+        <source>： 校准系数已写入采集器！</source>
+        <translation>: Coefficients written into the collector!</translation>
+    </message>
+    <message>
+        <source>校准结束退出!</source>
+        <translation>Calibration ended!</translation>
+    </message>
+    <message>
+        <source>： 设备连接中...</source>
+        <translation>: Connecting the devices...</translation>
+    </message>
+    <message>
+        <source>： 设备连接成功！</source>
+        <translation>: Devices connected!</translation>
+    </message>
+    <message>
+        <source>： 数据采集成功！</source>
+        <translation>: Point taken!</translation>
+    </message>
+    <message>
+        <source>： 温场温度设置成功：</source>
+        <translation>: Set point accepted: </translation>
+    </message>
+    <message>
+        <source>： 温场稳定等待中...</source>
+        <translation>: Waiting for the source to be stable...</translation>
+    </message>
+    <message>
+        <source>： 温场稳定延迟等待中 </source>
+        <translation>: Stability delay </translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>： 温场已稳定</source>
+        <translation>: Source stable</translation>
+    </message>
+    <message>
+        <source>设备打开成功！</source>
+        <translation>Devices opened!</translation>
+    </message>
+    <message>
+        <source>设备打开失败！</source>
+        <translation>Failed to open the devices!</translation>
+    </message>
+    <message>
+        <source>数据异常!</source>
+        <translation>Invalid data!</translation>
+    </message>
+    <message>
+        <source>当前为自动模式，此按钮不可用!</source>
+        <translation>This button is not available in automatic mode!</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>请输入标准温度：</source>
+        <translation>Reference temperature:</translation>
+    </message>
+    <message>
+        <source>： 开始采集温度点 </source>
+        <translation>: Taking point </translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>正在校准中，不能退出!</source>
+        <translation>Calibration in progress, cannot exit!</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>Failed to save the data to the database!</translation>
+    </message>
+    <message>
+        <source>： 校准数据保存成功！</source>
+        <translation>: Calibration data saved!</translation>
+    </message>
+    <message>
+        <source>温度点%1</source>
+        <translation>Point %1</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWorkClass</name>
+    <message>
+        <source>校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>Live Data</translation>
+    </message>
+    <message>
+        <source>校准温度点</source>
+        <translation>Set Points</translation>
+    </message>
+    <message>
+        <source>操作台</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>温度点1</source>
+        <translation>Point 1</translation>
+    </message>
+    <message>
+        <source>温度点2</source>
+        <translation>Point 2</translation>
+    </message>
+    <message>
+        <source>温度点3</source>
+        <translation>Point 3</translation>
+    </message>
+    <message>
+        <source>温度点4</source>
+        <translation>Point 4</translation>
+    </message>
+    <message>
+        <source>温度点5</source>
+        <translation>Point 5</translation>
+    </message>
+    <message>
+        <source>温度点6</source>
+        <translation>Point 6</translation>
+    </message>
+    <message>
+        <source>温度点7</source>
+        <translation>Point 7</translation>
+    </message>
+    <message>
+        <source>温度点8</source>
+        <translation>Point 8</translation>
+    </message>
+    <message>
+        <source>温度点9</source>
+        <translation>Point 9</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>End</translation>
+    </message>
+</context>
+<context>
     <name>ChannelConfigAdd</name>
     <message>
         <source>通道信息</source>
@@ -930,6 +1634,17 @@
     <message>
         <source>通道%1的系数未更新：%2</source>
         <translation>Coefficients of channel %1 not updated: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CoefficientIniFile</name>
+    <message>
+        <source>数据格式异常!</source>
+        <translation>The data format is not valid!</translation>
+    </message>
+    <message>
+        <source>文件写入失败：%1</source>
+        <translation>Failed to write the file: %1</translation>
     </message>
 </context>
 <context>

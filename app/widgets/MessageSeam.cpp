@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 MessageSeam::Answerer &answerer()
@@ -21,6 +23,12 @@ MessageSeam::FileAnswerer &fileAnswerer()
 MessageSeam::TextAnswerer &textAnswerer()
 {
     static MessageSeam::TextAnswerer a;
+    return a;
+}
+
+MessageSeam::NumberAnswerer &numberAnswerer()
+{
+    static MessageSeam::NumberAnswerer a;
     return a;
 }
 
@@ -179,6 +187,38 @@ QString MessageSeam::getText(QWidget *parent, const QString &title, const QStrin
     return askText({title, label, text, echo, parent}, ok);
 }
 
+double MessageSeam::askNumber(const NumberAsk &ask, bool *ok)
+{
+    bool accepted = false;
+    double value = ask.value;
+    if (numberAnswerer())
+        value = numberAnswerer()(ask, &accepted);
+    else
+        value = QInputDialog::getDouble(ask.parent, ask.title, ask.label, ask.value, ask.minimum, ask.maximum,
+                                        ask.decimals, &accepted);
+    // The real dialog keeps its answer in range; an answerer is held to the
+    // same promise, so no caller ever sees a number it did not allow.
+    if (accepted && !(std::isfinite(value) && value >= ask.minimum && value <= ask.maximum))
+        accepted = false;
+    if (ok)
+        *ok = accepted;
+    return accepted ? value : ask.value;
+}
+
+double MessageSeam::getDouble(QWidget *parent, const QString &title, const QString &label, double value,
+                              double minimum, double maximum, int decimals, bool *ok)
+{
+    NumberAsk ask;
+    ask.title = title;
+    ask.label = label;
+    ask.value = value;
+    ask.minimum = minimum;
+    ask.maximum = maximum;
+    ask.decimals = decimals;
+    ask.parent = parent;
+    return askNumber(ask, ok);
+}
+
 void MessageSeam::setAnswerer(Answerer a)
 {
     answerer() = std::move(a);
@@ -192,6 +232,11 @@ void MessageSeam::setFileAnswerer(FileAnswerer a)
 void MessageSeam::setTextAnswerer(TextAnswerer a)
 {
     textAnswerer() = std::move(a);
+}
+
+void MessageSeam::setNumberAnswerer(NumberAnswerer a)
+{
+    numberAnswerer() = std::move(a);
 }
 
 bool MessageSeam::hasAnswerer()
@@ -217,6 +262,12 @@ MessageSeamRecorder::MessageSeamRecorder()
         *ok = answer.first;
         return answer.second;
     });
+    MessageSeam::setNumberAnswerer([this](const MessageSeam::NumberAsk &ask, bool *ok) {
+        numberAsks.append(ask);
+        const QPair<bool, double> answer = m_Numbers.isEmpty() ? qMakePair(false, 0.0) : m_Numbers.takeFirst();
+        *ok = answer.first;
+        return answer.second;
+    });
 }
 
 MessageSeamRecorder::~MessageSeamRecorder()
@@ -224,6 +275,7 @@ MessageSeamRecorder::~MessageSeamRecorder()
     MessageSeam::setAnswerer(nullptr);
     MessageSeam::setFileAnswerer(nullptr);
     MessageSeam::setTextAnswerer(nullptr);
+    MessageSeam::setNumberAnswerer(nullptr);
 }
 
 QStringList MessageSeamRecorder::texts() const

@@ -11,9 +11,9 @@
 
 class QWidget;
 
-// Every modal message box, file-name question and text question of the
-// program goes through here. By default a real QMessageBox / QFileDialog /
-// QInputDialog is shown; a test installs
+// Every modal message box, file-name question, text question and number
+// question of the program goes through here. By default a real QMessageBox /
+// QFileDialog / QInputDialog is shown; a test installs
 // an answerer that records the box and returns a chosen answer, so no test
 // ever blocks on a dialog.
 class MessageSeam
@@ -57,11 +57,24 @@ public:
         QWidget *parent = nullptr;
     };
 
+    struct NumberAsk
+    {
+        QString title;
+        QString label;
+        double value = 0.0; // what the field starts with
+        double minimum = -2147483647.0;
+        double maximum = 2147483647.0;
+        int decimals = 1;
+        QWidget *parent = nullptr;
+    };
+
     using Answerer = std::function<QMessageBox::StandardButton(const Box &)>;
     // Returns the chosen path, or an empty text for "cancelled".
     using FileAnswerer = std::function<QString(const FileAsk &)>;
     // Sets *ok to whether the operator pressed OK and returns the text.
     using TextAnswerer = std::function<QString(const TextAsk &, bool *ok)>;
+    // Sets *ok to whether the operator pressed OK and returns the number.
+    using NumberAnswerer = std::function<double(const NumberAsk &, bool *ok)>;
 
     static QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -96,18 +109,27 @@ public:
                            bool *ok = nullptr);
     static QString askText(const TextAsk &ask, bool *ok);
 
+    // A number question (QInputDialog::getDouble) with its range and number
+    // of decimals. ok, when given, tells whether the operator pressed OK; a
+    // cancelled question returns the starting value. An answer is always a
+    // finite number within the range.
+    static double getDouble(QWidget *parent, const QString &title, const QString &label, double value,
+                            double minimum, double maximum, int decimals, bool *ok = nullptr);
+    static double askNumber(const NumberAsk &ask, bool *ok);
+
     // Test hooks. An empty function restores the real dialogs.
     static void setAnswerer(Answerer answerer);
     static void setFileAnswerer(FileAnswerer answerer);
     static void setTextAnswerer(TextAnswerer answerer);
+    static void setNumberAnswerer(NumberAnswerer answerer);
     static bool hasAnswerer();
 };
 
-// Test helper: while alive, records every box, file and text question and
-// answers them from queues. With an empty queue a box gets its default
-// button, or when it has none, the first of its buttons in the order Ok, Yes,
-// Save, Open, Retry, Ignore, No, Cancel, Close, Abort; a file question gets
-// ""; a text question is cancelled.
+// Test helper: while alive, records every box, file, text and number
+// question and answers them from queues. With an empty queue a box gets its
+// default button, or when it has none, the first of its buttons in the order
+// Ok, Yes, Save, Open, Retry, Ignore, No, Cancel, Close, Abort; a file
+// question gets ""; a text or number question is cancelled.
 class MessageSeamRecorder
 {
 public:
@@ -122,10 +144,15 @@ public:
     void queueText(const QString &text) { m_Texts.append({true, text}); }
     // ... or cancelled.
     void queueTextCancel() { m_Texts.append({false, QString()}); }
+    // The next number question is answered OK with this number ...
+    void queueNumber(double value) { m_Numbers.append({true, value}); }
+    // ... or cancelled.
+    void queueNumberCancel() { m_Numbers.append({false, 0.0}); }
 
     QList<MessageSeam::Box> boxes;
     QList<MessageSeam::FileAsk> fileAsks;
     QList<MessageSeam::TextAsk> textAsks;
+    QList<MessageSeam::NumberAsk> numberAsks;
 
     // Convenience for assertions: texts of the boxes seen so far.
     QStringList texts() const;
@@ -135,6 +162,7 @@ private:
     QList<QMessageBox::StandardButton> m_Answers;
     QStringList m_Files;
     QList<QPair<bool, QString>> m_Texts;
+    QList<QPair<bool, double>> m_Numbers;
 };
 
 #endif // MESSAGESEAM_H

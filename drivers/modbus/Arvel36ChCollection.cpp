@@ -27,16 +27,6 @@ bool Arvel36ChCollection::SetCollect(QString speed, double, QList<Struct_Channel
     return setSpeed(speed);
 }
 
-bool Arvel36ChCollection::setSpeed(const QString &speed)
-{
-    if (moduleAddress.isEmpty())
-        return false;
-    const int code = speed == Speed::Fast ? Arvel::Ch36::SpeedFast
-        : speed == Speed::Medium          ? Arvel::Ch36::SpeedMedium
-                                          : Arvel::Ch36::SpeedSlow;
-    return writeRegisters(Arvel::RegScanSpeed, u16LE(quint16(code)));
-}
-
 bool Arvel36ChCollection::getWire(QStringList &wires)
 {
     // The wiring codes have the layout of the function codes: the same read.

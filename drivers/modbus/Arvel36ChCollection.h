@@ -31,8 +31,8 @@ public:
     bool SetChannels(QList<Struct_Channel> channels, QString &message) override;
 
     // ---- Register operations -----------------------------------------------
-    // Speed register: 3 "快速", 2 "中速", 1 any other text.
-    bool setSpeed(const QString &speed);
+    // (The speed register: the row's codes, 3 "快速", 2 "中速", 1 any other
+    // text - ArvelCollection::setSpeed.)
     // One wiring name per channel 1-36 from the 16 wiring-code bytes.
     bool getWire(QStringList &wires);
     // Read-modify-write of the wiring codes of the listed channels.

@@ -4,6 +4,8 @@
 #include "ChannelRules.h"
 #include "StoredWords.h"
 
+using namespace Words;
+
 ArvelCollection::ArvelCollection(const ArvelModel &row) : ModbusHexCollection(row), model(row)
 {
 }
@@ -109,6 +111,15 @@ bool ArvelCollection::getChannelFunction(QByteArray &codes, int reg, int codeReg
 bool ArvelCollection::setChannelFunction(const QList<Struct_Channel> &channels, const QString &name0,
                                          const QString &name1, int reg, int codeRegisters)
 {
+    return setChannelCodes(channels, [&](const Struct_Channel &c) {
+        return c.Range == name0 ? 0 : c.Range == name1 ? 1 : 2;
+    }, reg, codeRegisters);
+}
+
+bool ArvelCollection::setChannelCodes(const QList<Struct_Channel> &channels,
+                                      const std::function<int(const Struct_Channel &)> &codeOf,
+                                      int reg, int codeRegisters)
+{
     QByteArray codes;
     if (!getChannelFunction(codes, reg, codeRegisters))
         return false;
@@ -116,7 +127,9 @@ bool ArvelCollection::setChannelFunction(const QList<Struct_Channel> &channels, 
     for (const Struct_Channel &c : channels) {
         if (c.channel < 1 || c.channel > maxChannel)
             continue;
-        const int code = c.Range == name0 ? 0 : c.Range == name1 ? 1 : 2;
+        const int code = codeOf(c);
+        if (code < 0 || code > 3)
+            continue;
         const int byte = (c.channel - 1) / 4;
         const int shift = 2 * ((c.channel - 1) % 4);
         quint8 value = quint8(codes[byte]);
@@ -153,14 +166,57 @@ bool ArvelCollection::getFunctionNames(QStringList &names)
     QByteArray codes;
     if (!getChannelFunction(codes, model.codeRegister, model.codeRegisters))
         return false;
-    names = functionNames(codes, GetChannelCount(), model.codeNames);
+    const int count = GetChannelCount();
+    QStringList list;
+    for (int n = 1; n <= count; ++n) {
+        // Each channel by the codes of its own type; 3 reads as 2.
+        const int code = qBound(0, channelCode(codes, n), 2);
+        list << model.codeNamesOf(GetTypeList(n).value(0)).value(code);
+    }
+    names = list;
     return true;
 }
 
 bool ArvelCollection::setFunctions(const QList<Struct_Channel> &channels)
 {
-    return setChannelFunction(channels, model.codeNames.value(0), model.codeNames.value(1),
-                              model.codeRegister, model.codeRegisters);
+    return setChannelCodes(channels, [this](const Struct_Channel &c) {
+        const int code = model.codeNamesOf(GetTypeList(c.channel).value(0)).indexOf(c.Range);
+        return code >= 0 ? code : model.otherFunctionCode;
+    }, model.codeRegister, model.codeRegisters);
+}
+
+// ---- Module function ------------------------------------------------------------------
+
+bool ArvelCollection::getModuleFunction(QString &function)
+{
+    QString reply;
+    if (!exchange(readRequest(Arvel::RegFunctionCodes, 1), replyChars(10), reply, writes()))
+        return false;
+    const int code = reply.mid(6, 2).toInt(nullptr, 16);
+    function = code == Arvel::Ntc16::FunctionOther ? Function::Other
+             : code == Arvel::Ntc16::FunctionTR    ? Function::TR
+                                                   : Function::RT;
+    return true;
+}
+
+bool ArvelCollection::setModuleFunction(const QString &function)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    const int code = function == Function::Other ? Arvel::Ntc16::FunctionOther
+                   : function == Function::TR    ? Arvel::Ntc16::FunctionTR
+                                                 : Arvel::Ntc16::FunctionRT;
+    return writeRegisters(Arvel::RegFunctionCodes, u16LE(quint16(code)));
+}
+
+// ---- Speed -----------------------------------------------------------------------------
+
+bool ArvelCollection::setSpeed(const QString &speed)
+{
+    const int code = model.speedCodeOf(speed);
+    if (moduleAddress.isEmpty() || model.speedRegister < 0 || code < 0)
+        return false;
+    return writeRegisters(model.speedRegister, u16LE(quint16(code)));
 }
 
 // ---- Values and resistances ----------------------------------------------------------------
@@ -171,7 +227,7 @@ bool ArvelCollection::getTemp(int first, int count, QList<double> &values)
     TryPolicy p = retriedReads();
     p.sendFailLog = "写入读取温度失败！";
     p.logLength = true;
-    return getDoubles(Arvel::RegValueBase + Arvel::ValueStride * first, count, values, p);
+    return getDoubles(model.valueRegister + Arvel::ValueStride * first, count, values, p);
 }
 
 bool ArvelCollection::getResistance(int first, int count, QList<double> &values)
@@ -180,7 +236,7 @@ bool ArvelCollection::getResistance(int first, int count, QList<double> &values)
     TryPolicy p = retriedReads();
     p.sendFailLog = "写入读取阻值失败！";
     p.logLength = true;
-    return getDoubles(Arvel::RegResistanceBase + Arvel::ValueStride * first, count, values, p);
+    return getDoubles(model.resistanceRegister + Arvel::ValueStride * first, count, values, p);
 }
 
 // ---- Coefficients ------------------------------------------------------------------------------

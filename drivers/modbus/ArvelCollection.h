@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The family layer of the Arvel and Brenik collectors: the registers that
 // only this family keeps at fixed places (ArvelConstants.h) - the enable
 // masks, the 2-bit function codes, the value, resistance and coefficient
@@ -51,16 +53,34 @@ protected:
     bool setChannelFunction(const QList<Struct_Channel> &channels, const QString &name0,
                             const QString &name1, int reg = Arvel::RegFunctionCodes,
                             int codeRegisters = 4);
+    // Read-modify-write with the code codeOf gives each listed channel; -1
+    // leaves that channel's code as read. Channels beyond the code bytes
+    // are skipped; every other code and byte goes back as it was read.
+    bool setChannelCodes(const QList<Struct_Channel> &channels,
+                         const std::function<int(const Struct_Channel &)> &codeOf, int reg,
+                         int codeRegisters);
     static int channelCode(const QByteArray &codes, int channel);
     // One name per channel 1..count: names[code], code 3 reads as names[2].
     static QStringList functionNames(const QByteArray &codes, int count, const QStringList &names);
-    // The row's codes (codeRegister, codeNames): one function per channel
-    // 1..GetChannelCount(), and the write of the listed channels' functions.
+    // The row's codes (codeRegister, the code names of each channel's type):
+    // one function per channel 1..GetChannelCount(), and the write of the
+    // listed channels' functions, each by its position among its type's
+    // names (else the row's otherFunctionCode).
     bool getFunctionNames(QStringList &names);
     bool setFunctions(const QList<Struct_Channel> &channels);
 
+    // ---- One function for the whole module: a 16-bit code in 0x000B
+    // (1 "Other", 2 "T(R)", 3 "R(T)"; read back, any other value is "R(T)").
+    bool getModuleFunction(QString &function);
+    bool setModuleFunction(const QString &function);
+
+    // ---- Acquisition speed: the row's code of the speed word into its speed
+    // register. False, and nothing sent, for a word the row refuses.
+    bool setSpeed(const QString &speed);
+
     // ---- Values and resistances of the collectors of up to 16 channels ------------
-    // Channels first+1 .. first+count (doubles from 0x0019 / 0x0059); retried reads.
+    // Channels first+1 .. first+count (doubles from the row's value and
+    // resistance registers); retried reads.
     bool getTemp(int first, int count, QList<double> &values);
     bool getResistance(int first, int count, QList<double> &values);
 

@@ -20,6 +20,7 @@ constexpr int IdentityLength = 10;
 // The 32-channel thermistor collector carries this letter as the sixth
 // character (index 5) of its identity.
 constexpr char Ntc32ModelLetter = 'T';
+constexpr int Ntc32ModelLetterIndex = 5;
 
 // Model texts of the registry.
 constexpr const char *Model12Ntc4Rh = "Arvel-12-4";

@@ -92,6 +92,9 @@ void frame36(ArvelModel &m)
 {
     m.speeds = QStringList{Speed::Slow, Speed::Medium, Speed::Fast};
     m.scanTimes = {{Speed::Fast, 0.34}, {Speed::Medium, 0.5}};
+    m.speedRegister = Arvel::RegScanSpeed;
+    m.speedCodes = {{Speed::Fast, Arvel::Ch36::SpeedFast}, {Speed::Medium, Arvel::Ch36::SpeedMedium}};
+    m.otherSpeedCode = Arvel::Ch36::SpeedSlow;
     m.scanTime = 1.0;
     m.bauds = bauds(Arvel::BaudRates9Count);
     m.codeRegister = Arvel::RegFunctionCodes64;
@@ -212,7 +215,8 @@ QList<ArvelModel> buildRows()
         m.blocks.registersPerChannel = Arvel::Ntc32::GroupRegisters;
         m.blocks.valueOffset = Arvel::Ntc32::TempByteInGroup;
         m.blocks.value = ArvelBlockLayout::Value::Float;
-        m.modelLetter = QLatin1Char(Arvel::Ntc32ModelLetter);
+        m.options.identityLetter = QLatin1Char(Arvel::Ntc32ModelLetter);
+        m.options.identityLetterIndex = Arvel::Ntc32ModelLetterIndex;
         rows[ArvelModels::Ntc32] = m;
     }
     {   // 36 thermistor channels.
@@ -326,6 +330,22 @@ QList<ArvelModel> buildRows()
 }
 
 } // namespace
+
+const QStringList &ArvelModel::codeNamesOf(const QString &type) const
+{
+    for (const TypeCodes &t : typeCodeNames)
+        if (t.type == type)
+            return t.names;
+    return codeNames;
+}
+
+int ArvelModel::speedCodeOf(const QString &speed) const
+{
+    for (const SpeedCode &s : speedCodes)
+        if (s.speed == speed)
+            return s.code;
+    return otherSpeedCode;
+}
 
 namespace ArvelModels {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArvelConstants.h"
 #include "ModbusProfile.h"
 
 #include <QChar>
@@ -37,12 +38,46 @@ struct ArvelModel : ModbusProfile
     // Units that ask for the resistance read; empty: every unit but "℃".
     QStringList resistanceUnits;
 
+    // Readings read register by register (getTemp, getResistance): the
+    // double of channel n at valueRegister / resistanceRegister + 4 (n - 1).
+    int valueRegister = Arvel::RegValueBase;
+    int resistanceRegister = Arvel::RegResistanceBase;
+
     // Function codes: 2 bits a channel in codeRegisters registers from
     // codeRegister; the function of code 0, 1 and 2 (3 reads as 2). Empty
     // names: the model keeps no codes there.
     int codeRegister = -1;
     int codeRegisters = 4;
     QStringList codeNames;
+    // A module whose channel types have codes of their own (platinum and
+    // thermistor inputs side by side): the names of each type's codes. A
+    // channel of a type not listed here takes codeNames.
+    struct TypeCodes
+    {
+        QString type;
+        QStringList names;
+    };
+    QList<TypeCodes> typeCodeNames;
+    // The code a function that is not among its type's names is written
+    // with: 2 (the collectors: "any other function"), or -1 - the channel's
+    // code stays as read.
+    int otherFunctionCode = 2;
+    // The code names of a channel type.
+    const QStringList &codeNamesOf(const QString &type) const;
+
+    // Acquisition speed, written by SetCollect as a 16-bit number into
+    // speedRegister (-1: the model has none): the code of each speed word,
+    // otherSpeedCode for a word not listed (-1: such a word is refused).
+    struct SpeedCode
+    {
+        QString speed;
+        int code = 0;
+    };
+    int speedRegister = -1;
+    QList<SpeedCode> speedCodes;
+    int otherSpeedCode = -1;
+    // The code of a speed word; -1 when it is refused.
+    int speedCodeOf(const QString &speed) const;
 
     // Coefficients of channel n at coefficientBase + coefficientStride * (n - 1).
     int coefficientBase = -1;
@@ -50,10 +85,6 @@ struct ArvelModel : ModbusProfile
 
     // The raw blocks of a block-read model.
     ArvelBlockLayout blocks;
-
-    // The identity's sixth character (index 5), for a model that must carry
-    // its letter there besides the family prefix; null: none required.
-    QChar modelLetter;
 };
 
 // The table of the family: one row per model.

@@ -18,28 +18,6 @@ CollectionArvel_NTC_16CH::CollectionArvel_NTC_16CH(const ArvelModel &row)
 {
 }
 
-bool CollectionArvel_NTC_16CH::getModuleFunction(QString &function)
-{
-    QString reply;
-    if (!exchange(readRequest(Arvel::RegFunctionCodes, 1), replyChars(10), reply, writes()))
-        return false;
-    const int code = reply.mid(6, 2).toInt(nullptr, 16);
-    function = code == Arvel::Ntc16::FunctionOther ? Function::Other
-             : code == Arvel::Ntc16::FunctionTR    ? Function::TR
-                                                   : Function::RT;
-    return true;
-}
-
-bool CollectionArvel_NTC_16CH::setModuleFunction(const QString &function)
-{
-    if (moduleAddress.isEmpty())
-        return false;
-    const int code = function == Function::Other ? Arvel::Ntc16::FunctionOther
-                   : function == Function::TR    ? Arvel::Ntc16::FunctionTR
-                                                 : Arvel::Ntc16::FunctionRT;
-    return writeRegisters(Arvel::RegFunctionCodes, u16LE(quint16(code)));
-}
-
 bool CollectionArvel_NTC_16CH::GetChannels(QList<Struct_Channel> &channels)
 {
     QString function;

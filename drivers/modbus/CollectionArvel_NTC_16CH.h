@@ -18,9 +18,4 @@ public:
     bool GetChannelParameter(Struct_Channel &channel) override;
     bool GetChannels(QList<Struct_Channel> &channels) override;
     bool SetChannels(QList<Struct_Channel> channels, QString &message) override;
-
-protected:
-    // The module's one function, read from / written to register 0x000B.
-    bool getModuleFunction(QString &function);
-    bool setModuleFunction(const QString &function);
 };

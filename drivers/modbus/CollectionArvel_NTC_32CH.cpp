@@ -11,25 +11,6 @@ CollectionArvel_NTC_32CH::CollectionArvel_NTC_32CH(const ArvelModel &row) : Modb
 {
 }
 
-bool CollectionArvel_NTC_32CH::isOwnIdentity(const QString &identity) const
-{
-    return identity.startsWith(options.identityPrefix, Qt::CaseSensitive) && identity.size() > 5
-        && identity.at(5) == model.modelLetter;
-}
-
-bool CollectionArvel_NTC_32CH::identify(QString &result)
-{
-    return checkSerial(result) && isOwnIdentity(result);
-}
-
-bool CollectionArvel_NTC_32CH::GetParameters(QString &serial, QString &version, QString &address,
-                                             QString &baud, QString &ip, QString &mask,
-                                             QString &port, QString &filter)
-{
-    return ModbusBlockCollection::GetParameters(serial, version, address, baud, ip, mask, port, filter)
-        && isOwnIdentity(serial);
-}
-
 bool CollectionArvel_NTC_32CH::SetCollect(QString, double, QList<Struct_Channel> channels)
 {
     return prepareBlocks(channels);

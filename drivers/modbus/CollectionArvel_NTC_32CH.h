@@ -8,7 +8,8 @@
 // channel. A scan reads the temperatures as one raw block of three floats
 // per channel (the third is the temperature) and the resistances as floats
 // in one register read. The identity carries a model letter besides the
-// family prefix, so a module of another model is refused at Open.
+// family prefix (its row's identityLetter), so a module of another model is
+// refused at Open and by GetParameters.
 class CollectionArvel_NTC_32CH : public ModbusBlockCollection
 {
     Q_OBJECT
@@ -22,9 +23,6 @@ public:
     bool GetChannelParameter(Struct_Channel &channel) override;
     bool GetChannels(QList<Struct_Channel> &channels) override;
     bool SetChannels(QList<Struct_Channel> channels, QString &message) override;
-    // The common sequence; fails as well when the identity lacks the model letter.
-    bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,
-                       QString &ip, QString &mask, QString &port, QString &filter) override;
 
     // ---- Register operations -----------------------------------------------
     // Resistances of channels 1..count as floats (retried reads).
@@ -36,10 +34,4 @@ public:
     // The four doubles A, B, C, D of a channel (index = channel - 1).
     bool getCoefficient(int index, QList<double> &values);
     bool setCoefficient(int index, const QList<double> &values);
-
-    // The family prefix and, as sixth character, the row's model letter.
-    bool isOwnIdentity(const QString &identity) const;
-
-protected:
-    bool identify(QString &result) override;
 };

@@ -303,7 +303,9 @@ bool ModbusHexCollection::getAddress()
         if (map.probe.secondUnit < 0 || !WriteData(probe(map.probe.secondUnit)) || !ReadData(reply))
             return false;
     }
-    if (reply.size() != replyChars(map.probe.replyChars)) {
+    const int shortest = map.probe.shortestReplyChars > 0 ? map.probe.shortestReplyChars
+                                                          : map.probe.replyChars;
+    if (reply.size() < replyChars(shortest) || reply.size() > replyChars(map.probe.replyChars)) {
         markUnanswered();
         return false;
     }
@@ -502,8 +504,17 @@ bool ModbusHexCollection::checkSerial(QString &identity)
     QString reply;
     if (!exchange(readRequest(map.identity, 5), replyChars(26), reply, once(), QString(), true))
         return false;
-    identity = QString::fromLatin1(QByteArray::fromHex(reply.mid(6, 20).toLatin1()));
-    return identity.startsWith(options.identityPrefix, Qt::CaseSensitive);
+    const QByteArray bytes = QByteArray::fromHex(reply.mid(6, 20).toLatin1());
+    if (options.identityEndsAtZero) {
+        const int end = bytes.indexOf('\0');
+        identity = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+    } else {
+        identity = QString::fromLatin1(bytes);
+    }
+    if (!identity.startsWith(options.identityPrefix, Qt::CaseSensitive))
+        return false;
+    const int at = options.identityLetterIndex;
+    return at < 0 || (at < identity.size() && identity.at(at) == options.identityLetter);
 }
 
 bool ModbusHexCollection::getVersion(QString &version)

@@ -32,7 +32,8 @@
 // Modbus TCP framing, identity check through identify()), Close, WriteData,
 // ReadData, every list operation from the row, GetParameters and
 // SetParameters from the map. A model overrides any of them where it
-// departs (identify() for an identity that must also carry a model letter).
+// departs (identify() for an identity check of its own; a model letter in
+// the identity is the row's options.identityLetter).
 //
 // ---- Conventions -------------------------------------------------------------
 //
@@ -209,7 +210,9 @@ protected:
     bool writeRegister(int reg, const QString &data4, const TryPolicy &policy);
 
     // ---- Device settings (register map) ------------------------------------------
-    bool checkSerial(QString &identity);      // identity given out even when refused
+    // The identity registers: the prefix (and the model letter) of the
+    // options; the identity is given out even when refused.
+    bool checkSerial(QString &identity);
     bool getVersion(QString &version);
     bool getBaudRate(QString &baud);
     bool getFiltering(QString &filter);

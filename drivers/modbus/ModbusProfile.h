@@ -3,6 +3,7 @@
 #include "CollectorProfile.h"
 #include "ModbusFraming.h"
 
+#include <QChar>
 #include <QString>
 
 // Where a Modbus collector keeps its device settings, and how they are
@@ -40,12 +41,16 @@ struct ModbusRegisterMap
     // The address probe of Open: one register read from `reg`, sent to unit
     // 00 and, when that gets no answer, to unit 01 (unless secondUnit is
     // -1); a reply of exactly replyChars characters (a kept CRC not
-    // counted) holds the address in its data byte `dataByte`.
+    // counted) holds the address in its data byte `dataByte`. A module that
+    // may answer with a shorter byte count (one data byte where the register
+    // has two) is probed with shortestReplyChars: any reply from that length
+    // up to replyChars is taken; 0: replyChars only.
     struct Probe
     {
         int reg = 0x0001;
         int secondUnit = 0x01;
         int replyChars = 10;
+        int shortestReplyChars = 0;
         int dataByte = 0;
     };
     Probe probe;
@@ -68,6 +73,14 @@ struct ModbusOptions
     bool lowerCaseReply = false;
     // The identity (ten characters) must begin with this (exact, case-sensitive).
     QString identityPrefix;
+    // ... and, where set, carry the model's letter at identityLetterIndex
+    // (a text too short to hold it is refused).
+    QChar identityLetter;
+    int identityLetterIndex = -1;
+    // The identity is UTF-8 text ending at its first zero byte (a module
+    // pads a short serial number with zeros); false: the ten characters as
+    // they come.
+    bool identityEndsAtZero = false;
     // Reply reader: polls x step (ms); the documented 300 x 10 ms.
     int replyPolls = 300;
     int replyPollMs = 10;

@@ -1,6 +1,7 @@
 #include "ModelRegistry.h"
 
 #include "ArvelModels.h"
+#include "PellorModels.h"
 
 #include <QSettings>
 
@@ -68,7 +69,9 @@ bool isKnown(const QString &model)
 // The driver of a model text from the rows of the families built so far.
 Collection *createFromRows(const QString &model)
 {
-    return ArvelModels::create(model);
+    if (Collection *c = ArvelModels::create(model))
+        return c;
+    return PellorModels::create(model);
 }
 
 CollectionFactoryHook &factoryHook()

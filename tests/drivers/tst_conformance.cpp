@@ -11,6 +11,7 @@
 #include "DriverRig.h"
 #include "ModbusHexCollection.h"
 #include "ModelRegistry.h"
+#include "PellorModels.h"
 #include "StoredWords.h"
 
 namespace {
@@ -37,6 +38,14 @@ const ConformanceRow kRows[] = {
     {"Arvel-TC", true},
     {"Brenik-Plus-RTD-32CH", false},
     {"Brenik-Plus-NTC-32CH", false},
+    {"PellorA", true},
+    {"PellorB", false},
+    {"PellorH-P", false},
+    {"PellorF-P", false},
+    {"PellorG-P", false},
+    {"PellorC", false},
+    {"PellorE", false},
+    {"PellorD", false},
 };
 
 const ConformanceRow *conformanceRow(const QString &model)
@@ -106,6 +115,8 @@ void TstConformance::everyRowHasAConformanceRow()
 {
     for (const ArvelModel &row : ArvelModels::rows())
         QVERIFY2(conformanceRow(row.models.value(0)), qPrintable(row.models.value(0)));
+    for (const ModuleModel &row : PellorModels::rows())
+        QVERIFY2(conformanceRow(row.models.value(0)), qPrintable(row.models.value(0)));
 }
 
 void TstConformance::contract_data()
@@ -142,17 +153,24 @@ void TstConformance::contract()
     QCOMPARE(result, identity);
     QCOMPARE(driver->isRtuMode(), kind != QLatin1String("mbap"));
 
-    // The device settings as the simulator's module holds them.
-    QString serial, version, address, baud, ip, mask, port, filter;
+    // The device settings as the simulator's module holds them; those the
+    // model does not keep stay as passed.
+    const ModbusRegisterMap &map = driver->getProfile().map;
+    const QString passed = QStringLiteral("as passed");
+    QString serial, version, address, baud, ip = passed, mask = passed, port = passed, filter;
     QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
     QCOMPARE(serial, identity);
     QCOMPARE(address, QString("01"));
     QString defaultBaud;
     QCOMPARE(baud, rig.dev->GetBaudList(defaultBaud).value(3));
-    QCOMPARE(ip, QString("192.168.1.100"));
-    QCOMPARE(mask, QString("255.255.255.0"));
-    QCOMPARE(port, QString("502"));
+    QCOMPARE(ip, map.ip < 0 ? passed : QString("192.168.1.100"));
+    QCOMPARE(mask, map.subnetMask < 0 ? passed : QString("255.255.255.0"));
+    QCOMPARE(port, map.port < 0 ? passed : QString("502"));
     QCOMPARE(filter, QString("0"));
+    const QList<bool> editable = rig.dev->GetParameterMask();
+    QCOMPARE(editable.value(2), map.ip >= 0);
+    QCOMPARE(editable.value(3), map.subnetMask >= 0);
+    QCOMPARE(editable.value(4), map.port >= 0);
     QCOMPARE(version, QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper());
 
     // A configuration written reads back as written.

@@ -4,6 +4,7 @@
 #include "ArvelCollection.h"
 #include "Collection.h"
 #include "ModelRegistry.h"
+#include "PellorModels.h"
 
 #include <QFile>
 #include <QSettings>
@@ -70,9 +71,15 @@ void TstModelRegistry::everyModelText_data()
         {"Brenik-Plus", "CollectionArvel_NTC_16CH", 16},
         {"Brenik-Plus-NTC-32CH", "CollectionBrenik_NTC_32CH", 32},
         {"Brenik-Plus-RTD-32CH", "CollectionBrenik_RTD_32CH", 32},
+        {"PellorA", "CollectionPellorA", 4},
+        {"PellorB", "CollectionPellorB", 4},
+        {"PellorC", "CollectionPellorC", 8},
+        {"PellorD", "CollectionPellorD", 8},
+        {"PellorE", "CollectionPellorE", 8},
+        {"PellorF-P", "CollectionPellorF", 2},
+        {"PellorG-P", "CollectionPellorG", 4},
+        {"PellorH-P", "CollectionPellorH", 8},
         // Families whose drivers come later: not available yet.
-        {"PellorA", "", 0}, {"PellorB", "", 0}, {"PellorC", "", 0}, {"PellorD", "", 0},
-        {"PellorE", "", 0}, {"PellorF-P", "", 0}, {"PellorG-P", "", 0}, {"PellorH-P", "", 0},
         {"PellorJ", "", 0}, {"SovikA", "", 0}, {"SovikC", "", 0}, {"SovikB", "", 0},
         {"SovikD", "", 0}, {"Galmor", "", 0}, {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
         {"Jorvel Plus", "", 0}, {"Kesmo", "", 0}, {"Fenwy-NTC-V1", "", 0},
@@ -126,12 +133,17 @@ void TstModelRegistry::eachCallCreatesItsOwnObject()
 // offered; every row text creates a driver working from that very row.
 void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
 {
-    for (const ArvelModel &row : ArvelModels::rows()) {
-        for (const QString &model : row.models) {
+    QList<const ArvelModel *> rows;
+    for (const ArvelModel &row : ArvelModels::rows())
+        rows << &row;
+    for (const ModuleModel &row : PellorModels::rows())
+        rows << &row;
+    for (const ArvelModel *row : qAsConst(rows)) {
+        for (const QString &model : row->models) {
             std::unique_ptr<Collection> c(CreateCollection(model));
             auto *driver = qobject_cast<ArvelCollection *>(c.get());
             QVERIFY2(driver, qPrintable(model));
-            QVERIFY2(&driver->getModel() == &row, qPrintable(model));
+            QVERIFY2(&driver->getModel() == row, qPrintable(model));
         }
     }
 }

@@ -155,6 +155,7 @@ QList<SimModel> buildTable()
     SimModels::appendSmallModels(table);
     SimModels::appendBlock36Models(table);
     SimModels::appendRtd16BrenikModels(table);
+    SimModels::appendPellorModels(table);
     return table;
 }
 

@@ -77,6 +77,7 @@ namespace SimModels {
 void appendSmallModels(QList<SimModel> &table);        // SimModelsSmall.cpp
 void appendBlock36Models(QList<SimModel> &table);      // SimModelsBlock36.cpp
 void appendRtd16BrenikModels(QList<SimModel> &table);  // SimModelsRtd16Brenik.cpp
+void appendPellorModels(QList<SimModel> &table);       // SimModelsPellor.cpp
 
 const QList<SimModel> &all();
 // By name or alias; null for an unknown model text.

@@ -127,7 +127,8 @@ void TestSimServer::modelTable()
         QVERIFY(sim.isValid());
         const QByteArray id = sim.registers().text(m.identityRegister, 5);
         QCOMPARE(id.size(), Arvel::IdentityLength);
-        QVERIFY2(id.startsWith(Arvel::IdentityPrefix), id.constData());
+        // The row's identity, a short one padded with zero bytes.
+        QCOMPARE(id, m.identity.leftJustified(Arvel::IdentityLength, '\0', true));
         QCOMPARE(sim.address(), m.defaultAddress);
     }
     SimServer sim(QString::fromLatin1(Arvel::Model12Ntc4Rh));

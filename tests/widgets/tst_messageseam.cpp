@@ -148,6 +148,53 @@ private slots:
         QVERIFY(!ok);
     }
 
+    // Number questions: a cancel gives back the starting value, an answer
+    // outside the range counts as a cancel; the real dialog shows the
+    // starting value, range and decimals.
+    void numberQuestion()
+    {
+        {
+            MessageSeamRecorder rec;
+            rec.queueNumber(25.125);
+            rec.queueNumberCancel();
+            rec.queueNumber(5000.0);
+            bool ok = false;
+            QCOMPARE(MessageSeam::getDouble(nullptr, QStringLiteral("标准"), QStringLiteral("t"), 0.1, -120, 3000,
+                                            4, &ok),
+                     25.125);
+            QVERIFY(ok);
+            QCOMPARE(MessageSeam::getDouble(nullptr, QStringLiteral("标准"), QStringLiteral("t"), 0.1, -120, 3000,
+                                            4, &ok),
+                     0.1);
+            QVERIFY(!ok);
+            ok = true;
+            QCOMPARE(MessageSeam::getDouble(nullptr, QStringLiteral("标准"), QStringLiteral("t"), 0.1, -120, 3000,
+                                            4, &ok),
+                     0.1);
+            QVERIFY(!ok);
+            QCOMPARE(rec.numberAsks.size(), 3);
+            QCOMPARE(rec.numberAsks[0].decimals, 4);
+            QCOMPARE(rec.numberAsks[0].minimum, -120.0);
+            QCOMPARE(rec.numberAsks[0].maximum, 3000.0);
+        }
+
+        double shown = 0;
+        int decimals = 0;
+        onRealModal<QInputDialog>([&](QInputDialog *d) {
+            shown = d->doubleValue();
+            decimals = d->doubleDecimals();
+            d->setDoubleValue(-12.5);
+            d->accept();
+        });
+        bool ok = false;
+        QCOMPARE(MessageSeam::getDouble(nullptr, QStringLiteral("标准"), QStringLiteral("t"), 0.1, -120, 3000, 4,
+                                        &ok),
+                 -12.5);
+        QVERIFY(ok);
+        QCOMPARE(shown, 0.1);
+        QCOMPARE(decimals, 4);
+    }
+
 private:
     void onRealBox(std::function<void(QMessageBox *)> act) { onRealModal<QMessageBox>(act); }
 

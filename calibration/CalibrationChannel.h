@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <thread>
+
+#include "Tool.h"
+
+class Collection;
+class QCheckBox;
+class QLineEdit;
+class QTableWidgetL;
+class QWaiting;
+struct Struct_System;
+
+namespace Ui {
+class CalibrationChannelClass;
+}
+
+// Modal dialog "通道校准", run by the calibration page before a calibration
+// run: shows what the run will use (collector, source, reference and the
+// point rules of the fits), lists the collector's channels, and takes the
+// channels to calibrate, up to nine set points and the stability delay.
+//
+//     CalibrationChannel dialog;            // no parent
+//     dialog.SetSystem(system);             // once, before exec
+//     if (dialog.exec() == QDialog::Accepted) ... // choices are in system
+//
+// A new project reads the collector's channels and coefficients in a worker
+// (under the wait overlay; the dialog cannot be left meanwhile). A continued
+// project shows its stored channel rows, all chosen; a channel whose stored
+// row is missing is shown as missing and is not part of the run, so it is
+// never stored again as an empty row. The delay and the set points shown are
+// kept as the next calibration's defaults whenever the dialog goes.
+class CalibrationChannel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CalibrationChannel(QWidget *parent = nullptr);
+    // Waits for a running worker, stores the delay and set points shown as
+    // defaults, then releases the collector object.
+    ~CalibrationChannel() override;
+
+    void SetSystem(Struct_System *system);
+
+    // The functions whose coefficients the calibration fits.
+    static bool IsCalibratable(const QString &range);
+
+    // Read by tests.
+    QTableWidgetL *Table() const { return m_Table; }
+    bool IsBusy() const { return m_Busy || m_Worker.joinable(); }
+    const QList<Tool::Struct_CalibrationData> &Rows() const { return m_Rows; }
+
+signals:
+    void Channel_signals(bool ok, QString message);
+
+public slots:
+    void All_clicked();
+    void Next_clicked();
+    void Channel_slots(bool ok, QString message);
+    // Esc: refused like closing while the worker runs.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void InitTable();
+    void LoadSettings();
+    void SaveSettings();
+    void ShowInfo();
+    void ShowChannels(bool checked);
+    QCheckBox *CheckBoxAt(int row) const;
+    // Set-point texts from the first line edit up to the first empty one.
+    QStringList SetPointTexts() const;
+    bool RefuseWhileBusy();
+    void therad_GetParameter();
+
+    Ui::CalibrationChannelClass *ui;
+    Struct_System *m_System = nullptr;
+    Tool::Struct_Calibration m_Calibration;
+    Tool::Struct_Collection m_Collection;
+    Collection *m_Device = nullptr;               // owned
+    QList<Tool::Struct_CalibrationData> m_Rows;   // one per table row
+    QList<bool> m_Missing;                        // per row: no stored row was found
+    bool m_Continued = false;
+    QList<QLineEdit *> m_Temps;
+    QTableWidgetL *m_Table = nullptr;
+    QWaiting *m_Waiting = nullptr;
+
+    // Written by the worker, taken by Channel_slots after the join.
+    QList<Tool::Struct_CalibrationData> m_ReadRows;
+    std::atomic<bool> m_Busy{false};
+    std::thread m_Worker;
+};

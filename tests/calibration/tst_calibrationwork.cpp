@@ -1,0 +1,584 @@
+// The calibration run dialog: an automatic run against the simulated
+// Arvel-RTD collector whose Callendar-Van Dusen coefficients come out as the
+// sensor's and reach both the database and the collector; stopping, failing
+// and resuming automatic runs; the manual run point by point, with typed and
+// measured references; saves that fail; and the rule that the dialog stays
+// open while it talks to the instruments.
+#include "ArvelConstants.h"
+#include "CalibrationWork.h"
+#include "SimServer.h"
+#include "Struct_System.h"
+
+#include "CalibrationTestSupport.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+const QString kProject = QStringLiteral("2026-03-01 08:00:00");
+
+Tool::Struct_Collection collectorRecord(const QString &model = QStringLiteral("Fake"))
+{
+    Tool::Struct_Collection c;
+    c.Model = model;
+    c.Serial = QStringLiteral("ARV-0001");
+    c.SignalMode = QStringLiteral("网络");
+    c.Signal1 = QStringLiteral("127.0.0.1");
+    c.Signal2 = QStringLiteral("502");
+    c.Rate = QStringLiteral("标准");
+    return c;
+}
+
+// The calibration fields of the system record for one run.
+void prepare(Struct_System &sys, const QString &field, const QString &criteria, const QStringList &temps,
+             const QList<Tool::Struct_CalibrationData> &records, const Tool::Struct_Collection &collector)
+{
+    sys.FieldType = field;
+    sys.FieldSignalMode = QStringLiteral("串口");
+    sys.FieldSignal1 = QStringLiteral("/dev/ttyS0");
+    sys.FieldSignal2 = QStringLiteral("9600");
+    sys.CriteriaType = criteria;
+    sys.CriteriaSignalMode = QStringLiteral("蓝牙");
+    sys.CriteriaSignal1 = QStringLiteral("OV-0001");
+    sys.CalibrationDelay = 0;
+    sys.CalibrationTemp = temps;
+    sys.TimeName = kProject;
+    sys.Model = collector.Model;
+    sys.Serial = collector.Serial;
+    sys.CHNumber.clear();
+    for (const Tool::Struct_CalibrationData &r : records)
+        sys.CHNumber << r.Number;
+    sys.CalibrationCollection = collector;
+    sys.CalibrationData = records;
+}
+
+QList<Tool::Struct_CalibrationData> cvdRecords(const QList<int> &channels)
+{
+    QList<Tool::Struct_CalibrationData> out;
+    for (int n : channels)
+        out << channelRecord(kProject, QString::number(n), QStringLiteral("CVD"));
+    return out;
+}
+
+// Lets the queued reports of a worker that has ended reach the dialog.
+void drain()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+bool waitIdle(CalibrationWork &w)
+{
+    const bool idle = QTest::qWaitFor([&] { return !w.IsBusy(); }, 20000);
+    drain();
+    return idle;
+}
+
+QColor dotColor(CalibrationWork &w, int row)
+{
+    return w.findChild<QTableWidget *>(QStringLiteral("tableWidget_Dot"))->item(row, 0)->foreground().color();
+}
+
+QString logText(CalibrationWork &w)
+{
+    return w.findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))->toPlainText();
+}
+
+QPushButton *closeButton(CalibrationWork &w)
+{
+    return w.findChild<QPushButton *>(QStringLiteral("pushButton_Close"));
+}
+
+double number(const QString &text)
+{
+    return text.toDouble();
+}
+
+double relative(double got, double want)
+{
+    return std::fabs(got - want) / std::fabs(want);
+}
+
+} // namespace
+
+class TstCalibrationWork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Timing::setSpeedUp(1000); }
+
+    // The bench: the dry block's built-in reference and the simulated
+    // collector's resistance registers follow the set point. Three points on
+    // a Pt100 give back R0, A and B of IEC 60751; the green point rows, the
+    // stored row and the collector's coefficient registers all show them.
+    void automaticRunOnSimulatedCollector()
+    {
+        // The driver's reply waits shrink with the run's: no more than the
+        // driver tests allow, so a loaded machine still gets its replies in.
+        Timing::setSpeedUp(10);
+        struct Restore
+        {
+            ~Restore() { Timing::setSpeedUp(1000); }
+        } restore;
+        CalibrationDb db;
+        QVERIFY(db.isReady());
+        SimServer sim(QString::fromLatin1(Arvel::ModelRtd16));
+        QVERIFY(sim.startTcp());
+        auto *field = new BenchField;
+        const QList<int> channels{2, 3, 5};
+        field->onSet = [&sim, channels](double t) {
+            for (int n : channels)
+                sim.registers().setFloat64(Arvel::Rtd16::BlockResistanceStart + Arvel::ValueStride * (n - 1),
+                                           pt100(t));
+        };
+        InstrumentHooks hooks(nullptr, field); // the registry's real driver for "Arvel-RTD"
+
+        Tool::Struct_Collection collector = collectorRecord(QString::fromLatin1(Arvel::ModelRtd16));
+        collector.Signal2 = QString::number(sim.port());
+        QList<Tool::Struct_CalibrationData> records;
+        records << channelRecord(kProject, "2", "CVD") << channelRecord(kProject, "3", "ITS90")
+                << channelRecord(kProject, "5", "CVD");
+        for (auto &r : records)
+            r.Wire = QStringLiteral("Auto");
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200"}, records, collector);
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        w.show();
+        QVERIFY(waitIdle(w));
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join("|")));
+        QVERIFY(!w.IsRunning());
+        QCOMPARE(field->setPoints(), (QList<double>{0, 100, 200}));
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(dotColor(w, row), QColor(0, 255, 0));
+        QCOMPARE(w.findChild<QTableWidget *>("tableWidget_Data")->rowCount(), 3);
+        QVERIFY(logText(w).contains(QStringLiteral("校准系数已写入采集器")));
+
+        for (int n : {2, 5}) {
+            const Tool::Struct_CalibrationData row = storedRow(kProject, QString::number(n));
+            QCOMPARE(row.CList, (QStringList{"0.000000", "100.000000", "200.000000"}));
+            QCOMPARE(row.DList.size(), 3);
+            QVERIFY2(relative(number(row.R0), 100.0) < 1e-9, qPrintable(row.R0));
+            QVERIFY2(relative(number(row.A), 3.9083E-3) < 1e-7, qPrintable(row.A));
+            QVERIFY2(relative(number(row.B), -5.775E-7) < 1e-6, qPrintable(row.B));
+            // In the collector: R0, A, B, C, A4, B4 as doubles, the stored texts exactly.
+            const int base = Arvel::Rtd16::RegCoefficient + Arvel::Rtd16::CoefficientStride * (n - 1);
+            QCOMPARE(sim.registers().float64(base), number(row.R0));
+            QCOMPARE(sim.registers().float64(base + 4), number(row.A));
+            QCOMPARE(sim.registers().float64(base + 8), number(row.B));
+            QCOMPARE(sim.registers().float64(base + 12), 0.0);
+        }
+        // ITS-90 on three points from 0 °C: the range above 0 °C, R0 the 0 °C point.
+        QCOMPARE(storedRow(kProject, "3").R0, QStringLiteral("1.00000000E+02"));
+        QCOMPARE(storedRow(kProject, "3").A4, QStringLiteral("0.00000000E+00"));
+
+        QList<Tool::Struct_Calibration> projects;
+        QVERIFY(Tool::getCalibration(projects, kProject));
+        QCOMPARE(projects.size(), 1);
+        QCOMPARE(projects[0].CHNumber, (QStringList{"2", "3", "5"}));
+
+        QTRY_COMPARE(sim.connectionCount(), 0);
+        QVERIFY(!closeButton(w)->isEnabled());
+        QVERIFY(w.close());
+    }
+
+    // "结束" while the source settles at the second point: the point is not
+    // read, its row stays red, and the end still fits, writes and saves the
+    // point already taken.
+    void stopWhileSettling()
+    {
+        CalibrationDb db;
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        auto *field = new BenchField(&bench);
+        field->onSet = [field](double t) { field->neverStable = t > 50; };
+        InstrumentHooks hooks(collector, field);
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200"}, cvdRecords({1, 2}),
+                collectorRecord());
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QVERIFY(QTest::qWaitFor([&] { return field->sets == 2 && field->stableQueries > 3; }, 20000));
+        QVERIFY(w.IsRunning());
+        w.Close_Clicked();
+        QVERIFY(!closeButton(w)->isEnabled());
+        QVERIFY(waitIdle(w));
+        QVERIFY(!w.IsRunning());
+        QVERIFY(rec.boxes.isEmpty());
+        QCOMPARE(storedRow(kProject, "1").CList, QStringList{"0.000000"});
+        QCOMPARE(dotColor(w, 0), QColor(0, 255, 0));
+        QCOMPARE(dotColor(w, 1), QColor(255, 0, 0));
+        QCOMPARE(collector->parameterWrites.size(), 2); // one point fits nothing; the coefficients go back as they were
+        QVERIFY(!collector->IsOpen() && !field->IsOpen());
+        QCOMPARE(field->sets.load(), 2);
+    }
+
+    // The reference fails at the third point: the box says so, the two
+    // points taken stay stored, nothing is fitted and nothing written.
+    void referenceFailsAtThirdPoint()
+    {
+        CalibrationDb db;
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        auto *field = new BenchField(&bench);
+        field->failReadAt = 3;
+        InstrumentHooks hooks(collector, field);
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::BathR, CalibrationLabels::BathR, {"0", "50", "100", "150"},
+                cvdRecords({1}), collectorRecord());
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QVERIFY(waitIdle(w));
+        QCOMPARE(rec.texts(), QStringList{"标准获取温度失败!"});
+        const Tool::Struct_CalibrationData row = storedRow(kProject, "1");
+        QCOMPARE(row.CList, (QStringList{"0.000000", "50.000000"}));
+        QCOMPARE(row.A, QStringLiteral("0"));
+        QVERIFY(collector->parameterWrites.isEmpty());
+        QVERIFY(!collector->IsOpen() && !field->IsOpen());
+        QVERIFY(!w.IsRunning());
+        w.show();
+        QVERIFY(w.close());
+    }
+
+    // A channel whose fit gives no finite coefficient (c0 = 0) keeps its
+    // record and its collector coefficients; a channel the collector refuses
+    // is named; both are told in one box, and the others are written.
+    void failedFitAndRefusedWriteAreReported()
+    {
+        CalibrationDb db;
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        collector->value = [](int channel, double t) { return channel == 2 ? t : pt100(t); };
+        collector->refuseWrite = {3};
+        auto *field = new BenchField(&bench);
+        InstrumentHooks hooks(collector, field);
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200"}, cvdRecords({1, 2, 3}),
+                collectorRecord());
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QVERIFY(waitIdle(w));
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString text = rec.boxes[0].text;
+        QVERIFY2(text.contains(QLatin1Char('2')) && text.contains(QStringLiteral("校准系数写入采集器失败，通道：3")),
+                 qPrintable(text));
+        QList<int> written;
+        for (const Struct_Channel &c : qAsConst(collector->parameterWrites))
+            written << c.channel;
+        QCOMPARE(written, (QList<int>{1, 3}));
+        QCOMPARE(storedRow(kProject, "2").A, QStringLiteral("0"));
+        QCOMPARE(storedRow(kProject, "2").CList.size(), 3);
+        QVERIFY(relative(number(storedRow(kProject, "1").A), 3.9083E-3) < 1e-7);
+        QVERIFY(relative(number(storedRow(kProject, "3").A), 3.9083E-3) < 1e-7); // stored though refused
+    }
+
+    // A project with 2 of 4 points stored goes on at the third set point and
+    // appends after the stored points.
+    void resumesAfterStoredPoints()
+    {
+        CalibrationDb db;
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        auto *field = new BenchField(&bench);
+        InstrumentHooks hooks(collector, field);
+        QList<Tool::Struct_CalibrationData> records = cvdRecords({1});
+        records[0].CList = QStringList{"0.000000", "50.000000"};
+        records[0].DList = QStringList{"100.00000000", "119.39706250"};
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "50", "100", "150"}, records,
+                collectorRecord());
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QVERIFY(waitIdle(w));
+        QCOMPARE(field->setPoints(), (QList<double>{100, 150}));
+        const Tool::Struct_CalibrationData row = storedRow(kProject, "1");
+        QCOMPARE(row.CList, (QStringList{"0.000000", "50.000000", "100.000000", "150.000000"}));
+        QCOMPARE(row.DList.mid(0, 2), records[0].DList);
+        QVERIFY(relative(number(row.R0), 100.0) < 1e-7);
+    }
+
+    // Refusals before anything is opened: the box, "结束" disabled, no link.
+    void refusesToStart_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("temps");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("sourceDriver");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("points already taken") << CalibrationLabels::DryR << QStringList{"0", "100"} << 2 << true
+                                              << "校准温度点数大于设置温度点数，请退出重新设置!";
+        QTest::newRow("set point no number") << CalibrationLabels::DryR << QStringList{"0", "1-2"} << 0 << true
+                                             << "校准温度格式错误：1-2";
+        QTest::newRow("source not available") << CalibrationLabels::DryR << QStringList{"0"} << 0 << false
+                                              << "温场设备的驱动尚未提供，无法校准！";
+    }
+    void refusesToStart()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, temps);
+        QFETCH(int, stored);
+        QFETCH(bool, sourceDriver);
+        QFETCH(QString, message);
+        CalibrationDb db;
+        auto *collector = new RunCollector;
+        InstrumentHooks hooks(collector, sourceDriver ? new BenchField : nullptr);
+        QList<Tool::Struct_CalibrationData> records = cvdRecords({1});
+        for (int k = 0; k < stored; ++k) {
+            records[0].CList << QString::number(k);
+            records[0].DList << QString::number(100 + k);
+        }
+        Struct_System sys;
+        prepare(sys, field, field, temps, records, collectorRecord());
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QCOMPARE(rec.texts(), QStringList{message});
+        QVERIFY(!w.IsBusy() && !w.IsRunning());
+        QCOMPARE(collector->opens.load(), 0);
+        QVERIFY(!closeButton(w)->isEnabled());
+        w.show();
+        QVERIFY(w.close());
+    }
+
+    // Manual run with typed reference values: one number question per point
+    // (0.1, -120 to 3000, 4 decimals; a cancel takes nothing), a retake
+    // replaces its point in place and adds a reading row, and the buttons
+    // move on one point at a time. The dialog stays open until "结束" has
+    // fitted, saved, written and closed.
+    void manualRunWithRetake()
+    {
+        CalibrationDb db;
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        InstrumentHooks hooks(collector);
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, cvdRecords({1, 2}), collectorRecord());
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        w.show();
+        QVERIFY(waitIdle(w));
+        QVERIFY(w.IsRunning());
+        const QList<QPushButton *> b = w.Buttons();
+        QVERIFY(b[0]->isEnabled() && !b[1]->isEnabled());
+
+        rec.queueNumberCancel();
+        w.Temp1_Clicked();
+        QCOMPARE(rec.numberAsks.size(), 1);
+        QCOMPARE(rec.numberAsks[0].value, 0.1);
+        QCOMPARE(rec.numberAsks[0].minimum, -120.0);
+        QCOMPARE(rec.numberAsks[0].maximum, 3000.0);
+        QCOMPARE(rec.numberAsks[0].decimals, 4);
+        QVERIFY(!w.IsBusy());
+        QCOMPARE(collector->scans.load(), 0);
+
+        const QList<double> temps{0, 50, 100, 150};
+        for (int p = 0; p < 4; ++p) {
+            bench.temperature = temps[p];
+            rec.queueNumber(temps[p]);
+            b[p]->click();
+            QVERIFY(waitIdle(w));
+            QCOMPARE(b[p]->text(), QStringLiteral("重采"));
+            QVERIFY(b[p + 1]->isEnabled());
+        }
+        QVERIFY(!b[5]->isEnabled());
+        // Retake of point 3 at 75 °C.
+        bench.temperature = 75;
+        rec.queueNumber(75);
+        b[2]->click();
+        QVERIFY(waitIdle(w));
+        Tool::Struct_CalibrationData row = storedRow(kProject, "2");
+        QCOMPARE(row.CList, (QStringList{"0.000000", "50.000000", "75.000000", "150.000000"}));
+        QCOMPARE(row.DList[2], QString::number(pt100(75), 'f', 8));
+        QCOMPARE(w.findChild<QTableWidget *>("tableWidget_Data")->rowCount(), 5);
+        QVERIFY(rec.boxes.isEmpty());
+
+        // Still open: no way out but "结束".
+        QVERIFY(!w.close());
+        w.reject();
+        QVERIFY(w.isVisible());
+        QCOMPARE(rec.texts(), (QStringList{"正在校准中，不能退出!", "正在校准中，不能退出!"}));
+
+        closeButton(w)->click();
+        QVERIFY(waitIdle(w));
+        QVERIFY(!w.IsRunning());
+        QVERIFY(!collector->IsOpen());
+        QCOMPARE(collector->parameterWrites.size(), 2);
+        row = storedRow(kProject, "2");
+        QVERIFY(relative(number(row.A), 3.9083E-3) < 1e-7);
+        QCOMPARE(collector->parameterWrites[1].A_C0, row.A);
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(b[i]->text(), QStringLiteral("温度点%1").arg(i + 1));
+            QVERIFY(!b[i]->isEnabled());
+        }
+        QVERIFY(logText(w).contains(QStringLiteral("设备断开成功！")));
+        QVERIFY(w.close());
+    }
+
+    // With the reference thermometer a point is read, not typed; while a
+    // reading runs every button waits, so a second press starts nothing.
+    void manualReadingIsOneAtATime()
+    {
+        CalibrationDb db;
+        auto *collector = new RunCollector;
+        auto *thermometer = new ScriptedThermometer;
+        thermometer->holdRead = true;
+        InstrumentHooks hooks(collector, nullptr, thermometer);
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Thermometer, {}, cvdRecords({1}),
+                collectorRecord());
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QVERIFY(waitIdle(w));
+        QCOMPARE(thermometer->opens.load(), 1);
+        w.Buttons()[0]->click();
+        QVERIFY(w.IsBusy());
+        QVERIFY(!w.Buttons()[0]->isEnabled() && !closeButton(w)->isEnabled());
+        w.Temp1_Clicked();
+        w.Close_Clicked();
+        thermometer->holdRead = false;
+        QVERIFY(waitIdle(w));
+        QCOMPARE(thermometer->reads.load(), 1);
+        QCOMPARE(storedRow(kProject, "1").CList, QStringList{"10.000000"});
+        QVERIFY(rec.numberAsks.isEmpty());
+        QVERIFY(w.Buttons()[1]->isEnabled() && closeButton(w)->isEnabled());
+    }
+
+    // A save that fails midway keeps every row of the save before it: the
+    // first channel is not left one point ahead of the others.
+    void failedSaveKeepsEarlierRows()
+    {
+        CalibrationDb db;
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        InstrumentHooks hooks(collector);
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, cvdRecords({1, 2, 3}),
+                collectorRecord());
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QVERIFY(waitIdle(w));
+        rec.queueNumber(0);
+        w.Temp1_Clicked();
+        QVERIFY(waitIdle(w));
+        QVERIFY(CalibrationDb::failSavesOf("2"));
+        bench.temperature = 100;
+        rec.queueNumber(100);
+        w.Temp2_Clicked();
+        QVERIFY(waitIdle(w));
+        QCOMPARE(rec.texts(), QStringList{"数据库保存数据失败！"});
+        for (const char *n : {"1", "2", "3"})
+            QCOMPARE(storedRow(kProject, n).CList, QStringList{"0.000000"});
+
+        QVERIFY(CalibrationDb::allowSaves());
+        rec.queueNumber(100);
+        w.Temp2_Clicked();
+        QVERIFY(waitIdle(w));
+        for (const char *n : {"1", "2", "3"})
+            QCOMPARE(storedRow(kProject, n).CList, (QStringList{"0.000000", "100.000000"}));
+        QCOMPARE(rec.boxes.size(), 1);
+    }
+
+    // A failed start closes what it opened and writes nothing; the dialog
+    // can be left at once. Gains and offsets that are no numbers reach the
+    // collector as 1 and 0.
+    void failedManualOpenClosesAgain()
+    {
+        CalibrationDb db;
+        auto *collector = new RunCollector;
+        collector->setOk = false;
+        collector->setMessage = QStringLiteral("Set Range Error！");
+        auto *thermometer = new ScriptedThermometer;
+        InstrumentHooks hooks(collector, nullptr, thermometer);
+        QList<Tool::Struct_CalibrationData> records = cvdRecords({1, 2, 3});
+        records[0].Offset_M.clear();
+        records[1].Offset_M = QStringLiteral("abc");
+        records[1].Offset_B = QStringLiteral("x");
+        records[2].Offset_M = QStringLiteral("1.5");
+        records[2].Offset_B = QStringLiteral("-0.25");
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Thermometer, {}, records, collectorRecord());
+
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QVERIFY(waitIdle(w));
+        QCOMPARE(rec.texts(), QStringList{"Set Range Error！"});
+        QVERIFY(!collector->IsOpen());
+        QVERIFY(collector->closes >= 1);
+        QCOMPARE(thermometer->opens.load(), 0);
+        QVERIFY(collector->parameterWrites.isEmpty());
+        QVERIFY(!w.IsRunning());
+        QVERIFY(!closeButton(w)->isEnabled());
+        for (const QPushButton *b : w.Buttons())
+            QVERIFY(!b->isEnabled());
+        QCOMPARE(collector->written.size(), 3);
+        QCOMPARE(collector->written[0].MX_B_M, 1.0f);
+        QCOMPARE(collector->written[1].MX_B_M, 1.0f);
+        QCOMPARE(collector->written[1].MX_B_B, 0.0f);
+        QCOMPARE(collector->written[2].MX_B_M, 1.5f);
+        QCOMPARE(collector->written[2].MX_B_B, -0.25f);
+        QCOMPARE(collector->written[0].Unit, QStringLiteral("Ω"));
+        QVERIFY(storedRow(kProject, "1").Name.isEmpty()); // nothing stored
+        w.show();
+        QVERIFY(w.close());
+    }
+
+    // A continued manual project: nine stored points offer nine retakes;
+    // ten are "数据异常!" with no button, and "结束" still fits and closes.
+    void continuedManualProject_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("nine") << 9;
+        QTest::newRow("ten") << 10;
+    }
+    void continuedManualProject()
+    {
+        QFETCH(int, stored);
+        CalibrationDb db;
+        auto *collector = new RunCollector;
+        InstrumentHooks hooks(collector);
+        QList<Tool::Struct_CalibrationData> records = cvdRecords({1});
+        for (int k = 0; k < stored; ++k) {
+            records[0].CList << QString::number(10 * k, 'f', 6);
+            records[0].DList << QString::number(pt100(10 * k), 'f', 8);
+        }
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, records, collectorRecord());
+        MessageSeamRecorder rec;
+        CalibrationWork w;
+        w.SetSystem(&sys);
+        QVERIFY(waitIdle(w));
+        for (QPushButton *b : w.Buttons()) {
+            QCOMPARE(b->isEnabled(), stored == 9);
+            QCOMPARE(b->text() == QStringLiteral("重采"), stored == 9);
+        }
+        QCOMPARE(rec.texts(), stored == 9 ? QStringList() : QStringList{"数据异常!"});
+        w.Close_Clicked();
+        QVERIFY(waitIdle(w));
+        QVERIFY(!w.IsRunning());
+        QVERIFY(relative(number(storedRow(kProject, "1").A), 3.9083E-3) < 1e-7);
+        QCOMPARE(collector->parameterWrites.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstCalibrationWork)
+#include "tst_calibrationwork.moc"
