@@ -373,9 +373,11 @@ QtBleBackend::QtBleBackend() = default;
 QtBleBackend::~QtBleBackend()
 {
     if (m_Thread) {
-        QMetaObject::invokeMethod(m_Context, [ctx = m_Context] { delete ctx; }, Qt::BlockingQueuedConnection);
+        // The thread ends first; its objects are released once nothing runs
+        // in it any more (at process end, without its event loop).
         m_Thread->quit();
         m_Thread->wait();
+        delete m_Context;
         delete m_Thread;
     }
 }
