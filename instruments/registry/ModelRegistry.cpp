@@ -1,6 +1,7 @@
 #include "ModelRegistry.h"
 
 #include "ArvelModels.h"
+#include "FenwyV2Models.h"
 #include "PellorModels.h"
 
 #include <QSettings>
@@ -71,7 +72,9 @@ Collection *createFromRows(const QString &model)
 {
     if (Collection *c = ArvelModels::create(model))
         return c;
-    return PellorModels::create(model);
+    if (Collection *c = PellorModels::create(model))
+        return c;
+    return FenwyV2Models::create(model);
 }
 
 CollectionFactoryHook &factoryHook()

@@ -104,25 +104,34 @@ private slots:
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address));
 
-        m_Keyring = std::make_unique<QProcess>();
-        m_Keyring->setProcessEnvironment(env);
-        m_Keyring->start("/bin/sh", {"-c", "printf keyring-unlock-word | \"$0\" --foreground --unlock "
-                                           "--components=secrets & k=$!; read x; kill $k",
-                                     keyring});
-        QVERIFY(m_Keyring->waitForStarted(5000));
-
-        // The keyring is up once it takes the mail password.
+        // The keyring is up once it takes the mail password. On a loaded
+        // machine the daemon now and then comes up without its login
+        // collection and never creates it: such a daemon is replaced by a
+        // fresh one on an empty keyring folder.
         QKeychain::WritePasswordJob *write = nullptr;
         bool stored = false;
-        for (QDeadlineTimer ready(60000); !stored && !ready.hasExpired();) {
-            delete write;
-            write = new QKeychain::WritePasswordJob(KeychainSecretSource::KeyringService);
-            write->setInsecureFallback(false);
-            write->setKey(kAccount);
-            write->setBinaryData(kPassword);
-            stored = RunJob(*write, 3000);
-            if (!stored)
-                QTest::qWait(200);
+        for (int attempt = 0; attempt < 4 && !stored; ++attempt) {
+            if (m_Keyring) {
+                m_Keyring->closeWriteChannel();
+                m_Keyring->waitForFinished(5000);
+                QDir(m_Dir.filePath("home/.local/share/keyrings")).removeRecursively();
+            }
+            m_Keyring = std::make_unique<QProcess>();
+            m_Keyring->setProcessEnvironment(env);
+            m_Keyring->start("/bin/sh", {"-c", "printf keyring-unlock-word | \"$0\" --foreground --unlock "
+                                               "--components=secrets & k=$!; read x; kill $k",
+                                         keyring});
+            QVERIFY(m_Keyring->waitForStarted(5000));
+            for (QDeadlineTimer ready(20000); !stored && !ready.hasExpired();) {
+                delete write;
+                write = new QKeychain::WritePasswordJob(KeychainSecretSource::KeyringService);
+                write->setInsecureFallback(false);
+                write->setKey(kAccount);
+                write->setBinaryData(kPassword);
+                stored = RunJob(*write, 3000);
+                if (!stored)
+                    QTest::qWait(200);
+            }
         }
         const QString error = write ? write->errorString() : QString();
         delete write;
