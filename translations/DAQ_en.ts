@@ -3185,6 +3185,14 @@ The current database is kept as a dated file. Continue?</translation>
         <source>数据库文件无法读写。</source>
         <translation>The database file cannot be read or written.</translation>
     </message>
+    <message>
+        <source>蓝牙设备</source>
+        <translation>Bluetooth LE device</translation>
+    </message>
+    <message>
+        <source>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</source>
+        <translation>The Bluetooth LE device &quot;%1&quot; now answers under another identifier. Use the device found now?</translation>
+    </message>
 </context>
 <context>
     <name>TavrionClass</name>

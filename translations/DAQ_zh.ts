@@ -3185,6 +3185,14 @@
         <source>数据库文件无法读写。</source>
         <translation>数据库文件无法读写。</translation>
     </message>
+    <message>
+        <source>蓝牙设备</source>
+        <translation>蓝牙设备</translation>
+    </message>
+    <message>
+        <source>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</source>
+        <translation>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</translation>
+    </message>
 </context>
 <context>
     <name>TavrionClass</name>

@@ -8,6 +8,7 @@
 #include "ArvelConstants.h"
 #include "FenwyConstants.h"
 #include "GalmorConstants.h"
+#include "TemperatureFunctions.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -94,6 +95,7 @@ private slots:
     void ptyPair();
     void ptyAnswersOnlyAtItsBaudRate();
     void daqSimExecutable();
+    void daqSimBench();
 };
 
 void TestSimServer::crcAndRegisterEncoding()
@@ -809,6 +811,69 @@ void TestSimServer::daqSimExecutable()
         if (link == QLatin1String("--pty"))
             QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString::fromLatin1(words.value(1))), 3000);
     }
+}
+
+void TestSimServer::daqSimBench()
+{
+    const QString exe = qEnvironmentVariable("DAQ_BINARY_DIR") + QStringLiteral("/tests/sim/daq-sim");
+    if (!QFileInfo::exists(exe))
+        QSKIP("daq-sim is not built next to this test");
+
+    QProcess bad;
+    bad.start(exe, {QStringLiteral("--bench"), QStringLiteral("Arvel-TC")});
+    QVERIFY(bad.waitForFinished(5000));
+    QVERIFY(bad.exitCode() != 0);
+    QVERIFY(bad.readAllStandardError().contains("--bench takes Arvel-RTD or Arvel"));
+
+    // Both ends printed; the dry block's set point moves its reference and
+    // the collector's Pt100 resistances.
+    QProcess sim;
+    sim.start(exe, {QStringLiteral("--bench"), QStringLiteral("Arvel-RTD"), QStringLiteral("--speed"),
+                    QStringLiteral("50")});
+    QVERIFY(sim.waitForStarted(5000));
+    QMap<QByteArray, QList<QByteArray>> ends;
+    QElapsedTimer started;
+    started.start();
+    while (ends.size() < 2 && started.elapsed() < 5000) {
+        if (!sim.canReadLine() && !sim.waitForReadyRead(100))
+            continue;
+        while (sim.canReadLine()) {
+            const QList<QByteArray> words = sim.readLine().trimmed().split(' ');
+            if (words.value(0) == "collector" || words.value(0) == "source")
+                ends.insert(words.value(0), words);
+        }
+    }
+    QCOMPARE(ends.value("collector").mid(0, 3), (QList<QByteArray>{"collector", "Arvel-RTD", "tcp"}));
+    QCOMPARE(ends.value("source").mid(0, 3), (QList<QByteArray>{"source", "Velko", "tcp"}));
+
+    QTcpSocket source;
+    source.connectToHost(QStringLiteral("127.0.0.1"), quint16(ends.value("source").value(4).toUInt()));
+    QVERIFY(source.waitForConnected(3000));
+    source.write("OUTP:STAT 1\r\ns 40\r\n");
+    QByteArray reference;
+    QElapsedTimer timer;
+    timer.start();
+    while (reference != "40.0000\r\n" && timer.elapsed() < 10000) {
+        source.write("READ?\r\n");
+        reference = readUpTo(&source, 9, 1000);
+        QThread::msleep(20);
+    }
+    QCOMPARE(reference, QByteArray("40.0000\r\n"));
+
+    QTcpSocket collector;
+    collector.connectToHost(QStringLiteral("127.0.0.1"), quint16(ends.value("collector").value(4).toUInt()));
+    QVERIFY(collector.waitForConnected(3000));
+    QThread::msleep(50); // the registers follow within milliseconds
+    collector.write(simWithCrc(hex("010300590004")));
+    const QByteArray value = readUpTo(&collector, 13, 3000);
+    QCOMPARE(value.size(), 13);
+    SimRegisters r(4);
+    r.setBytes(0, value.mid(3, 8));
+    QCOMPARE(r.float64(0), TemperatureFunctions::CVDResistance(40.0));
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimServer)
