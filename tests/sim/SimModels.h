@@ -34,6 +34,21 @@ struct SimBlock
     int reg(int channel) const { return start + stride * (channel - firstChannel) + offset; }
 };
 
+// What a module answers to Modbus Read Device Identification (function 2B,
+// MEI type 0E, basic objects): unit, 2B, 0E, 01, conformity 01, more 00,
+// next object 00, the object count, then the objects vendor name (id 00),
+// product code (01) and revision (02), each as id, length, value. An empty
+// vendor: the module does not know the function (exception 01).
+struct SimIdentification
+{
+    QByteArray vendor;
+    QByteArray product;
+    QByteArray revision;
+    // The count the reply states and carries: fewer drops objects from the
+    // end, more adds objects 03, 04, ... of the value "X".
+    int objects = 3;
+};
+
 // One simulated collector model: a row of the model table (SimModels*.cpp).
 // Adding a model is adding a row: name, channel count, identity, the reading
 // blocks, and an init function for whatever else it keeps (masks, codes,
@@ -46,6 +61,9 @@ struct SimModel
         ByteCountAndData,   // address, 10, byte count, the data written (these collectors)
         Standard            // address, 10, start register, register count
     };
+    // How the module keeps a 16-bit setting (the address register):
+    // LowFirst - the address byte, then 00; HighFirst - 00, then the address.
+    enum class WordOrder { LowFirst, HighFirst };
 
     QString name;              // model text as the registry knows it
     QStringList aliases;       // other model texts of the same module (names it is sold
@@ -60,7 +78,9 @@ struct SimModel
     quint8 defaultAddress = 0x01;
     bool commonRegisters = true;   // the family's common map at 0x0001-0x0016
     WriteEcho writeEcho = WriteEcho::ByteCountAndData;
+    WordOrder wordOrder = WordOrder::LowFirst;
     bool answersUnitZero = true;   // the address probe to unit 00 is answered
+    SimIdentification identification;   // function 2B; none when the vendor is empty
     QList<SimBlock> blocks;        // readings: defaults at start, live in daq-sim
 
     // Further default contents, after the common registers and the blocks.
@@ -78,6 +98,7 @@ void appendSmallModels(QList<SimModel> &table);        // SimModelsSmall.cpp
 void appendBlock36Models(QList<SimModel> &table);      // SimModelsBlock36.cpp
 void appendRtd16BrenikModels(QList<SimModel> &table);  // SimModelsRtd16Brenik.cpp
 void appendPellorModels(QList<SimModel> &table);       // SimModelsPellor.cpp
+void appendTransmitterModels(QList<SimModel> &table);  // SimModelsTransmitter.cpp
 
 const QList<SimModel> &all();
 // By name or alias; null for an unknown model text.

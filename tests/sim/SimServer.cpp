@@ -22,17 +22,24 @@ SimServer::Framing SimServer::framing() const
 void SimServer::setAddress(quint8 address)
 {
     modbus_->address = address;
-    modbus_->registers.setAddressByte(modbus_->model.addressRegister, address);
+    modbus_->storeAddress(address);
 }
 
 quint8 SimServer::address() const { return quint8(modbus_->address.load()); }
 
 void SimServer::restart()
 {
-    modbus_->address = modbus_->registers.addressByte(modbus_->model.addressRegister);
+    modbus_->address = modbus_->storedAddress();
 }
 
 void SimServer::setAnswersUnitZero(bool on) { modbus_->answersUnitZero = on; }
+
+void SimServer::setIdentification(const SimIdentification &identification)
+{
+    modbus_->setIdentification(identification);
+}
+
+SimIdentification SimServer::identification() const { return modbus_->identification(); }
 
 SimRegisters &SimServer::registers() { return modbus_->registers; }
 
@@ -42,5 +49,5 @@ void SimServer::resetRegisters()
     regs.resize(modbus_->model.registerCount);
     regs.clear();
     SimModels::initialise(regs, modbus_->model);
-    modbus_->address = isValid() ? regs.addressByte(modbus_->model.addressRegister) : 0;
+    modbus_->address = isValid() ? modbus_->storedAddress() : 0;
 }
