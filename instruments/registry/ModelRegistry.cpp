@@ -2,6 +2,7 @@
 
 #include "ArvelModels.h"
 #include "PellorModels.h"
+#include "TransmitterModels.h"
 
 #include <QSettings>
 
@@ -71,7 +72,9 @@ Collection *createFromRows(const QString &model)
 {
     if (Collection *c = ArvelModels::create(model))
         return c;
-    return PellorModels::create(model);
+    if (Collection *c = PellorModels::create(model))
+        return c;
+    return TransmitterModels::create(model);
 }
 
 CollectionFactoryHook &factoryHook()

@@ -13,6 +13,7 @@
 #include "ModelRegistry.h"
 #include "PellorModels.h"
 #include "StoredWords.h"
+#include "TransmitterModels.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ const ConformanceRow kRows[] = {
     {"PellorC", false},
     {"PellorE", false},
     {"PellorD", false},
+    {"PellorJ", false},
+    {"SovikA", false},
+    {"SovikC", false},
+    {"SovikB", false},
+    {"SovikD", false},
+    {"Dovrel-NTC", false},
+    {"Dovrel-RTD", false},
 };
 
 const ConformanceRow *conformanceRow(const QString &model)
@@ -117,6 +125,8 @@ void TstConformance::everyRowHasAConformanceRow()
         QVERIFY2(conformanceRow(row.models.value(0)), qPrintable(row.models.value(0)));
     for (const ModuleModel &row : PellorModels::rows())
         QVERIFY2(conformanceRow(row.models.value(0)), qPrintable(row.models.value(0)));
+    for (const ModuleModel &row : TransmitterModels::rows())
+        QVERIFY2(conformanceRow(row.models.value(0)), qPrintable(row.models.value(0)));
 }
 
 void TstConformance::contract_data()
@@ -171,7 +181,12 @@ void TstConformance::contract()
     QCOMPARE(editable.value(2), map.ip >= 0);
     QCOMPARE(editable.value(3), map.subnetMask >= 0);
     QCOMPARE(editable.value(4), map.port >= 0);
-    QCOMPARE(version, QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper());
+    // The firmware version: the register's two bytes, or the revision of
+    // the device identification where the model answers one.
+    if (driver->getProfile().options.identification.vendor.isEmpty())
+        QCOMPARE(version, QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper());
+    else
+        QCOMPARE(version, QString::fromLatin1(rig.sim.model().identification.revision));
 
     // A configuration written reads back as written.
     const QList<Struct_Channel> written = configuration(*rig.dev, conformance->oneFunction);

@@ -5,6 +5,7 @@
 #include "Collection.h"
 #include "ModelRegistry.h"
 #include "PellorModels.h"
+#include "TransmitterModels.h"
 
 #include <QFile>
 #include <QSettings>
@@ -79,15 +80,20 @@ void TstModelRegistry::everyModelText_data()
         {"PellorF-P", "CollectionPellorF", 2},
         {"PellorG-P", "CollectionPellorG", 4},
         {"PellorH-P", "CollectionPellorH", 8},
+        {"PellorJ", "CollectionPellorJ", 4},
+        {"SovikA", "CollectionSovikA", 1},
+        {"SovikC", "CollectionSovikC", 4},
+        {"SovikB", "CollectionSovikB", 1},
+        {"SovikD", "CollectionSovikD", 4},
+        {"Dovrel-NTC", "CollectionDovrel_NTC", 1},
+        {"Dovrel-RTD", "CollectionDovrel_RTD", 1},
         // Families whose drivers come later: not available yet.
-        {"PellorJ", "", 0}, {"SovikA", "", 0}, {"SovikC", "", 0}, {"SovikB", "", 0},
-        {"SovikD", "", 0}, {"Galmor", "", 0}, {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
+        {"Galmor", "", 0}, {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
         {"Jorvel Plus", "", 0}, {"Kesmo", "", 0}, {"Fenwy-NTC-V1", "", 0},
         {"Fenwy-NTC-V1.1", "", 0}, {"Fenwy-NTC-V2", "", 0}, {"Fenwy-RTD-V1", "", 0},
         {"Fenwy-RTD-V2", "", 0}, {"Fenwy-TC-V1", "", 0}, {"Fenwy-TC-V2", "", 0},
         {"Fenwy-VS", "", 0}, {"Fenwy-HT", "", 0}, {"Fenwy-HT-8P", "", 0}, {"Fenwy-PCR", "", 0},
-        {"Lurren", "", 0}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0}, {"Dovrel-NTC", "", 0},
-        {"Dovrel-RTD", "", 0},
+        {"Lurren", "", 0}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0},
         // Names older releases stored.
         {"Arvel-NTC", "CollectionArvel_NTC_16CH", 16},
         {"Arvel-32CH", "CollectionArvel_NTC_32CH", 32},
@@ -95,7 +101,8 @@ void TstModelRegistry::everyModelText_data()
         {"Brenik-NTC-32CH", "CollectionBrenik_NTC_32CH", 32},
         {"Brenik-RTD-32CH", "CollectionBrenik_RTD_32CH", 32},
         {"Jorvel", "", 0}, {"Mavik", "", 0}, {"Hestra", "", 0}, {"Fenwy-NTC", "", 0},
-        {"Fenwy-RTD", "", 0}, {"Fenwy-TC", "", 0}, {"Dovrel", "", 0},
+        {"Fenwy-RTD", "", 0}, {"Fenwy-TC", "", 0},
+        {"Dovrel", "CollectionDovrel_NTC", 1},
         // Texts that are not in the table.
         {"arvel", "", 0}, {"Arvel ", "", 0}, {" Arvel", "", 0}, {"ARVEL-TC", "", 0},
         {"", "", 0}, {"Unknown", "", 0},
@@ -137,6 +144,8 @@ void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
     for (const ArvelModel &row : ArvelModels::rows())
         rows << &row;
     for (const ModuleModel &row : PellorModels::rows())
+        rows << &row;
+    for (const ModuleModel &row : TransmitterModels::rows())
         rows << &row;
     for (const ArvelModel *row : qAsConst(rows)) {
         for (const QString &model : row->models) {

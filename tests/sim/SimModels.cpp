@@ -156,6 +156,7 @@ QList<SimModel> buildTable()
     SimModels::appendBlock36Models(table);
     SimModels::appendRtd16BrenikModels(table);
     SimModels::appendPellorModels(table);
+    SimModels::appendTransmitterModels(table);
     return table;
 }
 
