@@ -1,6 +1,5 @@
 #include "AppPages.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QObject>
 
@@ -9,14 +8,15 @@
 #include "AcquisitionSet.h"
 #include "Calibration.h"
 #include "Message.h"
-#include "MessageSeam.h"
 #include "ParametersChannel.h"
+#include "ParametersImport.h"
 #include "ParametersMode.h"
 #include "ParametersOnLine.h"
 #include "Struct_System.h"
 #include "SystemSet.h"
 #include "SystemSetDevice.h"
 #include "Tavrion.h"
+#include "VerificationReport.h"
 #include "ViewLog.h"
 
 namespace AppPages {
@@ -29,7 +29,7 @@ const char *const kPlaceholderProperty = "daqPlaceholderPage";
 
 // Stand-in for a page of a later part of the program: an empty page in the
 // page area, so every button already follows the page mechanism.
-Page placeholder(int n)
+[[maybe_unused]] Page placeholder(int n)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("PlaceholderPage_%1").arg(n));
@@ -81,7 +81,11 @@ Page create(int n, Struct_System *system, Tavrion *window)
     case DeviceManagePage:  return systemPage(new AcquisitionDevice, system);
     case DeviceSetPage:     return plainPage(new AcquisitionSet);
     case CalibrationPage:   return systemPage(new Calibration, system);
-    case ReportPage:        return placeholder(n); // systemPage(new VerificationReport, system)
+    case ReportPage: {
+        auto *page = new VerificationReport;
+        page->SetSystem(system);
+        return {page, [page] { page->Retranslate(); }};
+    }
     case ViewLogPage:       return systemPage(new ViewLog, system);
     default:                return {};
     }
@@ -99,13 +103,7 @@ bool runProjectDialog(Struct_System *system)
 
 bool runImportDialog(Struct_System *system)
 {
-    Q_UNUSED(system)
-    // runWithSystem(new ParametersImport, system) once the import dialog is
-    // part of the program; until then the operator is told plainly.
-    MessageSeam::information(nullptr, QCoreApplication::translate("ParametersMode", "提示"),
-                             QCoreApplication::translate("ParametersMode",
-                                                         "导入采集器记录数据的功能尚未提供，目前只能进行在线采集。"));
-    return false;
+    return runWithSystem(new ParametersImport, system);
 }
 
 bool runChannelDialog(Struct_System *system)

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -124,6 +125,68 @@ QDateTime parseSampleTime(const QString &text)
     if (!t.isValid()) // rows written without milliseconds (older installations)
         t = QDateTime::fromString(text, kTimeFormat);
     return t;
+}
+
+// "yyyy-MM-dd hh:mm:ss" with ".zzz" or without, read digit by digit: the
+// same times as parseSampleTime at a fraction of the cost, for visiting
+// millions of stored samples. -1 when the text has another form.
+int digitsAt(const QString &t, int at, int count)
+{
+    int v = 0;
+    for (int i = at; i < at + count; ++i) {
+        const ushort c = t.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+bool sampleTimeParts(const QString &t, int parts[7])
+{
+    static const int kAt[7] = {0, 5, 8, 11, 14, 17, 20};
+    static const int kLen[7] = {4, 2, 2, 2, 2, 2, 3};
+    if (t.size() != 19 && t.size() != 23)
+        return false;
+    if (t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') || t.at(10) != QLatin1Char(' ')
+        || t.at(13) != QLatin1Char(':') || t.at(16) != QLatin1Char(':'))
+        return false;
+    if (t.size() == 23 && t.at(19) != QLatin1Char('.'))
+        return false;
+    const int n = t.size() == 23 ? 7 : 6;
+    for (int i = 0; i < n; ++i) {
+        parts[i] = digitsAt(t, kAt[i], kLen[i]);
+        if (parts[i] < 0)
+            return false;
+    }
+    if (n == 6)
+        parts[6] = 0;
+    return true;
+}
+
+// Orders stored times like the times they name; -1 for a text of another form.
+qint64 sampleTimeKey(const QString &t)
+{
+    int p[7];
+    if (!sampleTimeParts(t, p))
+        return -1;
+    qint64 key = 0;
+    static const qint64 kScale[7] = {100, 100, 100, 100, 100, 1000, 1};
+    for (int i = 0; i < 6; ++i)
+        key = (key + p[i]) * kScale[i];
+    return key + p[6];
+}
+
+QDateTime fastSampleTime(const QString &t)
+{
+    int p[7];
+    if (!sampleTimeParts(t, p))
+        return parseSampleTime(t);
+    const QDate date(p[0], p[1], p[2]);
+    const QTime time(p[3], p[4], p[5], p[6]);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
 }
 
 Tool::Struct_Parameters readParameters(const QSqlQuery &q)
@@ -462,6 +525,17 @@ bool Tool::deleteParameters(QString name)
     return runChange("删除验证信息：", sql, v);
 }
 
+bool Tool::countParameters(QString name, int &count)
+{
+    QSqlQuery q(defaultDb());
+    if (!run(q, QStringLiteral("select count(*) from Parameters where Name = ?"), {name}) || !q.next()) {
+        logSelectFailed("查询Parameters失败！", q);
+        return false;
+    }
+    count = q.value(0).toInt();
+    return true;
+}
+
 static QSqlDatabase sampleConnection(const QString &connectionName)
 {
     if (connectionName.isEmpty())
@@ -573,6 +647,80 @@ bool Tool::getParametersData(QList<Struct_ParametersData> &rows, QString name)
     }
     std::stable_sort(out.begin(), out.end(), &Tool::lessTime);
     rows = out;
+    return true;
+}
+
+bool Tool::visitParametersData(QString name, const SampleVisitor &visit, QString connectionName)
+{
+    const QSqlDatabase db = namedDb(connectionName);
+    // First only the times, to learn the order: a merged project keeps the
+    // rows of each source project together, so its stored order need not be
+    // the order of time.
+    struct Ref
+    {
+        qint64 key;
+        qint64 rowid;
+    };
+    std::vector<Ref> refs;
+    bool ordered = true;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!run(q, QStringLiteral("select rowid, time from ParametersData where Name = ? order by rowid"), {name})) {
+            logSelectFailed("查询ParametersData失败！", q);
+            return false;
+        }
+        while (q.next()) {
+            const Ref r{sampleTimeKey(col(q, 1)), q.value(0).toLongLong()};
+            if (!refs.empty() && r.key < refs.back().key)
+                ordered = false;
+            refs.push_back(r);
+        }
+    }
+    if (refs.empty())
+        return true;
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (ordered) {
+        if (!run(q,
+                 QStringLiteral("select time, \"values\" from ParametersData where Name = ? and rowid <= ? "
+                                "order by rowid"),
+                 {name, refs.back().rowid})) {
+            logSelectFailed("查询ParametersData失败！", q);
+            return false;
+        }
+        while (q.next()) {
+            const QString timeText = col(q, 0);
+            if (!visit(fastSampleTime(timeText), timeText, col(q, 1)))
+                break;
+        }
+        return true;
+    }
+
+    std::stable_sort(refs.begin(), refs.end(), [](const Ref &a, const Ref &b) { return a.key < b.key; });
+    const QString sql = QStringLiteral("select time, \"values\" from ParametersData where rowid = ?");
+    if (!q.prepare(sql)) {
+        noteFailure(q.lastError());
+        logSelectFailed("查询ParametersData失败！", q);
+        return false;
+    }
+    for (const Ref &r : refs) {
+        q.bindValue(0, r.rowid);
+        if (!q.exec()) {
+            noteFailure(q.lastError());
+            qDebug() << "数据库语句执行失败：" << Tool::renderStatement(sql, {r.rowid}) << q.lastError().text();
+            logSelectFailed("查询ParametersData失败！", q);
+            return false;
+        }
+        if (!q.next())
+            continue; // deleted since the first pass
+        const QString timeText = col(q, 0);
+        const QString values = col(q, 1);
+        q.finish();
+        if (!visit(fastSampleTime(timeText), timeText, values))
+            break;
+    }
     return true;
 }
 

@@ -187,6 +187,8 @@ public:
     static bool queryParameters(QList<Struct_Parameters> &rows, QString statement,
                                 QVariantList bindValues = QVariantList());
     static bool deleteParameters(QString name);
+    // How many projects carry exactly this name (0 when none).
+    static bool countParameters(QString name, int &count);
     // One sample row. connectionName empty: the default connection; else the
     // connection of that name, opened first when it is closed.
     static bool addParametersData(Struct_ParametersData row, QString connectionName = QString());
@@ -200,6 +202,17 @@ public:
     // Samples of one project (all samples for an empty name), earliest first.
     static bool getParametersData(QList<Struct_ParametersData> &rows, QString name);
     static bool lessTime(const Struct_ParametersData &a, const Struct_ParametersData &b);
+    // The samples of one project one at a time, in the order of
+    // getParametersData (by time; rows of one time in stored order), for
+    // projects too large to hold as a list of texts. visit gets the parsed
+    // time (invalid when the stored text is no time; such rows come first),
+    // the stored time text and the stored value text; it returns false to
+    // stop. False when a query fails. The rows of the project that exist
+    // when the call starts are visited; rows added meanwhile are not.
+    using SampleVisitor = std::function<bool(const QDateTime &time, const QString &timeText,
+                                             const QString &valuesText)>;
+    static bool visitParametersData(QString name, const SampleVisitor &visit,
+                                    QString connectionName = QString());
     static bool modifytParametersData(QString oldName, QString newName);
     static bool deleteParametersData(QString name);
 

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QSerialPortInfo>
-#include <QSet>
 
 #include <algorithm>
 
@@ -109,8 +108,12 @@ QString Tool::getUnitType(QString unit)
 
 QStringList Tool::getUnitPair(QStringList units)
 {
-    const QSet<QString> set(units.begin(), units.end());
-    QStringList distinct = set.values();
+    // Distinct units in the order the channels first use them, so a project
+    // gives the same pair on every call and in every report.
+    QStringList distinct;
+    for (const QString &unit : units)
+        if (!distinct.contains(unit))
+            distinct.append(unit);
     if (distinct.isEmpty())
         return {QString(), QString()};
     if (distinct.size() == 1)

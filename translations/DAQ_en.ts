@@ -1648,6 +1648,25 @@
     </message>
 </context>
 <context>
+    <name>CollectionFenwy_All_V2</name>
+    <message>
+        <source>设置成功,请断开连接重连。</source>
+        <translation>Settings written; please disconnect and connect again.</translation>
+    </message>
+    <message>
+        <source>设置失败。</source>
+        <translation>Setting failed.</translation>
+    </message>
+    <message>
+        <source>设置成功，请断开从新连接。</source>
+        <translation>Settings written; please disconnect and connect again.</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>Setting failed, please check the device connection.</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>
@@ -1715,6 +1734,17 @@
     <message>
         <source>系统密钥环中没有邮箱密码</source>
         <translation>The system keyring holds no mail password</translation>
+    </message>
+</context>
+<context>
+    <name>ImportRowsModel</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
     </message>
 </context>
 <context>
@@ -2084,6 +2114,105 @@
     </message>
 </context>
 <context>
+    <name>ParametersImport</name>
+    <message>
+        <source>数据导入</source>
+        <translation>Data Import</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>时间对齐</source>
+        <translation>Align Times</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start time:</translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End time:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>该型号采集器的记录文件暂不能导入：</source>
+        <translation>Files recorded by this collector model cannot be imported yet: </translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose File</translation>
+    </message>
+    <message>
+        <source>未检测到通道！</source>
+        <translation>No channel found!</translation>
+    </message>
+    <message>
+        <source>通道单位不能包含“,”或“;”：</source>
+        <translation>A channel unit must not contain &quot;,&quot; or &quot;;&quot;: </translation>
+    </message>
+    <message>
+        <source>采集数据不匹配，读取失败！</source>
+        <translation>The recorded data do not match; reading failed!</translation>
+    </message>
+    <message>
+        <source>数据读取成功！</source>
+        <translation>Data read successfully!</translation>
+    </message>
+    <message>
+        <source>扫描间隔无效！</source>
+        <translation>Invalid scan interval!</translation>
+    </message>
+    <message>
+        <source>开始时间不能大于结束时间！</source>
+        <translation>The start time must not be later than the end time!</translation>
+    </message>
+    <message>
+        <source>时间范围异常！</source>
+        <translation>No record in this time range!</translation>
+    </message>
+    <message>
+        <source>:时间间隔异常，请检查！</source>
+        <translation>: irregular time interval, please check!</translation>
+    </message>
+    <message>
+        <source>没有可保存的数据！</source>
+        <translation>There is no data to save!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Saving the data failed!</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>Data saved successfully!</translation>
+    </message>
+</context>
+<context>
     <name>ParametersMode</name>
     <message>
         <source>采集参数</source>
@@ -2164,14 +2293,6 @@
     <message>
         <source>采集设备参数将以第一台设备为准！</source>
         <translation>The acquisition settings of the first collector apply to all collectors!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</source>
-        <translation>Importing data recorded in a collector is not available yet; for now only online acquisition can be run.</translation>
     </message>
 </context>
 <context>
@@ -2471,6 +2592,171 @@
     <message>
         <source>参数设置中，请稍等...</source>
         <translation>Applying settings, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>ReportData</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>Max Channel</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>Min Channel</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max - Mean</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Mean - Min</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max - Min</translation>
+    </message>
+    <message>
+        <source>标准偏差</source>
+        <translation>Std. Deviation</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>Lowest Mean / Channel</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>Highest Mean / Channel</translation>
+    </message>
+    <message>
+        <source>最大的最大值及通道</source>
+        <translation>Highest Max / Channel</translation>
+    </message>
+    <message>
+        <source>最小的最小值及通道</source>
+        <translation>Lowest Min / Channel</translation>
+    </message>
+    <message>
+        <source>全均值</source>
+        <translation>Overall Mean</translation>
+    </message>
+    <message>
+        <source>最大的最大值与全均值之差</source>
+        <translation>Highest Max - Overall Mean</translation>
+    </message>
+    <message>
+        <source>最大平均值与全均值之差</source>
+        <translation>Highest Mean - Overall Mean</translation>
+    </message>
+    <message>
+        <source>全均值与最小的最小值之差</source>
+        <translation>Overall Mean - Lowest Min</translation>
+    </message>
+    <message>
+        <source>全均值与最小平均值之差</source>
+        <translation>Overall Mean - Lowest Mean</translation>
+    </message>
+    <message>
+        <source>    开始</source>
+        <translation>    Start</translation>
+    </message>
+    <message>
+        <source>    结束</source>
+        <translation>    End</translation>
+    </message>
+    <message>
+        <source>工作数据表</source>
+        <translation>Data Table</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1 Across Channels</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1 Per Channel</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data Table</translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1 Across Ch.</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1 Per Ch.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportRun</name>
+    <message>
+        <source>无法打开数据库：%1</source>
+        <translation>Cannot open the database: %1</translation>
+    </message>
+    <message>
+        <source>读取项目的采集数据失败</source>
+        <translation>Reading the project&apos;s samples failed</translation>
+    </message>
+    <message>
+        <source>当前项目没有可用的采集数据</source>
+        <translation>The project has no usable samples</translation>
+    </message>
+</context>
+<context>
+    <name>SimpleExportWorkbook</name>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project Name:</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Models:</translation>
+    </message>
+    <message>
+        <source>设备序列号：</source>
+        <translation>Serial Numbers:</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Communication:</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan Interval:</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>样本超过了工作表最多%1行的限制，请缩小时间范围后分次导出</source>
+        <translation>There are more samples than a sheet holds (%1 rows); export a shorter time range at a time</translation>
+    </message>
+    <message>
+        <source>读取项目的采集数据失败</source>
+        <translation>Reading the project&apos;s samples failed</translation>
     </message>
 </context>
 <context>
@@ -2923,6 +3209,33 @@ The current database is kept as a dated file. Continue?</translation>
     </message>
 </context>
 <context>
+    <name>TextLineCollection</name>
+    <message>
+        <source>波特率</source>
+        <translation>Baud Rate</translation>
+    </message>
+    <message>
+        <source>IP地址</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>滤波</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>参数无效：</source>
+        <translation>Invalid value: </translation>
+    </message>
+</context>
+<context>
     <name>ToolEmail</name>
     <message>
         <source>邮件未配置: 缺少邮件服务器、端口或发件账户</source>
@@ -3120,6 +3433,476 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>文件不完整：收到 %1 字节，应为 %2 字节。</source>
         <translation>The file is incomplete: %1 bytes received, %2 expected.</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationMerge</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>项目名称</source>
+        <translation>Project Name</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>没有匹配的项目可以合并!</source>
+        <translation>No project matches this one for a merge!</translation>
+    </message>
+    <message>
+        <source>合并后名称不能为空！</source>
+        <translation>Enter a name for the merged project!</translation>
+    </message>
+    <message>
+        <source>数据库连接失败！</source>
+        <translation>Database connection failed!</translation>
+    </message>
+    <message>
+        <source>请先选择需要合并的项目！</source>
+        <translation>Please select the projects to merge first!</translation>
+    </message>
+    <message>
+        <source>项目名称已存在！</source>
+        <translation>The project name already exists!</translation>
+    </message>
+    <message>
+        <source>项目合并失败，数据库未作任何修改！</source>
+        <translation>The merge failed; the database was not changed!</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationMergeClass</name>
+    <message>
+        <source>项目合并</source>
+        <translation>Merge Projects</translation>
+    </message>
+    <message>
+        <source>合并后名称：</source>
+        <translation>Merged name:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReport</name>
+    <message>
+        <source>查询</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>时间设置：</source>
+        <translation>Time range:</translation>
+    </message>
+    <message>
+        <source>设定</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>分段导出</source>
+        <translation>Segmented Report</translation>
+    </message>
+    <message>
+        <source>报表生成</source>
+        <translation>Export Range</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>查看项目</source>
+        <translation>View Project</translation>
+    </message>
+    <message>
+        <source>项目合并</source>
+        <translation>Merge Projects</translation>
+    </message>
+    <message>
+        <source>简单导出</source>
+        <translation>Simple Export</translation>
+    </message>
+    <message>
+        <source>删除项目</source>
+        <translation>Delete Project</translation>
+    </message>
+    <message>
+        <source>当前项目没有采集的数据!</source>
+        <translation>The project has no samples!</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name: </translation>
+    </message>
+    <message>
+        <source>创建时间:</source>
+        <translation>Created: </translation>
+    </message>
+    <message>
+        <source>使用的采集设备</source>
+        <translation>Collectors used</translation>
+    </message>
+    <message>
+        <source>型号：</source>
+        <translation>Models: </translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial numbers: </translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Communication: </translation>
+    </message>
+    <message>
+        <source>IP/COM：</source>
+        <translation>IP/COM: </translation>
+    </message>
+    <message>
+        <source>Port/BaudRate：</source>
+        <translation>Port/Baud rate: </translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan interval: </translation>
+    </message>
+    <message>
+        <source>扫描速率：</source>
+        <translation>Scan rate: </translation>
+    </message>
+    <message>
+        <source>通道数量：</source>
+        <translation>Channels: </translation>
+    </message>
+    <message>
+        <source>相关参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>数据采集开始时间：</source>
+        <translation>Acquisition started: </translation>
+    </message>
+    <message>
+        <source>通道编号：</source>
+        <translation>Channel labels: </translation>
+    </message>
+    <message>
+        <source>通道单位：</source>
+        <translation>Channel units: </translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的项目!</source>
+        <translation>Please select the project to delete first!</translation>
+    </message>
+    <message>
+        <source>删除数据失败!</source>
+        <translation>Deleting the project failed!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>报表生成成功!</source>
+        <translation>The report was written!</translation>
+    </message>
+    <message>
+        <source>数据异常，生成报表失败!</source>
+        <translation>The report could not be written!</translation>
+    </message>
+    <message>
+        <source>数据导出中，请稍等...</source>
+        <translation>Writing the report, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportExcel</name>
+    <message>
+        <source>工作表“%1”需要%2行，超过了工作表最多%3行的限制，请缩短时间段或加大打印间隔</source>
+        <translation>Sheet &quot;%1&quot; needs %2 rows, more than the %3 a sheet holds; shorten the time segments or choose a longer print interval</translation>
+    </message>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Report</translation>
+    </message>
+    <message>
+        <source>打印时间：</source>
+        <translation>Printed: </translation>
+    </message>
+    <message>
+        <source>没有可写入报表的采集数据</source>
+        <translation>There are no samples to report</translation>
+    </message>
+    <message>
+        <source>首页</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project:</translation>
+    </message>
+    <message>
+        <source>项目时间:</source>
+        <translation>Created:</translation>
+    </message>
+    <message>
+        <source>报告概述:</source>
+        <translation>Contents:</translation>
+    </message>
+    <message>
+        <source>设备列表:</source>
+        <translation>Collectors:</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>通道个数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>趋势图:</source>
+        <translation>Trend Chart:</translation>
+    </message>
+    <message>
+        <source>没有趋势图图像</source>
+        <translation>There is no trend chart image</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start: </translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End: </translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>工作数据表%1</source>
+        <translation>Data Table %1</translation>
+    </message>
+    <message>
+        <source>没有选择任何报表页</source>
+        <translation>No report table was chosen</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportExport</name>
+    <message>
+        <source>报表生成</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>功能表页：</source>
+        <translation>Tables:</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data Table</translation>
+    </message>
+    <message>
+        <source>导出格式:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>多段统计</source>
+        <translation>Time Segments</translation>
+    </message>
+    <message>
+        <source>统计段数：</source>
+        <translation>Segments:</translation>
+    </message>
+    <message>
+        <source>打印间隔：</source>
+        <translation>Print interval (s):</translation>
+    </message>
+    <message>
+        <source>时间段：</source>
+        <translation>Segment:</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remark:</translation>
+    </message>
+    <message>
+        <source>保存路径：</source>
+        <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1 Across Channels</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1 Per Channel</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>路径设置错误!</source>
+        <translation>Invalid file name!</translation>
+    </message>
+    <message>
+        <source>备注信息不能为空!</source>
+        <translation>Every segment needs a remark!</translation>
+    </message>
+    <message>
+        <source>开始时间小于开始采集时间!</source>
+        <translation>The start lies before the first sample!</translation>
+    </message>
+    <message>
+        <source>结束时间大于结束采集时间!</source>
+        <translation>The end lies after the last sample!</translation>
+    </message>
+    <message>
+        <source>分段时间错误!</source>
+        <translation>The segment times are out of order!</translation>
+    </message>
+    <message>
+        <source>采集间隔设置错误!</source>
+        <translation>The print interval must be a whole multiple of the scan interval!</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportPDF</name>
+    <message>
+        <source>无法写入文件 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>无法创建PDF文件：%1</source>
+        <translation>Cannot create the PDF file: %1</translation>
+    </message>
+    <message>
+        <source>无法添加PDF页面</source>
+        <translation>Cannot add a PDF page</translation>
+    </message>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Report</translation>
+    </message>
+    <message>
+        <source>打印时间：</source>
+        <translation>Printed: </translation>
+    </message>
+    <message>
+        <source>第%1页,共%2页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>PDF文件未打开</source>
+        <translation>The PDF file is not open</translation>
+    </message>
+    <message>
+        <source>没有可写入报表的采集数据</source>
+        <translation>There are no samples to report</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project: </translation>
+    </message>
+    <message>
+        <source>项目时间:</source>
+        <translation>Created: </translation>
+    </message>
+    <message>
+        <source>报告概述:</source>
+        <translation>Contents:</translation>
+    </message>
+    <message>
+        <source>设备列表:</source>
+        <translation>Collectors:</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>通道个数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>时间段没有开始时间</source>
+        <translation>A segment has no start time</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start: </translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End: </translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>没有选择任何报表页</source>
+        <translation>No report table was chosen</translation>
+    </message>
+    <message>
+        <source>没有趋势图图像</source>
+        <translation>There is no trend chart image</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 // Draws the tool-button icons, the window icon and the splash picture of the
-// main window into this folder. They are committed as files; run this again
-// only to change them:
+// main window, and the report logo and export icon, into this folder. They
+// are committed as files; run this again only to change them:
 //   g++ -std=c++17 -fPIC draw_images.cpp $(pkg-config --cflags --libs Qt5Gui) -o draw_images
 //   QT_QPA_PLATFORM=offscreen ./draw_images <this folder>
 #include <QDir>
@@ -152,6 +152,51 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(32, 29), QPointF(32, 42));
         p.drawPoint(QPointF(32, 22));
     });
+
+    draw(f("Import.png"), QColor(60, 130, 110), [](QPainter &p) {
+        sheet(p);
+        p.drawLine(QPointF(40, 34), QPointF(54, 48));
+        p.drawLine(QPointF(54, 48), QPointF(54, 38));
+        p.drawLine(QPointF(54, 48), QPointF(44, 48));
+    });
+
+    // Logo of the report headers, 450 x 171 as the workbook shows it at the
+    // top-left corner of its first sheet (the PDF header shrinks it). The
+    // mark sits where that sheet has no text (right of the version line, left
+    // of the centred title, above the project name); the rest is transparent.
+    {
+        QImage img(450, 171, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QLinearGradient g(0, 6, 0, 72);
+        g.setColorAt(0, QColor(50, 110, 190));
+        g.setColorAt(1, QColor(25, 70, 140));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(150, 6, 66, 66), 13, 13);
+        p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(180, 18), QPointF(180, 48));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 60, 50));
+        p.drawEllipse(QPointF(180, 55), 10, 10);
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(190, 23 + i * 9), QPointF(198, 23 + i * 9));
+        p.setPen(QColor(25, 70, 140));
+        QFont name(QStringLiteral("WenQuanYi Micro Hei"));
+        name.setPixelSize(40);
+        p.setFont(name);
+        p.drawText(QRect(224, 4, 180, 48), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quelmar"));
+        QFont line(QStringLiteral("WenQuanYi Micro Hei"));
+        line.setPixelSize(15);
+        p.setFont(line);
+        p.setPen(QColor(90, 110, 140));
+        p.drawText(QRect(226, 50, 180, 22), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("温度采集与校准"));
+        p.end();
+        img.save(f("Logo.png"));
+    }
 
     // Window icon: a thermometer on blue.
     {

@@ -1,6 +1,7 @@
 #include "ModelRegistry.h"
 
 #include "ArvelModels.h"
+#include "FenwyV2Models.h"
 #include "PellorModels.h"
 #include "TransmitterModels.h"
 
@@ -74,7 +75,9 @@ Collection *createFromRows(const QString &model)
         return c;
     if (Collection *c = PellorModels::create(model))
         return c;
-    return TransmitterModels::create(model);
+    if (Collection *c = TransmitterModels::create(model))
+        return c;
+    return FenwyV2Models::create(model);
 }
 
 CollectionFactoryHook &factoryHook()

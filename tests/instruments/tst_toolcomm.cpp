@@ -107,6 +107,7 @@ class TstToolComm : public QObject
 private slots:
     void tcpRoundTrip();
     void tcpChunksConcatenateAndWake();
+    void firstLineLooksOrTakes();
     void tcpRefusesMalformedHosts_data();
     void tcpRefusesMalformedHosts();
     void tcpPeerCloseMarksLinkLost();
@@ -175,6 +176,32 @@ void TstToolComm::tcpChunksConcatenateAndWake()
     peer->write("cd");
     peer->flush();
     QTRY_COMPARE(t.comm->GetReadBuffer(), QByteArray("abcd"));
+}
+
+// A line protocol's reader: the first complete line only, kept or taken.
+void TstToolComm::firstLineLooksOrTakes()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    Transport t;
+    t.open("网络", "127.0.0.1", server.serverPort());
+    QTRY_VERIFY(t.comm->IsConnected());
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket *peer = server.nextPendingConnection();
+
+    peer->write("SET O");
+    peer->flush();
+    QTRY_COMPARE(t.comm->GetReadBuffer(), QByteArray("SET O"));
+    QVERIFY(t.comm->FirstLine(true).isEmpty());   // no line feed yet: nothing taken
+    peer->write("K\r\n1,2\r\n3");
+    peer->flush();
+    QTRY_COMPARE(t.comm->GetReadBuffer(), QByteArray("SET OK\r\n1,2\r\n3"));
+    QCOMPARE(t.comm->FirstLine(false), QByteArray("SET OK\r\n"));
+    QCOMPARE(t.comm->FirstLine(false), QByteArray("SET OK\r\n"));
+    QCOMPARE(t.comm->FirstLine(true), QByteArray("SET OK\r\n"));
+    QCOMPARE(t.comm->FirstLine(true), QByteArray("1,2\r\n"));
+    QVERIFY(t.comm->FirstLine(true).isEmpty());
+    QCOMPARE(t.comm->GetReadBuffer(), QByteArray("3"));
 }
 
 void TstToolComm::tcpRefusesMalformedHosts_data()

@@ -11,7 +11,8 @@
 // The delivery kinds (no reply, late, lagging, split, cut, truncated, raw,
 // trailing bytes) are the link layer's and work with every protocol; the
 // others belong to one protocol (CorruptCheck, WrongAddress, Exception:
-// Modbus) and leave the replies of the others alone.
+// Modbus; ErrorLine, EmptyLine, FieldCount, TwoLines: text lines) and leave
+// the replies of the others alone.
 struct SimFault
 {
     enum Kind {
@@ -29,7 +30,14 @@ struct SimFault
         CloseMidReply,  // half the reply, then the link is cut (TCP: connection
                         // closed; pty: the pair ends, like a pulled adapter)
         Truncated,      // only the first half of the reply is ever sent
-        RawReply        // `bytes` are sent as they are instead of the reply
+        RawReply,       // `bytes` are sent as they are instead of the reply
+        // Line protocols (SimText.h):
+        ErrorLine,      // the instrument answers "ERROR" instead
+        EmptyLine,      // an empty line (the line end alone) instead of the reply
+        FieldCount,     // the reply carries `fields` more fields (copies of its last;
+                        // negative: that many of its last fields dropped)
+        TwoLines        // another line follows the reply in the same chunk: `bytes`
+                        // (line end included), or the reply once more when empty
     };
     static constexpr int Always = -1;
 
@@ -43,6 +51,7 @@ struct SimFault
     int chunkSize = 1;      // SplitReply
     quint8 exceptionCode = 0x02;
     quint8 address = 0;     // WrongAddress
+    int fields = 0;         // FieldCount
     QByteArray bytes;       // TrailingBytes, RawReply
 
     static SimFault noReply(int times = 1) { return make(NoReply, times); }
@@ -63,6 +72,12 @@ struct SimFault
     static SimFault truncated(int times = 1) { return make(Truncated, times); }
     static SimFault rawReply(const QByteArray &reply, int times = 1)
     { SimFault f = make(RawReply, times); f.bytes = reply; return f; }
+    static SimFault errorLine(int times = 1) { return make(ErrorLine, times); }
+    static SimFault emptyLine(int times = 1) { return make(EmptyLine, times); }
+    static SimFault fieldCount(int delta, int times = 1)
+    { SimFault f = make(FieldCount, times); f.fields = delta; return f; }
+    static SimFault twoLines(const QByteArray &second = QByteArray(), int times = 1)
+    { SimFault f = make(TwoLines, times); f.bytes = second; return f; }
 
     // Chainable narrowing: SimFault::noReply(2).onFunction(0x10).after(1)
     SimFault onFunction(int code) const { SimFault f = *this; f.function = code; return f; }

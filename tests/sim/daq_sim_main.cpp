@@ -2,17 +2,24 @@
 //
 //   daq-sim --list
 //   daq-sim --model Arvel-12-4 [--tcp <port> | --pty [--baud <rate>]] [--rtu | --mbap] [--address <hex>]
+//   daq-sim --model Fenwy-VS [--tcp <port> | --pty [--baud <rate>]]
+//   daq-sim --model Fenwy-HT --write-file <path> [--records <n>] [--interval <ms>]
 //
-// Prints the TCP port or the pty path it serves, then runs until killed.
+// Prints the TCP port or the pty path it serves, then runs until killed;
+// with --write-file it writes a data file as the collector records it and ends.
 
+#include "SimRecordedFile.h"
 #include "SimServer.h"
+#include "SimText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTimer>
 
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -35,7 +42,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("daq-sim"));
 
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Simulated Modbus collector for trying the program without hardware."));
+    p.setApplicationDescription(QStringLiteral("Simulated collector for trying the program without hardware."));
     p.addHelpOption();
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List the simulated models."));
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Model text to serve."),
@@ -50,12 +57,26 @@ int main(int argc, char **argv)
     const QCommandLineOption baud(QStringLiteral("baud"),
                                   QStringLiteral("With --pty: answer only while the line is set to this baud rate."),
                                   QStringLiteral("rate"));
-    p.addOptions({list, model, tcp, pty, rtu, mbap, address, baud});
+    const QCommandLineOption writeFile(QStringLiteral("write-file"),
+                                       QStringLiteral("Write a data file as the collector records it, then end."),
+                                       QStringLiteral("path"));
+    const QCommandLineOption records(QStringLiteral("records"), QStringLiteral("With --write-file: records (default 600)."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption interval(QStringLiteral("interval"),
+                                      QStringLiteral("With --write-file: ms between records (default 1000)."),
+                                      QStringLiteral("ms"));
+    p.addOptions({list, model, tcp, pty, rtu, mbap, address, baud, writeFile, records, interval});
     p.process(app);
 
     if (p.isSet(list)) {
         for (const SimModel &m : SimModels::all()) {
             std::printf("%s\t%d channels\t%s\n", qPrintable(m.name), m.channelCount,
+                        qPrintable(m.description));
+            if (!m.aliases.isEmpty())
+                std::printf("\talso: %s\n", qPrintable(m.aliases.join(QStringLiteral(", "))));
+        }
+        for (const SimTextModel &m : SimTextModels::all()) {
+            std::printf("%s\t%d channels\t%s (text commands)\n", qPrintable(m.name), m.channelCount,
                         qPrintable(m.description));
             if (!m.aliases.isEmpty())
                 std::printf("\talso: %s\n", qPrintable(m.aliases.join(QStringLiteral(", "))));
@@ -69,19 +90,55 @@ int main(int argc, char **argv)
     if (p.isSet(rtu) && p.isSet(mbap))
         return fail(QStringLiteral("choose one of --rtu and --mbap"));
 
-    SimServer sim(p.value(model));
-    if (!sim.isValid())
-        return fail(QStringLiteral("unknown model \"%1\" (see --list)").arg(p.value(model)));
-    sim.setLogLimit(1000);   // runs for hours; nobody reads the log here
-    sim.setFraming(p.isSet(mbap) ? SimServer::Framing::Mbap : SimServer::Framing::Rtu);
-    if (p.isSet(address)) {
-        bool ok = false;
-        const QString text = p.value(address);
-        const uint a = text.toUInt(&ok, 16);
-        if (!ok || text.size() > 2 || a < 1 || a > 247)
-            return fail(QStringLiteral("--address takes two hex digits, 01 to F7"));
-        sim.setAddress(quint8(a));
+    if (p.isSet(writeFile)) {
+        SimRecordedFile file(p.value(model));
+        if (!file.isValid())
+            return fail(QStringLiteral("no recorded files for \"%1\"").arg(p.value(model)));
+        bool ok = true;
+        const int count = p.isSet(records) ? p.value(records).toInt(&ok) : 600;
+        bool ok2 = true;
+        const int ms = p.isSet(interval) ? p.value(interval).toInt(&ok2) : 1000;
+        if (!ok || !ok2 || count < 0 || ms < 0)
+            return fail(QStringLiteral("--records and --interval take whole numbers"));
+        // Whole seconds, so the times of every variant are exact.
+        const QDateTime start = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 24 * 3600);
+        QString error;
+        if (!file.write(p.value(writeFile), count, start, ms, &error))
+            return fail(error);
+        std::printf("%s: %d records of %s\n", qPrintable(p.value(writeFile)), count, qPrintable(p.value(model)));
+        return 0;
     }
+
+    std::unique_ptr<SimLinkServer> server;
+    QString framingText;
+    if (SimModels::find(p.value(model))) {
+        auto *modbus = new SimServer(p.value(model));
+        server.reset(modbus);
+        modbus->setFraming(p.isSet(mbap) ? SimServer::Framing::Mbap : SimServer::Framing::Rtu);
+        if (p.isSet(address)) {
+            bool ok = false;
+            const QString text = p.value(address);
+            const uint a = text.toUInt(&ok, 16);
+            if (!ok || text.size() > 2 || a < 1 || a > 247)
+                return fail(QStringLiteral("--address takes two hex digits, 01 to F7"));
+            modbus->setAddress(quint8(a));
+        }
+        framingText = QStringLiteral("model %1, address %2, %3 framing")
+                          .arg(modbus->model().name,
+                               QStringLiteral("%1").arg(unsigned(modbus->address()), 2, 16, QLatin1Char('0')).toUpper(),
+                               modbus->framing() == SimServer::Framing::Rtu ? QStringLiteral("RTU")
+                                                                            : QStringLiteral("Modbus TCP"));
+    } else if (SimTextModels::find(p.value(model))) {
+        if (p.isSet(rtu) || p.isSet(mbap) || p.isSet(address))
+            return fail(QStringLiteral("--rtu, --mbap and --address are for the Modbus collectors"));
+        auto *text = new SimTextServer(p.value(model));
+        server.reset(text);
+        framingText = QStringLiteral("model %1, text commands").arg(text->model().name);
+    } else {
+        return fail(QStringLiteral("unknown model \"%1\" (see --list)").arg(p.value(model)));
+    }
+    SimLinkServer &sim = *server;
+    sim.setLogLimit(1000);   // runs for hours; nobody reads the log here
     if (p.isSet(baud)) {
         if (!p.isSet(pty))
             return fail(QStringLiteral("--baud needs --pty"));
@@ -102,8 +159,7 @@ int main(int argc, char **argv)
             return fail(sim.errorString());
         std::printf("tcp 127.0.0.1 %u\n", unsigned(sim.port()));
     }
-    std::printf("model %s, address %02X, %s framing", qPrintable(sim.model().name),
-                unsigned(sim.address()), sim.framing() == SimServer::Framing::Rtu ? "RTU" : "Modbus TCP");
+    std::printf("%s", qPrintable(framingText));
     if (sim.baudRate() != 0)
         std::printf(", %d baud", sim.baudRate());
     std::printf("\n");

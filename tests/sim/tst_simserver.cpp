@@ -3,6 +3,7 @@
 // each injected fault are checked here on raw bytes.
 
 #include "SimServer.h"
+#include "SimText.h"
 
 #include "ArvelConstants.h"
 
@@ -81,6 +82,9 @@ private slots:
     void splitAndLateTiming();
     void laggingRepliesQueueBehindTheLateOne();
     void closeMidReplyOverTcp();
+
+    void textLines_data();
+    void textLines();
 
     void ptyPair();
     void ptyAnswersOnlyAtItsBaudRate();
@@ -415,6 +419,63 @@ void TestSimServer::faults()
     s.write(rtu ? simWithCrc(probe) : mbap(probe));
     const QByteArray good = rtu ? simWithCrc(hex("0103020100")) : mbap(hex("0103020100"));
     QCOMPARE(readUpTo(&s, good.size(), 3000).toHex(), good.toHex());
+}
+
+// The line protocol on raw bytes: replies, the instrument's refusals and
+// silences, and the faults of the line protocol.
+void TestSimServer::textLines_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<QByteArray>("expected");   // empty: silence
+    const SimFault none = SimFault::late(0);
+    QTest::newRow("identity") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n") << none << QByteArray("NT8-V2-240101\r\n");
+    QTest::newRow("line feed alone ends a line") << "Fenwy-HT" << QByteArray("*IDN?\n") << none
+                                                 << QByteArray("HT19-240105\r\n");
+    QTest::newRow("one field per channel") << "Fenwy-NTC-V2" << QByteArray("WIRE?(@1,3)\r\n") << none
+                                           << QByteArray("4,4\r\n");
+    QTest::newRow("setter") << "Fenwy-NTC-V2" << QByteArray("WIRE 2,3,(@1,3)\r\n") << none << QByteArray("SET OK\r\n");
+    QTest::newRow("setter without the comma") << "Fenwy-NTC-V2" << QByteArray("WIRE 2,3(@1,3)\r\n") << none
+                                              << QByteArray("ERROR\r\n");
+    QTest::newRow("command of another model") << "Fenwy-HT" << QByteArray("WIRE?(@1)\r\n") << none
+                                              << QByteArray("ERROR\r\n");
+    QTest::newRow("channel beyond the model") << "Fenwy-NTC-V2" << QByteArray("WIRE?(@9)\r\n") << none
+                                              << QByteArray("ERROR\r\n");
+    QTest::newRow("network address over TCP: no answer")
+        << "Fenwy-VS" << QByteArray("SYST:NET:IP 10.0.0.9;255.0.0.0;4001\r\n") << none << QByteArray();
+    QTest::newRow("baud rate over TCP") << "Fenwy-VS" << QByteArray("SYST:COMM:BAND 9600\r\n") << none
+                                        << QByteArray("SET OK\r\n");
+    QTest::newRow("ERROR") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n") << SimFault::errorLine()
+                           << QByteArray("ERROR\r\n");
+    QTest::newRow("empty line") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n") << SimFault::emptyLine()
+                                << QByteArray("\r\n");
+    QTest::newRow("a field more") << "Fenwy-NTC-V2" << QByteArray("WIRE?(@1,3)\r\n") << SimFault::fieldCount(1)
+                                  << QByteArray("4,4,4\r\n");
+    QTest::newRow("a field less") << "Fenwy-NTC-V2" << QByteArray("WIRE?(@1,3)\r\n") << SimFault::fieldCount(-1)
+                                  << QByteArray("4\r\n");
+    QTest::newRow("two lines in one chunk") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n") << SimFault::twoLines()
+                                            << QByteArray("NT8-V2-240101\r\nNT8-V2-240101\r\n");
+    QTest::newRow("fault on another command") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n")
+                                              << SimFault::errorLine().onCommand("WIRE")
+                                              << QByteArray("NT8-V2-240101\r\n");
+}
+
+void TestSimServer::textLines()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, request);
+    QFETCH(SimFault, fault);
+    QFETCH(QByteArray, expected);
+    SimTextServer sim(model);
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    sim.injectFault(fault);
+    s.write(request);
+    QCOMPARE(readReply(&s, expected), expected);
+    QTRY_COMPARE(sim.lines(), QStringList{QString::fromLatin1(request).remove('\r').remove('\n')});
 }
 
 void TestSimServer::faultSelectionAndCounts()

@@ -105,6 +105,12 @@ void TstToolVocabulary::unitPair()
     QCOMPARE(Tool::getUnitPair({"%RH", "℃", "%RH"}), (QStringList{"℃", "%RH"}));
     QCOMPARE(Tool::getUnitPair({"℉", "V"}), (QStringList{"℉", "V"}));
     QCOMPARE(Tool::getUnitPair({"a", "b", "c"}).size(), 3);
+    // Distinct units in the order of first use, so every call on one project
+    // gives the same pair; of two, one that is no temperature is moved back.
+    QCOMPARE(Tool::getUnitPair({"V", "mV", "V"}), (QStringList{"mV", "V"}));
+    QCOMPARE(Tool::getUnitPair({"℉", "℃"}), (QStringList{"℉", "℃"}));
+    QCOMPARE(Tool::getUnitPair({"℃", "℉", "℉"}), (QStringList{"℃", "℉"}));
+    QCOMPARE(Tool::getUnitPair({"Pa", "V", "℃", "V"}), (QStringList{"Pa", "V", "℃"}));
 }
 
 void TstToolVocabulary::numberLists()
