@@ -65,6 +65,12 @@ int identificationLength(const QByteArray &body)
 
 } // namespace
 
+ReplyForm &ReplyForm::acceptAnyFunction(int bytes)
+{
+    m_anyFunctionBytes = bytes;
+    return *this;
+}
+
 int ReplyForm::bodyLength(const QByteArray &body) const
 {
     if (body.size() < 2)
@@ -87,6 +93,8 @@ int ReplyForm::bodyLength(const QByteArray &body) const
             return identificationLength(body);
         }
     }
+    if (m_anyFunctionBytes > 0 && !(function & 0x80))
+        return m_anyFunctionBytes;
     return -1;   // exception replies (function | 0x80) and unknown functions
 }
 

@@ -52,6 +52,10 @@ class ReplyForm
 public:
     ReplyForm &fromUnit(int unit);            // -1: any unit (the address probe)
     ReplyForm &accept(quint8 function, ReplyLength length, int bytes = 0);
+    // Besides the rules above: a body of exactly `bytes` bytes with any
+    // function code but an exception - a frame whose header bytes carry
+    // nothing to check (a data frame sent in answer to a trigger).
+    ReplyForm &acceptAnyFunction(int bytes);
 
     int unit() const { return m_unit; }
     // The body length the first bytes of a body announce: 0 while too few
@@ -62,6 +66,7 @@ private:
     int m_unit = -1;
     std::array<ReplyRule, 4> m_rules{};
     int m_count = 0;
+    int m_anyFunctionBytes = 0;   // 0: only the functions of the rules
 };
 
 class Framing

@@ -1,7 +1,9 @@
 #include "ModelRegistry.h"
 
 #include "ArvelModels.h"
+#include "FenwyV1Models.h"
 #include "FenwyV2Models.h"
+#include "GalmorModels.h"
 #include "PellorModels.h"
 #include "TransmitterModels.h"
 
@@ -72,6 +74,10 @@ bool isKnown(const QString &model)
 Collection *createFromRows(const QString &model)
 {
     if (Collection *c = ArvelModels::create(model))
+        return c;
+    if (Collection *c = FenwyV1Models::create(model))
+        return c;
+    if (Collection *c = GalmorModels::create(model))
         return c;
     if (Collection *c = PellorModels::create(model))
         return c;

@@ -163,6 +163,27 @@ void TstFraming::replies_data()
     // its header announces is not the frame's.
     QTest::newRow("rtu byte-count echo where the request is echoed")
         << Kind::Rtu << form(0x01, true) << withCrc("011004C0A80105") << "wait";
+    // Single-register acknowledgements shorter than the request, where an
+    // instrument answers so: the exchange knows the length, not the header.
+    QTest::newRow("rtu 06 acknowledgement of 4 bytes")
+        << Kind::Rtu << ReplyForm(form()).accept(0x06, ReplyLength::Fixed, 4) << withCrc("01060000")
+        << "good 01060000";
+    QTest::newRow("rtu 06 acknowledgement of 5 bytes")
+        << Kind::Rtu << ReplyForm(form()).accept(0x06, ReplyLength::Fixed, 5) << withCrc("0106028220")
+        << "good 0106028220";
+    // A data frame in answer to a trigger: any function, a fixed length;
+    // still from the unit, and never an exception.
+    QTest::newRow("rtu data frame")
+        << Kind::Rtu << ReplyForm().fromUnit(0x01).acceptAnyFunction(11) << withCrc("0103080000A0410000C841")
+        << "good 0103080000A0410000C841";
+    QTest::newRow("rtu data frame with another header")
+        << Kind::Rtu << ReplyForm().fromUnit(0x01).acceptAnyFunction(7) << withCrc("010604000020C1")
+        << "good 010604000020C1";
+    QTest::newRow("rtu data frame, exception instead")
+        << Kind::Rtu << ReplyForm().fromUnit(0x01).acceptAnyFunction(3) << withCrc("018602") << "refused";
+    QTest::newRow("rtu data frame from another unit")
+        << Kind::Rtu << ReplyForm().fromUnit(0x01).acceptAnyFunction(5) << withCrc("0203040000A041")
+        << "refused";
     // More than one frame.
     QTest::newRow("rtu trailing byte") << Kind::Rtu << form() << withCrc("0103020A00") + hex("00") << "excess";
     QTest::newRow("rtu two frames") << Kind::Rtu << form() << withCrc("0103020A00").repeated(2) << "excess";

@@ -5,6 +5,7 @@
 #include "SimRegisters.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
 
 #include <atomic>
@@ -41,6 +42,16 @@ public:
     SimIdentification identification() const;
     void setIdentification(const SimIdentification &identification);
 
+    // The coefficient windows (SimModel::windows): `count` registers of the
+    // window at `reg`, as the bytes that travel; the model's defaults until
+    // written. Thread-safe.
+    QByteArray window(int reg, int count) const;
+    void setWindow(int reg, int count, const QByteArray &bytes);
+    void resetWindows();
+
+    // The RTU frame of a body in the model's CRC order.
+    QByteArray withCrc(const QByteArray &body) const;
+
     const SimModel model;
     SimRegisters registers;
     std::atomic<bool> rtu{true};
@@ -52,9 +63,19 @@ private:
 
     mutable QMutex identificationMutex_;
     SimIdentification identification_;
+
+    mutable QMutex windowMutex_;
+    QHash<qint64, QByteArray> windows_;   // (register << 16 | count) -> bytes
 };
 
 // CRC-16/MODBUS (init 0xFFFF, reflected poly 0xA001), independent of the
 // drivers' own so each checks the other. Appended low byte first.
 quint16 simCrc16(const QByteArray &bytes);
 QByteArray simWithCrc(const QByteArray &frame);
+// The same with the CRC high byte first.
+QByteArray simWithCrcHighFirst(const QByteArray &frame);
+
+// A row's request hook for modules that answer the read of their address
+// register (one register) with the address as a single data byte:
+// address, 03, 01, address.
+bool simOneByteAddress(SimModbusProtocol &sim, const QByteArray &body, QByteArray &reply);

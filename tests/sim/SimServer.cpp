@@ -43,11 +43,30 @@ SimIdentification SimServer::identification() const { return modbus_->identifica
 
 SimRegisters &SimServer::registers() { return modbus_->registers; }
 
+QList<float> SimServer::windowFloats(int reg, int count) const
+{
+    SimRegisters tmp(count);
+    tmp.setBytes(0, modbus_->window(reg, count));
+    QList<float> out;
+    for (int k = 0; 2 * k + 1 < count; ++k)
+        out << tmp.float32(2 * k);
+    return out;
+}
+
+void SimServer::setWindowFloats(int reg, const QList<float> &values)
+{
+    SimRegisters tmp(2 * values.size());
+    for (int k = 0; k < values.size(); ++k)
+        tmp.setFloat32(2 * k, values[k]);
+    modbus_->setWindow(reg, 2 * values.size(), tmp.bytes(0, 2 * values.size()));
+}
+
 void SimServer::resetRegisters()
 {
     SimRegisters &regs = modbus_->registers;
     regs.resize(modbus_->model.registerCount);
     regs.clear();
     SimModels::initialise(regs, modbus_->model);
+    modbus_->resetWindows();
     modbus_->address = isValid() ? modbus_->storedAddress() : 0;
 }

@@ -55,7 +55,12 @@ public:
 
     // ---- data ----------------------------------------------------------------
     SimRegisters &registers();
-    void resetRegisters();                  // back to the model's defaults
+    void resetRegisters();                  // back to the model's defaults (windows too)
+    // A coefficient window of the model (SimModel::windows) as floats: the
+    // window of `count` registers at `reg`, and the window of
+    // 2 x values.size() registers there set.
+    QList<float> windowFloats(int reg, int count) const;
+    void setWindowFloats(int reg, const QList<float> &values);
 
 private:
     explicit SimServer(std::shared_ptr<SimModbusProtocol> protocol);

@@ -6,6 +6,8 @@
 #include "SimText.h"
 
 #include "ArvelConstants.h"
+#include "FenwyConstants.h"
+#include "GalmorConstants.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -75,6 +77,11 @@ private slots:
     void addressTakesEffectAfterRestart();
     void deviceIdentification();
     void addressRegisterHighByteFirst();
+    void fenwyDialect();
+    void galmorAnswers_data();
+    void galmorAnswers();
+    void galmorDataFrame();
+    void coefficientWindowsKeptApart();
 
     void faults_data();
     void faults();
@@ -307,6 +314,131 @@ void TestSimServer::addressTakesEffectAfterRestart()
     QCOMPARE(sim.address(), quint8(5));
     s.write(simWithCrc(hex("000300010001")));
     QCOMPARE(readUpTo(&s, 7, 3000).toHex(), simWithCrc(hex("0503020500")).toHex());
+}
+
+// Fenwy V1: the CRC high byte first both ways (a low-first request is
+// ignored), the probe answered with one data byte, a function-10 write with
+// the whole request, the address register 00 then the address.
+void TestSimServer::fenwyDialect()
+{
+    SimServer sim(QString::fromLatin1(Fenwy::ModelNtcV1));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+
+    s.write(simWithCrc(hex("000300010001")));
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+    s.write(simWithCrcHighFirst(hex("000300010001")));
+    QCOMPARE(readReply(&s, simWithCrcHighFirst(hex("01030101"))).toHex(),
+             simWithCrcHighFirst(hex("01030101")).toHex());
+    QCOMPARE(simWithCrcHighFirst(hex("010300010001")).toHex().toUpper(), QByteArray("010300010001CAD5"));
+
+    const QByteArray clock = hex("01101010000306" "1903070e0509");
+    s.write(simWithCrcHighFirst(clock));
+    QCOMPARE(readReply(&s, simWithCrcHighFirst(clock)).toHex(), simWithCrcHighFirst(clock).toHex());
+
+    s.write(simWithCrcHighFirst(hex("01060001000A")));
+    QCOMPARE(readReply(&s, simWithCrcHighFirst(hex("01060001000A"))).toHex(),
+             simWithCrcHighFirst(hex("01060001000A")).toHex());
+    QCOMPARE(sim.address(), quint8(1));
+    sim.restart();
+    QCOMPARE(sim.address(), quint8(0x0A));
+}
+
+void TestSimServer::galmorAnswers_data()
+{
+    QTest::addColumn<QByteArray>("request");   // without CRC
+    QTest::addColumn<QByteArray>("reply");     // without CRC
+    SimRegisters f(2);
+    f.setFloat32(0, 25.0f);
+    const QByteArray coldJunction = f.bytes(0, 2);
+    QTest::newRow("probe: one data byte") << hex("000300010001") << hex("01030101");
+    QTest::newRow("scan control: six bytes") << hex("010610180000") << hex("01060000");
+    QTest::newRow("configuration word: seven bytes") << hex("010610208220") << hex("0106028220");
+    QTest::newRow("cold junction: four data bytes for one register")
+        << hex("010301F00001") << hex("010304") + coldJunction;
+    QTest::newRow("cold junction written: byte count and data")
+        << hex("011001F0000204") + coldJunction << hex("011004") + coldJunction;
+    QTest::newRow("mask: eight data bytes for two registers") << hex("010310170002") << hex("0103080000000003ffffff");
+    QTest::newRow("mask written: byte count and data")
+        << hex("01101017000408" "0000000000000005") << hex("011008" "0000000000000005");
+    QTest::newRow("interval: byte count and data") << hex("01101019000204" "00000132") << hex("011004" "00000132");
+    QTest::newRow("clock: the whole request") << hex("01101010000306" "19071c0e0509")
+                                              << hex("01101010000306" "19071c0e0509");
+    QTest::newRow("window: the whole request") << hex("01100012000408" "0000803f00000000")
+                                               << hex("01100012000408" "0000803f00000000");
+    QTest::newRow("address: byte count and data") << hex("01100001000102" "0a00") << hex("011002" "0a00");
+    QTest::newRow("speed: the standard echo") << hex("0106000e0002") << hex("0106000e0002");
+}
+
+void TestSimServer::galmorAnswers()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    SimServer sim(QString::fromLatin1(Galmor::Model));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    s.write(simWithCrc(request));
+    QCOMPARE(readReply(&s, simWithCrc(reply)).toHex(), simWithCrc(reply).toHex());
+}
+
+// The trigger is answered by the data frame: a float per enabled channel in
+// ascending order, degC or raw as each channel's word says.
+void TestSimServer::galmorDataFrame()
+{
+    {
+        SimServer sim(QString::fromLatin1(Galmor::Model));
+        QVERIFY(sim.startTcp());
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+        QVERIFY(s.waitForConnected(2000));
+        sim.registers().setBytes(SimModels::GalmorMaskStore, hex("0000000000000005"));   // 1 and 3
+        sim.registers().setRaw(Galmor::RegConfig + 2, 0x8280);                            // 3 in ohm
+        sim.registers().setFloat32(SimModels::GalmorTempBlock, 21.0f);
+        sim.registers().setFloat32(SimModels::GalmorRawBlock + 4, 108.0f);
+        SimRegisters f(4);
+        f.setFloat32(0, 21.0f);
+        f.setFloat32(2, 108.0f);
+        s.write(simWithCrc(hex("0106101a0001")));
+        const QByteArray frame = simWithCrc(hex("010308") + f.bytes(0, 4));
+        QCOMPARE(readReply(&s, frame).toHex(), frame.toHex());
+    }
+}
+
+void TestSimServer::coefficientWindowsKeptApart()
+{
+    // Writing channel n's window of one length changes no other channel's
+    // window nor the channel's window of another length.
+    SimServer sim(QString::fromLatin1(Fenwy::ModelRtdV1));
+    const QList<float> its90 = sim.windowFloats(0x0012, 12);
+    const QList<float> scale = sim.windowFloats(0x0012, 4);
+    const QList<float> neighbour = sim.windowFloats(0x0014, 8);
+    const QList<float> before = sim.windowFloats(0x0010, 8);
+    QCOMPARE(scale, QList<float>({1.0f, 0.0f}));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    SimRegisters f(8);
+    for (int k = 0; k < 4; ++k)
+        f.setFloat32(2 * k, 10.0f + k);
+    const QByteArray write = hex("01100012000810") + f.bytes(0, 8);
+    s.write(simWithCrcHighFirst(write));
+    QCOMPARE(readReply(&s, simWithCrcHighFirst(write)).toHex(), simWithCrcHighFirst(write).toHex());
+    QCOMPARE(sim.windowFloats(0x0012, 8), QList<float>({10.0f, 11.0f, 12.0f, 13.0f}));
+    QCOMPARE(sim.windowFloats(0x0012, 12), its90);
+    QCOMPARE(sim.windowFloats(0x0012, 4), scale);
+    QCOMPARE(sim.windowFloats(0x0014, 8), neighbour);
+    QCOMPARE(sim.windowFloats(0x0010, 8), before);
+    // Read back over the wire, and a register read that is no window goes to the store.
+    s.write(simWithCrcHighFirst(hex("010300120008")));
+    const QByteArray read = simWithCrcHighFirst(hex("010310") + f.bytes(0, 8));
+    QCOMPARE(readReply(&s, read).toHex(), read.toHex());
+    sim.resetRegisters();
+    QCOMPARE(sim.windowFloats(0x0012, 8), QList<float>({1.0e-3f + 2.0e-6f, 2.4e-4f, 0.0f, 8.0e-8f}));
 }
 
 // Function 2B, MEI type 0E: the header, then vendor, product code and
