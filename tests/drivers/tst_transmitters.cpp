@@ -21,8 +21,9 @@ using namespace Words;
 
 namespace {
 
-// Reply timeouts, retry pauses and setting pauses run this many times faster.
-constexpr double kSpeedUp = 20.0;
+// Reply timeouts, retry pauses and setting pauses run this many times
+// faster; moderately, so that a pty on a loaded machine still answers in time.
+constexpr double kSpeedUp = 10.0;
 
 ModuleCollection *driverFor(const QString &model)
 {
@@ -233,7 +234,7 @@ void TstTransmitters::identification()
     rig.sim.setIdentification(id);
 
     QString result = QStringLiteral("untouched");
-    QCOMPARE(rig.open(&result), opens);
+    QVERIFY2(rig.open(&result) == opens, qPrintable(result));
     const QString identity = QString::fromLatin1(rig.sim.model().identity);
     if (!opens) {
         QCOMPARE(result, pellor ? QString("Version Error") : QString("Device Mode Error"));
