@@ -5,6 +5,7 @@
 #include "FenwyV2Models.h"
 #include "GalmorModels.h"
 #include "PellorModels.h"
+#include "TransmitterModels.h"
 
 #include <QSettings>
 
@@ -79,6 +80,8 @@ Collection *createFromRows(const QString &model)
     if (Collection *c = GalmorModels::create(model))
         return c;
     if (Collection *c = PellorModels::create(model))
+        return c;
+    if (Collection *c = TransmitterModels::create(model))
         return c;
     return FenwyV2Models::create(model);
 }
