@@ -437,6 +437,13 @@
     </message>
 </context>
 <context>
+    <name>BusyDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
     <name>Calibration</name>
     <message>
         <source>Nurab</source>
@@ -1648,6 +1655,17 @@
     </message>
 </context>
 <context>
+    <name>CollectionFenwy_All_V1</name>
+    <message>
+        <source>四线制下通道编号超限！</source>
+        <translation>Channel number out of range for four-wire!</translation>
+    </message>
+    <message>
+        <source>接线方式不许超过1个！</source>
+        <translation>Only one wiring is allowed!</translation>
+    </message>
+</context>
+<context>
     <name>CollectionFenwy_All_V2</name>
     <message>
         <source>设置成功,请断开连接重连。</source>
@@ -1664,6 +1682,37 @@
     <message>
         <source>设置失败，请检查设备连接。</source>
         <translation>Setting failed, please check the device connection.</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionGalmor</name>
+    <message>
+        <source>补偿方式</source>
+        <translation>Compensation</translation>
+    </message>
+    <message>
+        <source>补偿温度</source>
+        <translation>Comp. Temperature</translation>
+    </message>
+    <message>
+        <source>请检查Parameter2参数是否合规！</source>
+        <translation>Please check that Parameter2 is valid!</translation>
+    </message>
+    <message>
+        <source>Parameter2参数需要相同！</source>
+        <translation>Parameter2 must be the same on every channel!</translation>
+    </message>
+    <message>
+        <source>已被占用！</source>
+        <translation> is already in use!</translation>
+    </message>
+    <message>
+        <source>不能被设置为:</source>
+        <translation> cannot be set to: </translation>
+    </message>
+    <message>
+        <source>通道单位不许超过2个！</source>
+        <translation>No more than two channel units are allowed!</translation>
     </message>
 </context>
 <context>
@@ -3135,6 +3184,14 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>数据库文件无法读写。</source>
         <translation>The database file cannot be read or written.</translation>
+    </message>
+    <message>
+        <source>蓝牙设备</source>
+        <translation>Bluetooth LE device</translation>
+    </message>
+    <message>
+        <source>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</source>
+        <translation>The Bluetooth LE device &quot;%1&quot; now answers under another identifier. Use the device found now?</translation>
     </message>
 </context>
 <context>

@@ -437,6 +437,13 @@
     </message>
 </context>
 <context>
+    <name>BusyDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
     <name>Calibration</name>
     <message>
         <source>Nurab</source>
@@ -1648,6 +1655,17 @@
     </message>
 </context>
 <context>
+    <name>CollectionFenwy_All_V1</name>
+    <message>
+        <source>四线制下通道编号超限！</source>
+        <translation>四线制下通道编号超限！</translation>
+    </message>
+    <message>
+        <source>接线方式不许超过1个！</source>
+        <translation>接线方式不许超过1个！</translation>
+    </message>
+</context>
+<context>
     <name>CollectionFenwy_All_V2</name>
     <message>
         <source>设置成功,请断开连接重连。</source>
@@ -1664,6 +1682,37 @@
     <message>
         <source>设置失败，请检查设备连接。</source>
         <translation>设置失败，请检查设备连接。</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionGalmor</name>
+    <message>
+        <source>补偿方式</source>
+        <translation>补偿方式</translation>
+    </message>
+    <message>
+        <source>补偿温度</source>
+        <translation>补偿温度</translation>
+    </message>
+    <message>
+        <source>请检查Parameter2参数是否合规！</source>
+        <translation>请检查Parameter2参数是否合规！</translation>
+    </message>
+    <message>
+        <source>Parameter2参数需要相同！</source>
+        <translation>Parameter2参数需要相同！</translation>
+    </message>
+    <message>
+        <source>已被占用！</source>
+        <translation>已被占用！</translation>
+    </message>
+    <message>
+        <source>不能被设置为:</source>
+        <translation>不能被设置为:</translation>
+    </message>
+    <message>
+        <source>通道单位不许超过2个！</source>
+        <translation>通道单位不许超过2个！</translation>
     </message>
 </context>
 <context>
@@ -3135,6 +3184,14 @@
     <message>
         <source>数据库文件无法读写。</source>
         <translation>数据库文件无法读写。</translation>
+    </message>
+    <message>
+        <source>蓝牙设备</source>
+        <translation>蓝牙设备</translation>
+    </message>
+    <message>
+        <source>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</source>
+        <translation>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</translation>
     </message>
 </context>
 <context>

@@ -118,33 +118,36 @@ bool ArvelCollection::setChannelFunction(const QList<Struct_Channel> &channels, 
 
 bool ArvelCollection::setChannelCodes(const QList<Struct_Channel> &channels,
                                       const std::function<int(const Struct_Channel &)> &codeOf,
-                                      int reg, int codeRegisters)
+                                      int reg, int codeRegisters, int bits)
 {
     QByteArray codes;
     if (!getChannelFunction(codes, reg, codeRegisters))
         return false;
-    const int maxChannel = codes.size() * 4;
+    const int perByte = 8 / bits;
+    const int mask = (1 << bits) - 1;
+    const int maxChannel = codes.size() * perByte;
     for (const Struct_Channel &c : channels) {
         if (c.channel < 1 || c.channel > maxChannel)
             continue;
         const int code = codeOf(c);
-        if (code < 0 || code > 3)
+        if (code < 0 || code > mask)
             continue;
-        const int byte = (c.channel - 1) / 4;
-        const int shift = 2 * ((c.channel - 1) % 4);
+        const int byte = (c.channel - 1) / perByte;
+        const int shift = bits * ((c.channel - 1) % perByte);
         quint8 value = quint8(codes[byte]);
-        value = quint8((value & ~(0x3 << shift)) | (code << shift));
+        value = quint8((value & ~(mask << shift)) | (code << shift));
         codes[byte] = char(value);
     }
     return writeRegisters(reg, QString::fromLatin1(codes.toHex()).toUpper());
 }
 
-int ArvelCollection::channelCode(const QByteArray &codes, int channel)
+int ArvelCollection::channelCode(const QByteArray &codes, int channel, int bits)
 {
-    const int byte = (channel - 1) / 4;
+    const int perByte = 8 / bits;
+    const int byte = (channel - 1) / perByte;
     if (channel < 1 || byte >= codes.size())
         return -1;
-    return (quint8(codes[byte]) >> (2 * ((channel - 1) % 4))) & 0x3;
+    return (quint8(codes[byte]) >> (bits * ((channel - 1) % perByte))) & ((1 << bits) - 1);
 }
 
 QStringList ArvelCollection::functionNames(const QByteArray &codes, int count, const QStringList &names)
@@ -169,8 +172,8 @@ bool ArvelCollection::getFunctionNames(QStringList &names)
     const int count = GetChannelCount();
     QStringList list;
     for (int n = 1; n <= count; ++n) {
-        // Each channel by the codes of its own type; 3 reads as 2.
-        const int code = qBound(0, channelCode(codes, n), 2);
+        // Each channel by the codes of its own type; 3 (and above) reads as 2.
+        const int code = qBound(0, channelCode(codes, n, model.codeBits), 2);
         list << model.codeNamesOf(GetTypeList(n).value(0)).value(code);
     }
     names = list;
@@ -182,7 +185,29 @@ bool ArvelCollection::setFunctions(const QList<Struct_Channel> &channels)
     return setChannelCodes(channels, [this](const Struct_Channel &c) {
         const int code = model.codeNamesOf(GetTypeList(c.channel).value(0)).indexOf(c.Range);
         return code >= 0 ? code : model.otherFunctionCode;
-    }, model.codeRegister, model.codeRegisters);
+    }, model.codeRegister, model.codeRegisters, model.codeBits);
+}
+
+// ---- Wiring codes ----------------------------------------------------------------------
+
+bool ArvelCollection::getWire(QStringList &wires, int reg, int codeRegisters)
+{
+    // The wiring codes have the layout of the function codes: the same read.
+    QByteArray codes;
+    if (!getChannelFunction(codes, reg, codeRegisters))
+        return false;
+    wires = functionNames(codes, GetChannelCount(), {Wire::Two, Wire::Three, Wire::Four});
+    return true;
+}
+
+bool ArvelCollection::setWire(const QList<Struct_Channel> &channels, int reg, int codeRegisters)
+{
+    // Written like the function codes (read, change the listed channels'
+    // pairs, write every byte back), keyed by the wiring: "二线制" 0,
+    // "三线制" 1, "四线制" 2; another text leaves its pair as read.
+    return setChannelCodes(channels, [](const Struct_Channel &c) {
+        return c.Wire == Wire::Two ? 0 : c.Wire == Wire::Three ? 1 : c.Wire == Wire::Four ? 2 : -1;
+    }, reg, codeRegisters);
 }
 
 // ---- Module function ------------------------------------------------------------------

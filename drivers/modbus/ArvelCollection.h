@@ -45,8 +45,8 @@ protected:
     bool setChannelState64(const QList<Struct_Channel> &channels);
 
     // ---- Function codes: 2 bits per channel, four channels per byte, lowest
-    // channel in the lowest bits. codeRegisters 4 (0x000B, 32 channels) or 8
-    // (0x0021, 64 channels).
+    // channel in the lowest bits (or, bits 8, a byte a channel). codeRegisters
+    // 4 (0x000B, 32 channels) or 8 (0x0021, 64 channels).
     bool getChannelFunction(QByteArray &codes, int reg = Arvel::RegFunctionCodes,
                             int codeRegisters = 4);
     // Read-modify-write: function name0 -> 0, name1 -> 1, anything else -> 2.
@@ -58,8 +58,9 @@ protected:
     // are skipped; every other code and byte goes back as it was read.
     bool setChannelCodes(const QList<Struct_Channel> &channels,
                          const std::function<int(const Struct_Channel &)> &codeOf, int reg,
-                         int codeRegisters);
-    static int channelCode(const QByteArray &codes, int channel);
+                         int codeRegisters, int bits = 2);
+    // The code of a channel; -1 beyond the code bytes.
+    static int channelCode(const QByteArray &codes, int channel, int bits = 2);
     // One name per channel 1..count: names[code], code 3 reads as names[2].
     static QStringList functionNames(const QByteArray &codes, int count, const QStringList &names);
     // The row's codes (codeRegister, the code names of each channel's type):
@@ -68,6 +69,13 @@ protected:
     // names (else the row's otherFunctionCode).
     bool getFunctionNames(QStringList &names);
     bool setFunctions(const QList<Struct_Channel> &channels);
+
+    // ---- Wiring codes, laid out as 2-bit function codes from `reg`: 0
+    // "二线制", 1 "三线制", 2 (and 3) "四线制". One wiring per channel
+    // 1..GetChannelCount(); the write changes the listed channels' pairs and
+    // puts every other bit back as read.
+    bool getWire(QStringList &wires, int reg, int codeRegisters);
+    bool setWire(const QList<Struct_Channel> &channels, int reg, int codeRegisters);
 
     // ---- One function for the whole module: a 16-bit code in 0x000B
     // (1 "Other", 2 "T(R)", 3 "R(T)"; read back, any other value is "R(T)").

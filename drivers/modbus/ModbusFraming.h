@@ -26,8 +26,16 @@ enum class ReplyLength {
     ByteCount,     // address, function, byte count b, b data bytes: 3 + b
                    // (reads; these collectors' answer to a function-10 write)
     RequestEcho,   // the whole function-10 request echoed: 7 + its byte count
-    Fixed          // a fixed number of bytes (06 acknowledgement: 6; block reads)
+    Fixed,         // a fixed number of bytes (06 acknowledgement: 6; block reads)
+    DeviceIdentification   // Read Device Identification (2B, MEI type 0E): eight header
+                           // bytes, then as many objects - id, length, value - as the
+                           // last of them counts
 };
+
+// The longest body a Modbus frame carries: the unit address and a PDU of
+// at most 253 bytes (RTU: 256 bytes with address and CRC; Modbus TCP: the
+// same behind its header). A length beyond it is no reply.
+constexpr int MaxBodyBytes = 254;
 
 struct ReplyRule
 {
@@ -44,6 +52,10 @@ class ReplyForm
 public:
     ReplyForm &fromUnit(int unit);            // -1: any unit (the address probe)
     ReplyForm &accept(quint8 function, ReplyLength length, int bytes = 0);
+    // Besides the rules above: a body of exactly `bytes` bytes with any
+    // function code but an exception - a frame whose header bytes carry
+    // nothing to check (a data frame sent in answer to a trigger).
+    ReplyForm &acceptAnyFunction(int bytes);
 
     int unit() const { return m_unit; }
     // The body length the first bytes of a body announce: 0 while too few
@@ -54,6 +66,7 @@ private:
     int m_unit = -1;
     std::array<ReplyRule, 4> m_rules{};
     int m_count = 0;
+    int m_anyFunctionBytes = 0;   // 0: only the functions of the rules
 };
 
 class Framing

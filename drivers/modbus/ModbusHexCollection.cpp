@@ -122,17 +122,42 @@ bool ModbusHexCollection::Open(QString link, QString address, QString baudOrPort
         return false;
     }
 
+    if (!afterAddress(result)) {
+        emit Close_signals();
+        return false;
+    }
+    const Options::Identification &id = options.identification;
+    const bool identifies = !id.vendor.isEmpty();
+    if (identifies && id.beforeIdentity && !identificationStep(result))
+        return false;
     if (!identify(result)) {
         result = QStringLiteral("ID Error");
         emit Close_signals();
         return false;
     }
+    if (identifies && !id.beforeIdentity && !identificationStep(result))
+        return false;
     return IsOpen();
+}
+
+bool ModbusHexCollection::identificationStep(QString &result)
+{
+    QString revision;
+    if (getIdentification(revision))
+        return true;
+    result = options.identification.failure;
+    emit Close_signals();
+    return false;
 }
 
 bool ModbusHexCollection::identify(QString &result)
 {
     return checkSerial(result);
+}
+
+bool ModbusHexCollection::afterAddress(QString &)
+{
+    return true;
 }
 
 bool ModbusHexCollection::Close()
@@ -166,29 +191,54 @@ Modbus::ReplyForm ModbusHexCollection::replyForm() const
         .accept(0x10, map.writeEcho == ModbusRegisterMap::WriteEcho::WholeRequest
                           ? ReplyLength::RequestEcho : ReplyLength::ByteCount)
         .accept(0x06, ReplyLength::Fixed, 6);
+    if (!options.identification.vendor.isEmpty())
+        form.accept(0x2B, ReplyLength::DeviceIdentification);
+    return form;
+}
+
+Modbus::ReplyForm ModbusHexCollection::replyFormFor(const QString &request, int expectedChars) const
+{
+    using Modbus::ReplyLength;
+    Modbus::ReplyForm form = replyForm();
+    const int bodyBytes = (expectedChars - replyChars(0)) / 2;
+    const QString function = request.mid(2, 2);
+    if (function == QLatin1String("06")) {
+        form.accept(0x06, ReplyLength::Fixed, bodyBytes);
+    } else if (function == QLatin1String("10")) {
+        // The whole request answers it, or the byte count and the data: the
+        // two differ in length by the four bytes of register and count.
+        form.accept(0x10, bodyBytes == request.size() / 2 ? ReplyLength::RequestEcho
+                                                          : ReplyLength::ByteCount);
+    }
     return form;
 }
 
 bool ModbusHexCollection::ReadData(QString &reply)
 {
-    return readText(framing(), reply);
+    return readText(framing(), replyForm(), reply);
+}
+
+bool ModbusHexCollection::readReply(const Modbus::ReplyForm &form, QString &reply)
+{
+    return readText(framing(), form, reply);
 }
 
 bool ModbusHexCollection::ReadDataRTU(QString &reply)
 {
-    return readText(rtuFraming, reply);
+    return readText(rtuFraming, replyForm(), reply);
 }
 
 bool ModbusHexCollection::ReadDataTCP(QString &reply)
 {
-    return readText(tcpFraming, reply);
+    return readText(tcpFraming, replyForm(), reply);
 }
 
-bool ModbusHexCollection::readText(const Modbus::Framing &f, QString &reply)
+bool ModbusHexCollection::readText(const Modbus::Framing &f, const Modbus::ReplyForm &form,
+                                   QString &reply)
 {
     QByteArray frame;
     QByteArray body;
-    if (!readFrame(f, replyForm(), options.replyPolls, options.replyPollMs, frame, body))
+    if (!readFrame(f, form, options.replyPolls, options.replyPollMs, frame, body))
         return false;
     reply = finishReply(options.crcInReply ? body + frame.right(f.trailerBytes()) : body);
     return true;
@@ -209,6 +259,7 @@ bool ModbusHexCollection::readFrame(const Modbus::Framing &f, const Modbus::Repl
             break; // more than the one frame: which of them answers is unknown
 
         ClearReadBuffer();
+        heardNothing = false;
         switch (f.check(buffer, form, body)) {
         case Modbus::Framing::Check::Good:
             frame = buffer;
@@ -284,7 +335,9 @@ void ModbusHexCollection::drainLine()
 bool ModbusHexCollection::readFailed()
 {
     // What did arrive goes to the log, then away: it is no reply.
-    qDebug() << "读取失败：" << hexForLog(TakeReadBuffer());
+    const QByteArray received = TakeReadBuffer();
+    heardNothing = received.isEmpty();
+    qDebug() << "读取失败：" << hexForLog(received);
     markUnanswered();
     return false;
 }
@@ -427,7 +480,7 @@ bool ModbusHexCollection::exchange(const QString &request, int expectedChars, QS
                 return false;
         } else {
             QString text;
-            if (ReadData(text)) {
+            if (readReply(replyFormFor(request, expectedChars), text)) {
                 if (text.size() == expectedChars) {
                     const QString compared = text.left(text.size() - replyChars(0));
                     if (echo.isEmpty() || compared.compare(echo, Qt::CaseInsensitive) == 0) {
@@ -461,13 +514,19 @@ bool ModbusHexCollection::readRegisters(int reg, int count, QString &data, const
 
 bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex)
 {
+    return writeRegisters(reg, dataHex, map.writeEcho);
+}
+
+bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex,
+                                         ModbusRegisterMap::WriteEcho form)
+{
     if (reg < 0)
         return false;
     const QString request = writeRequest(reg, dataHex);
     const int count = dataHex.size() / 4;
     QString echo;
     int expected;
-    if (map.writeEcho == ModbusRegisterMap::WriteEcho::WholeRequest) {
+    if (form == ModbusRegisterMap::WriteEcho::WholeRequest) {
         echo = request;
         expected = replyChars(request.size());
     } else {
@@ -478,14 +537,28 @@ bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex)
     return exchange(request, expected, reply, writes(), echo);
 }
 
-bool ModbusHexCollection::writeRegister(int reg, const QString &data4, const TryPolicy &policy)
+bool ModbusHexCollection::writeRegister(int reg, const QString &data4, const TryPolicy &policy,
+                                        int ackBytes)
 {
-    if (reg < 0 || data4.size() != 4)
+    if (reg < 0 || data4.size() != 4 || ackBytes < 2)
         return false;
-    // A single-register write is answered by the request itself.
+    // A single-register write is answered by the request itself, unless the
+    // instrument has an acknowledgement of its own.
     const QString request = moduleAddress + QStringLiteral("06") + hex4(reg) + data4;
     QString reply;
-    return exchange(request, replyChars(12), reply, policy, request);
+    return exchange(request, replyChars(2 * ackBytes), reply, policy,
+                    ackBytes == 6 ? request : QString());
+}
+
+bool ModbusHexCollection::setSpeed(const QString &speed)
+{
+    if (map.speed < 0 || moduleAddress.isEmpty())
+        return false;
+    const int position = profile.speeds.indexOf(speed);
+    const int code = position < 0 ? 0 : profile.speeds.size() - position;
+    TryPolicy p;
+    p.tries = options.speedTries;
+    return writeRegister(map.speed, hex2(code >> 8) + hex2(code), p);
 }
 
 bool ModbusHexCollection::writeSetting(int reg, quint16 value)
@@ -517,8 +590,57 @@ bool ModbusHexCollection::checkSerial(QString &identity)
     return at < 0 || (at < identity.size() && identity.at(at) == options.identityLetter);
 }
 
+bool ModbusHexCollection::getIdentification(QString &revision)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    // Basic identification (code 01) from object 0: vendor name, product
+    // code, revision. The reader has taken the reply only once its object
+    // count and lengths added up to the frame; the objects are still read
+    // within it.
+    if (!WriteData(moduleAddress + QStringLiteral("2B0E0100")))
+        return false;
+    QString reply;
+    if (!ReadData(reply)) {
+        return false;
+    }
+    const QByteArray body = QByteArray::fromHex(reply.left(reply.size() - replyChars(0)).toLatin1());
+    constexpr int header = 8;
+    if (body.size() < header || quint8(body[1]) != 0x2B || quint8(body[header - 1]) != 3) {
+        qDebug() << "!LengthNum:" << textForLog(reply);
+        markUnanswered();
+        return false;
+    }
+    QStringList objects;
+    int at = header;
+    for (int k = 0; k < 3; ++k) {
+        const int length = at + 2 <= body.size() ? quint8(body[at + 1]) : -1;
+        if (length < 0 || at + 2 + length > body.size()) {
+            qDebug() << "!LengthNum:" << textForLog(reply);
+            markUnanswered();
+            return false;
+        }
+        objects << QString::fromUtf8(body.mid(at + 2, length));
+        at += 2 + length;
+    }
+    const Options::Identification &id = options.identification;
+    if (objects[0] != id.vendor) {
+        qDebug() << "Company = " << objects[0] << " " << textForLog(reply);
+        return false;
+    }
+    if (!id.products.contains(objects[1])) {
+        qDebug() << "Code = " << objects[1] << " " << textForLog(reply);
+        return false;
+    }
+    revision = objects[2];
+    return true;
+}
+
 bool ModbusHexCollection::getVersion(QString &version)
 {
+    if (!options.identification.vendor.isEmpty())
+        return getIdentification(version);
+
     QString data;
     if (!readRegisters(map.version, 1, data, once()))
         return false;
@@ -642,6 +764,8 @@ bool ModbusHexCollection::GetParameters(QString &serial, QString &version, QStri
     address = moduleAddress;
     if (moduleAddress.isEmpty())
         return false;
+    if (map.version < 0 && !map.fixedVersion.isEmpty())
+        version = map.fixedVersion;
     if (!checkSerial(serial))
         return false;
     // The settings the module keeps, in this order; the others stay as passed.
@@ -651,18 +775,39 @@ bool ModbusHexCollection::GetParameters(QString &serial, QString &version, QStri
         bool (ModbusHexCollection::*read)(QString &);
         QString *out;
     };
+    // The version comes from the device identification where the module has one.
+    const int versionSource = options.identification.vendor.isEmpty() ? map.version : 0;
     const Read reads[] = {
-        {map.version, &ModbusHexCollection::getVersion, &version},
+        {versionSource, &ModbusHexCollection::getVersion, &version},
         {map.baud, &ModbusHexCollection::getBaudRate, &baud},
         {map.ip, &ModbusHexCollection::getIP, &ip},
         {map.subnetMask, &ModbusHexCollection::getMask, &mask},
         {map.port, &ModbusHexCollection::getPort, &port},
         {map.filter, &ModbusHexCollection::getFiltering, &filter},
     };
-    for (const Read &r : reads)
-        if (r.reg >= 0 && !(this->*r.read)(*r.out))
+    for (const Read &r : reads) {
+        if (r.reg < 0)
+            continue;
+        if (options.settingReadPauseMs > 0)
+            Timing::sleepMs(options.settingReadPauseMs);
+        if (!(this->*r.read)(*r.out))
             return false;
+    }
     return true;
+}
+
+bool ModbusHexCollection::SetTime(QDateTime time)
+{
+    if (map.clock.reg < 0)
+        return Collection::SetTime(time);
+    // One byte a field: the year counts from 2000 and ends at 2255.
+    const QDate d = time.date();
+    const QTime t = time.time();
+    if (moduleAddress.isEmpty() || !time.isValid() || d.year() < 2000 || d.year() > 2000 + 255)
+        return false;
+    const QString data = hex2(d.year() - 2000) + hex2(d.month()) + hex2(d.day()) + hex2(t.hour())
+        + hex2(t.minute()) + hex2(t.second());
+    return writeRegisters(map.clock.reg, data, map.clock.echo);
 }
 
 bool ModbusHexCollection::SetParameters(QString address, QString baud, QString ip, QString mask,

@@ -29,7 +29,8 @@
 //      instrument has, with the register operations of the layers below.
 //
 // The base implements: Open (skeleton with the map's probe, the fallback to
-// Modbus TCP framing, identity check through identify()), Close, WriteData,
+// Modbus TCP framing, identity check through identify(), the device
+// identification where the row asks for one), Close, WriteData,
 // ReadData, every list operation from the row, GetParameters and
 // SetParameters from the map. A model overrides any of them where it
 // departs (identify() for an identity check of its own; a model letter in
@@ -114,6 +115,8 @@ public:
                        QString &ip, QString &mask, QString &port, QString &filter) override;
     bool SetParameters(QString address, QString baud, QString ip, QString mask, QString port,
                        QString filter, QString &message) override;
+    // The clock of the map (map.clock); a collector without one: true, nothing sent.
+    bool SetTime(QDateTime time) override;
 
     // ---- Framing ----------------------------------------------------------------
     // One reply of the Modbus reply form (replyForm()) in RTU / Modbus TCP
@@ -133,6 +136,10 @@ protected:
     // ---- Hooks ------------------------------------------------------------
     // Identity check that ends Open (default: checkSerial).
     virtual bool identify(QString &result);
+    // What a collector needs done once its address is known, before the
+    // identity check (default: nothing). false: Open fails with `result`
+    // as its result text and closes the link.
+    virtual bool afterAddress(QString &result);
     // Operator messages, translated in the concrete class's context, else in
     // the nearest base class's context that has the text.
     QString translated(const char *text) const;
@@ -169,6 +176,16 @@ protected:
     // functions 03 and 10 by their byte count (10: the whole request where
     // the map says so), 06 as its 6-byte acknowledgement.
     Modbus::ReplyForm replyForm() const;
+    // What the reply of one exchange must be: replyForm(), with the length
+    // the exchange expects (`expectedChars`) where the header cannot tell
+    // it - a single-register acknowledgement of the instrument's own length,
+    // a function-10 answer that is the whole request.
+    Modbus::ReplyForm replyFormFor(const QString &request, int expectedChars) const;
+    // One reply of the form in the framing Open chose (ReadData with that form).
+    bool readReply(const Modbus::ReplyForm &form, QString &reply);
+    // Whether the last failed read heard nothing at all (no byte came before
+    // its time ran out), as opposed to a reply that was bad or incomplete.
+    bool lastReadHeardNothing() const { return heardNothing; }
     // The framing Open chose.
     const Modbus::Framing &framing() const { return *currentFraming; }
     // Waits up to polls x pollMs for one frame of the form in the receive
@@ -203,16 +220,30 @@ protected:
     // Reads `count` registers from `reg`; data = the 4 x count data characters.
     bool readRegisters(int reg, int count, QString &data, const TryPolicy &policy);
     // Writes the data (4 hex characters per register) from `reg` with
-    // function 10, confirmed by its echo; options.writeTries tries without pause.
+    // function 10, confirmed by its echo in the map's form (or `echo`, for a
+    // collector that answers some writes one way and others the other);
+    // options.writeTries tries without pause.
     bool writeRegisters(int reg, const QString &dataHex);
+    bool writeRegisters(int reg, const QString &dataHex, ModbusRegisterMap::WriteEcho echo);
     // Writes one register with function 06 (data: its 4 hex characters as
-    // they travel), confirmed by the echo of the request.
-    bool writeRegister(int reg, const QString &data4, const TryPolicy &policy);
+    // they travel), confirmed by the echo of the request. An instrument that
+    // acknowledges with a body of its own length (ackBytes, not the 6 of the
+    // echo) is confirmed by that length alone.
+    bool writeRegister(int reg, const QString &data4, const TryPolicy &policy, int ackBytes = 6);
+    // The speed of the map (map.speed), options.speedTries tries.
+    bool setSpeed(const QString &speed);
 
     // ---- Device settings (register map) ------------------------------------------
     // The identity registers: the prefix (and the model letter) of the
     // options; the identity is given out even when refused.
     bool checkSerial(QString &identity);
+    // Modbus Read Device Identification (options.identification): one try;
+    // true when the reply holds exactly the three basic objects, the vendor
+    // and product the row accepts; the revision out. Logs "!LengthNum:"
+    // (object count or lengths), "Company = " or "Code = " with what came.
+    bool getIdentification(QString &revision);
+    // The version register, or the revision of the device identification
+    // where the row asks for one.
     bool getVersion(QString &version);
     bool getBaudRate(QString &baud);
     bool getFiltering(QString &filter);
@@ -244,7 +275,10 @@ protected:
 private:
     // RTU or Modbus TCP framing from now on (rtuMode follows).
     void useFraming(bool rtu);
-    bool readText(const Modbus::Framing &f, QString &reply);
+    // The device identification of Open: false with the row's failure word
+    // as the result, the link closed.
+    bool identificationStep(QString &result);
+    bool readText(const Modbus::Framing &f, const Modbus::ReplyForm &form, QString &reply);
     // A one-register setting in the map's write form.
     bool writeSetting(int reg, quint16 value);
     bool readFailed();   // logs and clears the receive buffer, marks the try unanswered; false
@@ -256,4 +290,5 @@ private:
     const Modbus::TcpFraming tcpFraming;
     const Modbus::Framing *currentFraming = &rtuFraming;
     qint64 unansweredSince = -1;       // Timing::nowMs() of the last unanswered try; -1: none
+    bool heardNothing = false;         // the last failed read timed out on an empty line
 };

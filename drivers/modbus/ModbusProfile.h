@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // Where a Modbus collector keeps its device settings, and how they are
 // written - the register map the shared operations of ModbusHexCollection
@@ -21,6 +22,13 @@ struct ModbusRegisterMap
     int port = -1;       // TCP port, 16-bit
     int filter = -1;     // index into the filter list
     int version = -1;    // firmware version: two bytes shown as four hex digits
+    // What GetParameters reports as the version of a collector that keeps
+    // no version register (version -1); empty: the version is left alone.
+    QString fixedVersion;
+    // Acquisition speed, one register written with function 06: the speed
+    // at position p of the row's speed list is code (size - p), so the
+    // first (fastest) has the highest; any other text is code 0. -1: none.
+    int speed = -1;
 
     // How a 16-bit setting (address, index, port) lies in its register:
     // least-significant byte first (these collectors) or big-endian.
@@ -37,6 +45,16 @@ struct ModbusRegisterMap
     // written (these collectors), or the whole request echoed.
     enum class WriteEcho { ByteCountAndData, WholeRequest };
     WriteEcho writeEcho = WriteEcho::ByteCountAndData;
+
+    // The device clock: three registers from `reg`, six bytes - year - 2000,
+    // month, day, hour, minute, second - written with function 10 and
+    // answered in the form `echo`. reg -1: no clock (SetTime sends nothing).
+    struct Clock
+    {
+        int reg = -1;
+        WriteEcho echo = WriteEcho::ByteCountAndData;
+    };
+    Clock clock;
 
     // The address probe of Open: one register read from `reg`, sent to unit
     // 00 and, when that gets no answer, to unit 01 (unless secondUnit is
@@ -81,6 +99,21 @@ struct ModbusOptions
     // pads a short serial number with zeros); false: the ten characters as
     // they come.
     bool identityEndsAtZero = false;
+    // Modbus Read Device Identification (function 2B, MEI type 0E, the
+    // basic objects), asked at Open where `vendor` is set: the reply must
+    // hold exactly three objects, the vendor name equal to `vendor` and a
+    // product code among `products`; the third, the revision, is the
+    // firmware version GetParameters reports (the version register is then
+    // not read). When it fails, Open ends with `failure` as its result.
+    // beforeIdentity: asked before the identity registers are read, else after.
+    struct Identification
+    {
+        QString vendor;
+        QStringList products;
+        QString failure;
+        bool beforeIdentity = false;
+    };
+    Identification identification;
     // Reply reader: polls x step (ms); the documented 300 x 10 ms.
     int replyPolls = 300;
     int replyPollMs = 10;
@@ -98,8 +131,13 @@ struct ModbusOptions
     int retriedReadPauseMs = 300;
     // 32-bit enable-mask read: tries without pause.
     int maskReadTries = 3;
-    // Pause after each successful write of SetParameters.
+    // Pause after each successful write of SetParameters, and after each
+    // read of GetParameters (0: none; some collectors need a rest between
+    // requests there).
     int settingPauseMs = 1000;
+    int settingReadPauseMs = 0;
+    // Tries of the speed write (map.speed), without pause.
+    int speedTries = 4;
     // Drain before the request that follows an unanswered try: the line
     // must have been quiet this long (counted from the failure or the last
     // byte received, whichever is later); never longer than drainMaxMs in all.

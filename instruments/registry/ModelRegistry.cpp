@@ -1,8 +1,11 @@
 #include "ModelRegistry.h"
 
 #include "ArvelModels.h"
+#include "FenwyV1Models.h"
 #include "FenwyV2Models.h"
+#include "GalmorModels.h"
 #include "PellorModels.h"
+#include "TransmitterModels.h"
 
 #include <QSettings>
 
@@ -72,7 +75,13 @@ Collection *createFromRows(const QString &model)
 {
     if (Collection *c = ArvelModels::create(model))
         return c;
+    if (Collection *c = FenwyV1Models::create(model))
+        return c;
+    if (Collection *c = GalmorModels::create(model))
+        return c;
     if (Collection *c = PellorModels::create(model))
+        return c;
+    if (Collection *c = TransmitterModels::create(model))
         return c;
     return FenwyV2Models::create(model);
 }

@@ -2,7 +2,7 @@
 // pure function (a table of record times), storing a project with its
 // samples on a real SQLite file (all or nothing), and the dialog offscreen,
 // its file question answered through the message seam, reading files the
-// simulator's fixture writer made.
+// simulator's fixture writer made and the fixtures of the Modbus collectors.
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +83,8 @@ private slots:
     void dialogFileOutcomes();
     void dialogSingleRecordTakesTheFieldsInterval();
     void dialogWithoutDriver();
+    void modbusCollectorFiles_data();
+    void modbusCollectorFiles();
 
 private:
     Struct_System *system(const QString &model);
@@ -383,6 +385,86 @@ void TstParametersImport::dialogWithoutDriver()
     click(d, "pushButton_Open");
     QCOMPARE(rec.texts(), QStringList{"该型号采集器的记录文件暂不能导入：Retired-Model"});
     QVERIFY(rec.fileAsks.isEmpty());
+}
+
+void TstParametersImport::modbusCollectorFiles_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");   // empty: the fixture itself
+    QTest::addColumn<QStringList>("channels"); // empty: the read fails
+    QTest::addColumn<QStringList>("firstValues");
+    QTest::addColumn<QString>("interval");
+    const QString fenwy = QStringLiteral("Fenwy-V1-record.csv");
+    const QString galmor = QStringLiteral("Galmor-record.csv");
+    QTest::newRow("Fenwy V1 fixture")
+        << "Fenwy-NTC-V1" << fenwy << QByteArray()
+        << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}
+        << QStringList{"1.250000E+01", "1.300000E+01", "1.002140E+04", "2.125000E+01", "2.150000E+01",
+                       "2.175000E+01", "2.200000E+01", "2.225000E+01"}
+        << "10";
+    QTest::newRow("Galmor fixture") << "Galmor" << galmor << QByteArray() << QStringList{"1", "2", "25"}
+                                    << QStringList{"2.150000E+01", "1.082500E+02", "1.250000E-02"} << "1";
+    // A line cut short in the middle of the file: nothing to store, never a
+    // record with a value moved onto another channel.
+    QTest::newRow("Fenwy V1, a short line")
+        << "Fenwy-RTD-V1" << fenwy
+        << QByteArray("Time,CH01,CH02,CH03,CH04,CH05,CH06,CH07,CH08\n"
+                      "2025-07-28 14:05:09,1,2,3,4,5,6,7,8\n"
+                      "2025-07-28 14:05:19,1,2,3,4,5,6,7\n"
+                      "2025-07-28 14:05:29,1,2,3,4,5,6,7,8\n")
+        << QStringList() << QStringList() << QString();
+    QTest::newRow("Galmor, a value that is no number")
+        << "Galmor" << galmor
+        << QByteArray("Time,CH01(℃),CH02(℃)\n2025-07-28 14:05:09,21.5,x\n")
+        << QStringList() << QStringList() << QString();
+}
+
+// The files the Modbus collectors record, read through their drivers by the dialog.
+void TstParametersImport::modbusCollectorFiles()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, channels);
+    QFETCH(QStringList, firstValues);
+    QFETCH(QString, interval);
+    QString path = qEnvironmentVariable("DAQ_SOURCE_DIR") + QStringLiteral("/tests/drivers/fixtures/") + file;
+    if (!content.isEmpty()) {
+        path = m_Files.filePath(QStringLiteral("broken-") + file);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+
+    DatabaseFixture db;
+    QVERIFY(db.isReady());
+    MessageSeamRecorder rec;
+    ParametersImport d;
+    d.SetSystem(system(model));
+    rec.queueFile(path);
+    click(d, "pushButton_Open");
+    if (channels.isEmpty()) {
+        QCOMPARE(rec.texts(), QStringList{"采集数据不匹配，读取失败！"});
+        QVERIFY(!child<QPushButton>(d, "pushButton_Save")->isEnabled());
+        return;
+    }
+    QCOMPARE(rec.texts(), QStringList{"数据读取成功！"});
+    QCOMPARE(d.Rows()->Values(0), firstValues);
+    QCOMPARE(child<QLineEdit>(d, "lineEdit_Interval")->text(), interval);
+
+    click(d, "pushButton_Save");
+    QCOMPARE(rec.texts().last(), QString("数据保存成功！"));
+    Tool::Struct_Parameters project;
+    QVERIFY(Tool::getParameters(project, "imported"));
+    QCOMPARE(project.Channel, channels);
+    QCOMPARE(project.Model, QStringList{model});
+    QCOMPARE(project.StartTime, QString("2025-07-28 14:05:09"));
+    QList<Tool::Struct_ParametersData> rows;
+    QVERIFY(Tool::getParametersData(rows, "imported"));
+    QCOMPARE(rows.size(), d.Rows()->rowCount());
+    QCOMPARE(rows.first().values, firstValues);
 }
 
 QTEST_MAIN(TstParametersImport)

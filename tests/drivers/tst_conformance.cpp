@@ -8,11 +8,14 @@
 // Adding a model of an existing family is its profile row, its simulator
 // row and a row here; the model's real differences get tests of their own.
 #include "ArvelModels.h"
+#include "FenwyV1Models.h"
+#include "GalmorModels.h"
 #include "DriverRig.h"
 #include "ModbusHexCollection.h"
 #include "ModelRegistry.h"
 #include "PellorModels.h"
 #include "StoredWords.h"
+#include "TransmitterModels.h"
 
 namespace {
 
@@ -25,6 +28,13 @@ struct ConformanceRow
     // The module keeps one function for all channels: the configuration
     // written uses one function, not one per channel.
     bool oneFunction;
+    // ... and one wiring for all: the first its type offers.
+    bool oneWiring = false;
+    // Channels the configuration covers: 1..lastChannel (0: all).
+    int lastChannel = 0;
+    // A scan delivers every enabled channel (the trigger's data frame): it
+    // lists them all, not a choice of them.
+    bool scansEnabled = false;
 };
 
 const ConformanceRow kRows[] = {
@@ -46,6 +56,21 @@ const ConformanceRow kRows[] = {
     {"PellorC", false},
     {"PellorE", false},
     {"PellorD", false},
+    {"PellorJ", false},
+    {"SovikA", false},
+    {"SovikC", false},
+    {"SovikB", false},
+    {"SovikD", false},
+    {"Dovrel-NTC", false},
+    {"Dovrel-RTD", false},
+    {"Fenwy-NTC-V1", true, true},
+    {"Fenwy-NTC-V1.1", true, true},
+    {"Fenwy-RTD-V1", true, true},
+    {"Fenwy-PCR", true, true},
+    {"Fenwy-TC-V1", true, true},
+    // Two-wire (a channel 1-12 wired otherwise takes n + 12), channels
+    // 1-24 so that the units stay two.
+    {"Galmor", false, true, 24, true},
 };
 
 const ConformanceRow *conformanceRow(const QString &model)
@@ -83,18 +108,21 @@ const SimBlock *blockOf(const SimModel &model, int channel, const QString &unit)
 // Every channel of the model, described with the model's own lists: the
 // first type offered on it, and function, wiring and unit rotating through
 // what that type offers (one function for all when the module keeps one).
-QList<Struct_Channel> configuration(Collection &dev, bool oneFunction)
+QList<Struct_Channel> configuration(Collection &dev, const ConformanceRow &row)
 {
     QList<Struct_Channel> list;
     const QStringList numbers = dev.GetChannelList();
     for (int k = 0; k < numbers.size(); ++k) {
         const int n = numbers[k].toInt();
+        if (row.lastChannel > 0 && n > row.lastChannel)
+            break;
         const QString type = dev.GetTypeList(n).value(0);
         const QStringList ranges = dev.GetRangeList(type);
         const QStringList wires = dev.GetWireList(type);
         const QStringList units = dev.GetUnitList(type);
-        const QString range = oneFunction ? ranges.value(ranges.size() - 1) : ranges.value(k % ranges.size());
-        list << makeChannel(n, type, range, wires.value(k % wires.size()), units.value(k % units.size()));
+        const QString range = row.oneFunction ? ranges.value(ranges.size() - 1) : ranges.value(k % ranges.size());
+        const QString wire = row.oneWiring ? wires.value(0) : wires.value(k % wires.size());
+        list << makeChannel(n, type, range, wire, units.value(k % units.size()));
     }
     return list;
 }
@@ -113,10 +141,28 @@ private slots:
 
 void TstConformance::everyRowHasAConformanceRow()
 {
+    QList<const ModbusProfile *> profiles;
     for (const ArvelModel &row : ArvelModels::rows())
-        QVERIFY2(conformanceRow(row.models.value(0)), qPrintable(row.models.value(0)));
+        profiles << &row;
+    for (const FenwyV1Model &row : FenwyV1Models::rows())
+        profiles << &row;
+    for (const GalmorModel &row : GalmorModels::rows())
+        profiles << &row;
     for (const ModuleModel &row : PellorModels::rows())
-        QVERIFY2(conformanceRow(row.models.value(0)), qPrintable(row.models.value(0)));
+        profiles << &row;
+    for (const ModuleModel &row : TransmitterModels::rows())
+        profiles << &row;
+    for (const ModbusProfile *row : qAsConst(profiles)) {
+        const QString model = row->models.value(0);
+        QVERIFY2(conformanceRow(model), qPrintable(model));
+        // The settings the device page lets the operator edit are exactly
+        // those the map writes: an editable one without a register would
+        // be dropped without a word.
+        const ModbusRegisterMap &m = row->map;
+        const QList<bool> kept{m.address >= 0, m.baud >= 0, m.ip >= 0, m.subnetMask >= 0, m.port >= 0,
+                               m.filter >= 0};
+        QVERIFY2(row->parameterMask == kept, qPrintable(model));
+    }
 }
 
 void TstConformance::contract_data()
@@ -157,7 +203,7 @@ void TstConformance::contract()
     // model does not keep stay as passed.
     const ModbusRegisterMap &map = driver->getProfile().map;
     const QString passed = QStringLiteral("as passed");
-    QString serial, version, address, baud, ip = passed, mask = passed, port = passed, filter;
+    QString serial, version, address, baud, ip = passed, mask = passed, port = passed, filter = passed;
     QVERIFY(rig.dev->GetParameters(serial, version, address, baud, ip, mask, port, filter));
     QCOMPARE(serial, identity);
     QCOMPARE(address, QString("01"));
@@ -166,15 +212,23 @@ void TstConformance::contract()
     QCOMPARE(ip, map.ip < 0 ? passed : QString("192.168.1.100"));
     QCOMPARE(mask, map.subnetMask < 0 ? passed : QString("255.255.255.0"));
     QCOMPARE(port, map.port < 0 ? passed : QString("502"));
-    QCOMPARE(filter, QString("0"));
+    QCOMPARE(filter, map.filter < 0 ? passed : QString("0"));
     const QList<bool> editable = rig.dev->GetParameterMask();
     QCOMPARE(editable.value(2), map.ip >= 0);
     QCOMPARE(editable.value(3), map.subnetMask >= 0);
     QCOMPARE(editable.value(4), map.port >= 0);
-    QCOMPARE(version, QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper());
+    // The firmware version: the register's two bytes, the fixed text of a
+    // collector without one, or the revision of the device identification
+    // where the model answers one.
+    if (!driver->getProfile().options.identification.vendor.isEmpty())
+        QCOMPARE(version, QString::fromLatin1(rig.sim.model().identification.revision));
+    else
+        QCOMPARE(version, map.version >= 0
+                              ? QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper()
+                              : map.fixedVersion);
 
     // A configuration written reads back as written.
-    const QList<Struct_Channel> written = configuration(*rig.dev, conformance->oneFunction);
+    const QList<Struct_Channel> written = configuration(*rig.dev, *conformance);
     QString message = QStringLiteral("kept");
     QVERIFY2(rig.dev->SetChannels(written, message), qPrintable(message));
     QCOMPARE(message, QString("kept"));
@@ -199,7 +253,7 @@ void TstConformance::contract()
             SimModels::setReading(regs, block, n, 1000.0 * (b + 1) + n + 0.25);
     }
     QList<Struct_Channel> active;
-    for (int k = written.size() - 1; k >= 0; k -= 3)
+    for (int k = written.size() - 1; k >= 0; k -= conformance->scansEnabled ? 1 : 3)
         active << written[k];
     const QStringList speeds = rig.dev->GetSpeedList();
     QVERIFY(rig.dev->SetCollect(speeds.value(speeds.size() - 1), 1.0, active));

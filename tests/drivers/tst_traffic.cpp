@@ -153,7 +153,10 @@ public:
             ok = dev_.RequestData();
             if (lines_text_)
                 awaitUnanswered("DATA:OFFS?");
-            step(QStringLiteral("RequestData"), yes(ok));
+            // A Modbus trigger waits for no answer: what it sent may not have
+            // reached the simulator's log yet, so it is listed with the read
+            // that follows.
+            step(QStringLiteral("RequestData"), yes(ok), lines_text_);
             values.clear();
             ok = dev_.ReadOneScan(values);
             step(QStringLiteral("ReadOneScan"), yes(ok) + QLatin1Char(' ') + valuesText(values));
@@ -226,12 +229,14 @@ private:
         }
     }
 
-    void step(const QString &name, const QString &answer)
+    void step(const QString &name, const QString &answer, bool listRequests = true)
     {
         lines_ << QStringLiteral("> ") + name;
-        for (const QByteArray &r : sim_.requests())
-            lines_ << requestText(r, lines_text_);
-        sim_.clearRequests();
+        if (listRequests) {
+            for (const QByteArray &r : sim_.requests())
+                lines_ << requestText(r, lines_text_);
+            sim_.clearRequests();
+        }
         lines_ << QStringLiteral("= ") + answer;
     }
 

@@ -372,8 +372,9 @@ void TstToolComm::serialRemovedAdapterMarksClosed()
 
 void TstToolComm::bluetoothLinkStaysClosed()
 {
-    // No Bluetooth LE platform layer on this machine: nothing is found, the
-    // open leaves the transport closed, and a write goes nowhere.
+    // The Qt Bluetooth layer on a machine without an adapter: the search
+    // finds nothing but the device opened last, and that does not open.
+    QFile::remove(QStringLiteral("BLE.ini"));
     Transport t;
     QVERIFY(t.comm->BleSearch().isEmpty());
     t.open("蓝牙", "OV-1234", 0);
@@ -381,6 +382,8 @@ void TstToolComm::bluetoothLinkStaysClosed()
     t.sync();
     QVERIFY(!t.comm->IsConnected());
     QCOMPARE(t.comm->GetCommType(), int(ToolComm::LinkNone));
+    QCOMPARE(t.comm->BleSearch(), QStringList{QStringLiteral("OV-1234")});
+    QFile::remove(QStringLiteral("BLE.ini"));
 }
 
 void TstToolComm::ownerDrivesItsTransportThread()

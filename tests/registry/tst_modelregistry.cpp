@@ -2,10 +2,13 @@
 // driver it creates, the two model lists and the legacy aliases in
 // "config.ini". Runs in its own scratch working directory.
 #include "ArvelCollection.h"
+#include "CollectionFenwy_All_V1.h"
+#include "CollectionGalmor.h"
 #include "Collection.h"
 #include "CollectionFenwy_V2.h"
 #include "ModelRegistry.h"
 #include "PellorModels.h"
+#include "TransmitterModels.h"
 
 #include <QFile>
 #include <QSettings>
@@ -58,8 +61,11 @@ void TstModelRegistry::everyModelText_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("driver");   // empty: not available (null)
     QTest::addColumn<int>("channels");
+    // The class whose behaviour it has, where it shares its meta-object
+    // (translation context) with its family's layer.
+    QTest::addColumn<QString>("behaviour");
 
-    struct Row { const char *model; const char *driver; int channels; };
+    struct Row { const char *model; const char *driver; int channels; const char *behaviour = ""; };
     const Row rows[] = {
         // The default list.
         {"Arvel", "CollectionArvel_NTC_16CH", 16},
@@ -82,41 +88,73 @@ void TstModelRegistry::everyModelText_data()
         {"PellorF-P", "CollectionPellorF", 2},
         {"PellorG-P", "CollectionPellorG", 4},
         {"PellorH-P", "CollectionPellorH", 8},
+        {"Galmor", "CollectionGalmor", 26},
+        {"Fenwy-NTC-V1", "CollectionFenwy_All_V1", 16, "CollectionFenwy_NTC_V1"},
+        {"Fenwy-NTC-V1.1", "CollectionFenwy_All_V1", 16, "CollectionFenwy_NTC_V1_1"},
+        {"Fenwy-RTD-V1", "CollectionFenwy_All_V1", 16, "CollectionFenwy_RTD_V1"},
+        {"Fenwy-TC-V1", "CollectionFenwy_All_V1", 16, "CollectionFenwy_TC_V1"},
+        {"Fenwy-PCR", "CollectionFenwy_All_V1", 16, "CollectionFenwy_PCR_V1"},
+        {"PellorJ", "CollectionPellorJ", 4},
+        {"SovikA", "CollectionSovikA", 1},
+        {"SovikC", "CollectionSovikC", 4},
+        {"SovikB", "CollectionSovikB", 1},
+        {"SovikD", "CollectionSovikD", 4},
+        {"Dovrel-NTC", "CollectionDovrel_NTC", 1},
+        {"Dovrel-RTD", "CollectionDovrel_RTD", 1},
         // Families whose drivers come later: not available yet.
-        {"PellorJ", "", 0}, {"SovikA", "", 0}, {"SovikC", "", 0}, {"SovikB", "", 0},
-        {"SovikD", "", 0}, {"Galmor", "", 0}, {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
-        {"Jorvel Plus", "", 0}, {"Kesmo", "", 0}, {"Fenwy-NTC-V1", "", 0},
-        {"Fenwy-NTC-V1.1", "", 0}, {"Fenwy-RTD-V1", "", 0}, {"Fenwy-TC-V1", "", 0},
-        {"Fenwy-PCR", "", 0},
+        {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
+        {"Jorvel Plus", "", 0}, {"Kesmo", "", 0},
         // The Fenwy V2 models share their core's meta-object (their types:
         // fenwyV2ModelsByType).
         {"Fenwy-NTC-V2", "CollectionFenwy_All_V2", 8}, {"Fenwy-RTD-V2", "CollectionFenwy_All_V2", 8},
         {"Fenwy-TC-V2", "CollectionFenwy_All_V2", 69}, {"Fenwy-VS", "CollectionFenwy_All_V2", 69},
         {"Fenwy-HT", "CollectionFenwy_All_V2", 19}, {"Fenwy-HT-8P", "CollectionFenwy_All_V2", 16},
-        {"Lurren", "", 0}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0}, {"Dovrel-NTC", "", 0},
-        {"Dovrel-RTD", "", 0},
+        {"Lurren", "", 0}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0},
         // Names older releases stored.
         {"Arvel-NTC", "CollectionArvel_NTC_16CH", 16},
         {"Arvel-32CH", "CollectionArvel_NTC_32CH", 32},
         {"Brenik", "CollectionArvel_NTC_16CH", 16},   // not a Brenik driver
         {"Brenik-NTC-32CH", "CollectionBrenik_NTC_32CH", 32},
         {"Brenik-RTD-32CH", "CollectionBrenik_RTD_32CH", 32},
-        {"Jorvel", "", 0}, {"Mavik", "", 0}, {"Hestra", "", 0}, {"Fenwy-NTC", "", 0},
-        {"Fenwy-RTD", "", 0}, {"Fenwy-TC", "", 0}, {"Dovrel", "", 0},
+        {"Jorvel", "", 0}, {"Mavik", "", 0}, {"Hestra", "", 0}, {"Dovrel", "CollectionDovrel_NTC", 1},
+        // Through the alias "-V1" that their first use stores.
+        {"Fenwy-NTC", "CollectionFenwy_All_V1", 16, "CollectionFenwy_NTC_V1"},
+        {"Fenwy-RTD", "CollectionFenwy_All_V1", 16, "CollectionFenwy_RTD_V1"},
+        {"Fenwy-TC", "CollectionFenwy_All_V1", 16, "CollectionFenwy_TC_V1"},
         // Texts that are not in the table.
         {"arvel", "", 0}, {"Arvel ", "", 0}, {" Arvel", "", 0}, {"ARVEL-TC", "", 0},
         {"", "", 0}, {"Unknown", "", 0},
     };
     for (const Row &r : rows)
         QTest::newRow(r.model[0] ? r.model : "(empty)")
-            << QString::fromUtf8(r.model) << QString::fromLatin1(r.driver) << r.channels;
+            << QString::fromUtf8(r.model) << QString::fromLatin1(r.driver) << r.channels
+            << QString::fromLatin1(r.behaviour);
 }
+
+namespace {
+// The class of a driver without a meta-object of its own.
+QString behaviourOf(Collection *c)
+{
+    if (dynamic_cast<CollectionFenwy_NTC_V1 *>(c))
+        return QStringLiteral("CollectionFenwy_NTC_V1");
+    if (dynamic_cast<CollectionFenwy_NTC_V1_1 *>(c))
+        return QStringLiteral("CollectionFenwy_NTC_V1_1");
+    if (dynamic_cast<CollectionFenwy_RTD_V1 *>(c))
+        return QStringLiteral("CollectionFenwy_RTD_V1");
+    if (dynamic_cast<CollectionFenwy_TC_V1 *>(c))
+        return QStringLiteral("CollectionFenwy_TC_V1");
+    if (dynamic_cast<CollectionFenwy_PCR_V1 *>(c))
+        return QStringLiteral("CollectionFenwy_PCR_V1");
+    return QString();
+}
+} // namespace
 
 void TstModelRegistry::everyModelText()
 {
     QFETCH(QString, model);
     QFETCH(QString, driver);
     QFETCH(int, channels);
+    QFETCH(QString, behaviour);
     std::unique_ptr<Collection> c(CreateCollection(model));
     if (driver.isEmpty()) {
         QVERIFY(!c);
@@ -124,6 +162,8 @@ void TstModelRegistry::everyModelText()
     }
     QVERIFY(c);
     QCOMPARE(QString::fromLatin1(c->metaObject()->className()), driver);
+    if (!behaviour.isEmpty())
+        QCOMPARE(behaviourOf(c.get()), behaviour);
     QCOMPARE(c->GetChannelCount(), channels);
     QVERIFY(!c->IsOpen());   // creating sends nothing and opens nothing
 }
@@ -145,12 +185,30 @@ void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
         rows << &row;
     for (const ModuleModel &row : PellorModels::rows())
         rows << &row;
+    for (const ModuleModel &row : TransmitterModels::rows())
+        rows << &row;
     for (const ArvelModel *row : qAsConst(rows)) {
         for (const QString &model : row->models) {
             std::unique_ptr<Collection> c(CreateCollection(model));
             auto *driver = qobject_cast<ArvelCollection *>(c.get());
             QVERIFY2(driver, qPrintable(model));
             QVERIFY2(&driver->getModel() == row, qPrintable(model));
+        }
+    }
+    for (const FenwyV1Model &row : FenwyV1Models::rows()) {
+        for (const QString &model : row.models) {
+            std::unique_ptr<Collection> c(CreateCollection(model));
+            auto *driver = qobject_cast<CollectionFenwy_All_V1 *>(c.get());
+            QVERIFY2(driver, qPrintable(model));
+            QVERIFY2(&driver->getModel() == &row, qPrintable(model));
+        }
+    }
+    for (const GalmorModel &row : GalmorModels::rows()) {
+        for (const QString &model : row.models) {
+            std::unique_ptr<Collection> c(CreateCollection(model));
+            auto *driver = qobject_cast<CollectionGalmor *>(c.get());
+            QVERIFY2(driver, qPrintable(model));
+            QVERIFY2(&driver->getProfile() == &row, qPrintable(model));
         }
     }
 }
@@ -173,8 +231,8 @@ void TstModelRegistry::fenwyV2ModelsByType_data()
         {"Fenwy-RTD", "Fenwy-RTD", "CollectionFenwy_RTD_V2"},
         // ... or the V2 text; by default it stands for the V1 collector.
         {"Fenwy-NTC", "Fenwy-NTC-V2", "CollectionFenwy_NTC_V2"},
-        {"Fenwy-NTC", "", ""},
-        {"Fenwy-RTD", "", ""},
+        {"Fenwy-NTC", "", "CollectionFenwy_All_V1"},
+        {"Fenwy-RTD", "", "CollectionFenwy_All_V1"},
     };
     for (const auto &r : rows)
         QTest::addRow("%s -> %s", r[0], r[1][0] ? r[1] : "(no entry)")
@@ -194,6 +252,11 @@ void TstModelRegistry::fenwyV2ModelsByType()
         return;
     }
     QVERIFY(c);
+    if (type == QLatin1String("CollectionFenwy_All_V1")) {
+        QVERIFY(dynamic_cast<CollectionFenwy_All_V1 *>(c.get()));
+        QCOMPARE(configValue("Name/" + model).toString(), model + "-V1");
+        return;
+    }
     const QHash<QString, bool> is{
         {"CollectionFenwy_NTC_V2", bool(dynamic_cast<CollectionFenwy_NTC_V2 *>(c.get()))},
         {"CollectionFenwy_RTD_V2", bool(dynamic_cast<CollectionFenwy_RTD_V2 *>(c.get()))},
@@ -283,17 +346,15 @@ void TstModelRegistry::legacyFenwyAliasIsStableFromTheFirstCall()
     QCOMPARE(GetModelAlias(legacy), v1);
 
     // Through CreateCollection: the first and every later call create the
-    // same driver as the stored alias does (none yet for the V1 collectors).
+    // same driver as the stored alias does.
     QFile::remove(kConfig);
     std::unique_ptr<Collection> first(CreateCollection(legacy));
     QCOMPARE(configValue("Name/" + legacy).toString(), v1);
     std::unique_ptr<Collection> later(CreateCollection(legacy));
     std::unique_ptr<Collection> direct(CreateCollection(v1));
-    QCOMPARE(bool(first), bool(direct));
-    QCOMPARE(bool(later), bool(direct));
-    if (first)
-        QCOMPARE(QString(first->metaObject()->className()),
-                 QString(direct->metaObject()->className()));
+    QVERIFY(first && later && direct);
+    QCOMPARE(behaviourOf(first.get()), behaviourOf(direct.get()));
+    QCOMPARE(behaviourOf(later.get()), behaviourOf(direct.get()));
 }
 
 void TstModelRegistry::storedAliasIsUsed()

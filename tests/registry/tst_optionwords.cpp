@@ -53,9 +53,14 @@ void TstOptionWords::roundTrip()
             for (const QString &type : device->GetTypeList(channel.toInt()))
                 if (!types.contains(type))
                     types << type;
-        for (const QString &type : types)
+        for (const QString &type : types) {
             words << type << device->GetRangeList(type) << device->GetWireList(type)
                   << device->GetUnitList(type);
+            // The choices of the first parameter column (cold-junction modes).
+            QStringList items;
+            if (device->GetParameter1List(type, items))
+                words << items;
+        }
         words.removeDuplicates();
         for (const QString &word : words) {
             const QString shown = Tool::getTrText(word);

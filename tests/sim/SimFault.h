@@ -9,7 +9,7 @@
 // stays until SimLinkServer::clearFaults().
 //
 // The delivery kinds (no reply, late, lagging, split, cut, truncated, raw,
-// trailing bytes) are the link layer's and work with every protocol; the
+// leading and trailing bytes) are the link layer's and work with every protocol; the
 // others belong to one protocol (CorruptCheck, WrongAddress, Exception:
 // Modbus; ErrorLine, EmptyLine, FieldCount, TwoLines: text lines) and leave
 // the replies of the others alone.
@@ -26,6 +26,7 @@ struct SimFault
         CorruptCheck,   // RTU: last CRC byte flipped; Modbus TCP: protocol id 0001
         WrongAddress,   // the reply carries `address` (0: module address + 1) as unit
         TrailingBytes,  // `bytes` (default one 00 byte) sent right after a valid reply
+        LeadingBytes,   // `bytes` sent right before the reply (a misstarted frame)
         Exception,      // a Modbus exception reply (function | 0x80) with `exceptionCode`
         CloseMidReply,  // half the reply, then the link is cut (TCP: connection
                         // closed; pty: the pair ends, like a pulled adapter)
@@ -52,7 +53,7 @@ struct SimFault
     quint8 exceptionCode = 0x02;
     quint8 address = 0;     // WrongAddress
     int fields = 0;         // FieldCount
-    QByteArray bytes;       // TrailingBytes, RawReply
+    QByteArray bytes;       // LeadingBytes, TrailingBytes, RawReply
 
     static SimFault noReply(int times = 1) { return make(NoReply, times); }
     static SimFault late(int delayMs, int times = 1)
@@ -66,6 +67,8 @@ struct SimFault
     { SimFault f = make(WrongAddress, times); f.address = address; return f; }
     static SimFault trailingBytes(const QByteArray &extra = QByteArray(1, '\0'), int times = 1)
     { SimFault f = make(TrailingBytes, times); f.bytes = extra; return f; }
+    static SimFault leadingBytes(const QByteArray &extra, int times = 1)
+    { SimFault f = make(LeadingBytes, times); f.bytes = extra; return f; }
     static SimFault exception(quint8 code = 0x02, int times = 1)
     { SimFault f = make(Exception, times); f.exceptionCode = code; return f; }
     static SimFault closeMidReply(int times = 1) { return make(CloseMidReply, times); }

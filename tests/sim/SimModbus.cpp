@@ -20,10 +20,8 @@ QByteArray exceptionReply(quint8 unit, quint8 function, quint8 code)
     return r;
 }
 
-QByteArray frameFor(const QByteArray &body, quint16 tid, bool rtu)
+QByteArray mbapFrame(const QByteArray &body, quint16 tid)
 {
-    if (rtu)
-        return simWithCrc(body);
     QByteArray f;
     appendBe16(f, tid);
     appendBe16(f, 0x0000);
@@ -59,10 +57,125 @@ QByteArray simWithCrc(const QByteArray &frame)
     return out;
 }
 
+QByteArray simWithCrcHighFirst(const QByteArray &frame)
+{
+    const quint16 crc = simCrc16(frame);
+    QByteArray out = frame;
+    out.append(char(crc >> 8));
+    out.append(char(crc & 0xFF));
+    return out;
+}
+
+bool simOneByteAddress(SimModbusProtocol &sim, const QByteArray &body, QByteArray &reply)
+{
+    if (body.size() != 6 || quint8(body.at(1)) != 0x03 || be16(body, 2) != sim.model.addressRegister
+        || be16(body, 4) != 1)
+        return false;
+    const char own = char(sim.address.load());
+    reply.clear();
+    reply.append(own).append(char(0x03)).append(char(0x01)).append(own);
+    return true;
+}
+
+QByteArray SimModbusProtocol::withCrc(const QByteArray &body) const
+{
+    return model.crcOrder == SimModel::CrcOrder::HighFirst ? simWithCrcHighFirst(body) : simWithCrc(body);
+}
+
+quint8 SimModbusProtocol::storedAddress() const
+{
+    const quint16 raw = registers.raw(model.addressRegister);
+    return model.wordOrder == SimModel::WordOrder::HighFirst ? quint8(raw & 0xFF) : quint8(raw >> 8);
+}
+
+void SimModbusProtocol::storeAddress(quint8 a)
+{
+    if (model.wordOrder == SimModel::WordOrder::HighFirst)
+        registers.setRaw(model.addressRegister, a);
+    else
+        registers.setAddressByte(model.addressRegister, a);
+}
+
+namespace {
+qint64 windowKey(int reg, int count)
+{
+    return (qint64(reg) << 16) | qint64(count & 0xFFFF);
+}
+} // namespace
+
+QByteArray SimModbusProtocol::window(int reg, int count) const
+{
+    {
+        QMutexLocker lock(&windowMutex_);
+        const auto it = windows_.constFind(windowKey(reg, count));
+        if (it != windows_.constEnd())
+            return it.value();
+    }
+    int channel = 0;
+    if (!SimModels::windowOf(model, reg, count, &channel))
+        return QByteArray(2 * count, '\0');
+    QList<float> values;
+    for (const SimWindows &w : model.windows)
+        if (w.defaults && w.counts.contains(count) && reg >= w.start && (reg - w.start) % w.step == 0) {
+            values = w.defaults(channel, count);
+            break;
+        }
+    SimRegisters tmp(count);
+    for (int k = 0; k < values.size() && 2 * k + 1 < count; ++k)
+        tmp.setFloat32(2 * k, values[k]);
+    return tmp.bytes(0, count);
+}
+
+void SimModbusProtocol::setWindow(int reg, int count, const QByteArray &bytes)
+{
+    QMutexLocker lock(&windowMutex_);
+    windows_.insert(windowKey(reg, count), bytes.left(2 * count));
+}
+
+void SimModbusProtocol::resetWindows()
+{
+    QMutexLocker lock(&windowMutex_);
+    windows_.clear();
+}
 
 SimModbusProtocol::SimModbusProtocol(const QString &name) : model(modelOf(name))
 {
     answersUnitZero = model.answersUnitZero;
+    identification_ = model.identification;
+}
+
+SimIdentification SimModbusProtocol::identification() const
+{
+    QMutexLocker lock(&identificationMutex_);
+    return identification_;
+}
+
+void SimModbusProtocol::setIdentification(const SimIdentification &identification)
+{
+    QMutexLocker lock(&identificationMutex_);
+    identification_ = identification;
+}
+
+QByteArray SimModbusProtocol::identificationReply(quint8 own, const QByteArray &body) const
+{
+    const SimIdentification id = identification();
+    if (id.vendor.isEmpty())
+        return exceptionReply(own, 0x2B, 0x01);
+    // Only the basic objects, from the first: MEI type 0E, code 01, object 00.
+    if (body.size() != 5 || quint8(body.at(2)) != 0x0E || quint8(body.at(3)) != 0x01
+        || quint8(body.at(4)) != 0x00)
+        return exceptionReply(own, 0x2B, 0x03);
+    QList<QByteArray> objects{id.vendor, id.product, id.revision};
+    while (objects.size() > id.objects && !objects.isEmpty())
+        objects.removeLast();
+    while (objects.size() < id.objects)
+        objects << QByteArray("X");
+    QByteArray r;
+    r.append(char(own)).append(char(0x2B)).append(char(0x0E)).append(char(0x01));
+    r.append(char(0x01)).append(char(0x00)).append(char(0x00)).append(char(objects.size()));
+    for (int k = 0; k < objects.size(); ++k)
+        r.append(char(k)).append(char(objects[k].size())).append(objects[k]);
+    return r;
 }
 
 SimProtocol::Take SimModbusProtocol::take(QByteArray &b, Request &request)
@@ -74,6 +187,8 @@ SimProtocol::Take SimModbusProtocol::take(QByteArray &b, Request &request)
         int len = 0;
         if (fn == 0x03 || fn == 0x06) {
             len = 8;
+        } else if (fn == 0x2B) {
+            len = 7;   // unit, 2B, MEI type, code, object id, CRC
         } else if (fn == 0x10) {
             if (b.size() < 7)
                 return Take::NeedMore;
@@ -85,8 +200,9 @@ SimProtocol::Take SimModbusProtocol::take(QByteArray &b, Request &request)
             return Take::NeedMore;
         const QByteArray frame = b.left(len);
         const QByteArray body = frame.left(len - 2);
-        if (simWithCrc(body) != frame)
-            return Take::Garbage;   // a device ignores a frame with a bad CRC
+        if (withCrc(body) != frame)
+            return Take::Garbage;   // a device ignores a frame with a bad CRC (or its CRC
+                                    // in the other byte order)
         b.remove(0, len);
         request.raw = frame;
         request.body = body;
@@ -141,7 +257,7 @@ QByteArray SimModbusProtocol::wire(const Request &request, QByteArray body,
         if (f.kind == SimFault::WrongAddress)
             body[0] = char(f.address ? f.address : quint8(own + 1));
     }
-    QByteArray frame = frameFor(body, request.tid, isRtu);
+    QByteArray frame = isRtu ? withCrc(body) : mbapFrame(body, request.tid);
     for (const SimFault &f : active) {
         if (f.kind != SimFault::CorruptCheck)
             continue;
@@ -169,6 +285,10 @@ QByteArray SimModbusProtocol::reply(const QByteArray &body)
     const quint8 fn = quint8(body.at(1));
     SimRegisters &regs = registers;
 
+    QByteArray special;
+    if (model.request && model.request(*this, body, special))
+        return special;
+
     QByteArray r;
     r.append(char(own)).append(char(fn));
     switch (fn) {
@@ -179,6 +299,10 @@ QByteArray SimModbusProtocol::reply(const QByteArray &body)
         const int count = be16(body, 4);
         if (count == 0)
             return exceptionReply(own, fn, 0x03);
+        if (SimModels::windowOf(model, start, count)) {
+            r.append(char((2 * count) & 0xFF));
+            return r + window(start, count);
+        }
         if (!regs.contains(start, count))
             return exceptionReply(own, fn, 0x02);
         // No 125-register limit: the block-read collectors answer up to 192
@@ -206,18 +330,30 @@ QByteArray SimModbusProtocol::reply(const QByteArray &body)
         const int bytes = quint8(body.at(6));
         if (count == 0 || bytes != 2 * count || body.size() != 7 + bytes)
             return exceptionReply(own, fn, 0x03);
-        if (!regs.contains(start, count))
-            return exceptionReply(own, fn, 0x02);
         const QByteArray data = body.mid(7, bytes);
-        regs.setBytes(start, data);
-        if (model.afterWrite)
-            model.afterWrite(regs, start, count);
+        bool wholeRequest = model.writeEcho == SimModel::WriteEcho::WholeRequest;
+        if (SimModels::windowOf(model, start, count)) {
+            setWindow(start, count, data);
+            for (const SimWindows &w : model.windows)
+                if (w.counts.contains(count) && start >= w.start && (start - w.start) % w.step == 0)
+                    wholeRequest = wholeRequest || w.echoWholeRequest;
+        } else {
+            if (!regs.contains(start, count))
+                return exceptionReply(own, fn, 0x02);
+            regs.setBytes(start, data);
+            if (model.afterWrite)
+                model.afterWrite(regs, start, count);
+        }
+        if (wholeRequest)
+            return r + body.mid(2);
         if (model.writeEcho == SimModel::WriteEcho::Standard)
             return r + body.mid(2, 4);
         // These modules echo the byte count and the data written.
         r.append(char(bytes));
         return r + data;
     }
+    case 0x2B:
+        return identificationReply(own, body);
     default:
         return exceptionReply(own, fn, 0x01);
     }

@@ -89,6 +89,21 @@ void setReading(SimRegisters &regs, const SimBlock &b, int channel, double value
         regs.setFloat32(b.reg(channel), float(value));
 }
 
+bool windowOf(const SimModel &model, int reg, int count, int *channel)
+{
+    for (const SimWindows &w : model.windows) {
+        if (!w.counts.contains(count) || reg < w.start || (reg - w.start) % w.step != 0)
+            continue;
+        const int n = (reg - w.start) / w.step + 1;
+        if (n > w.channels)
+            continue;
+        if (channel)
+            *channel = n;
+        return true;
+    }
+    return false;
+}
+
 void initialise(SimRegisters &regs, const SimModel &model)
 {
     if (model.commonRegisters)
@@ -156,6 +171,9 @@ QList<SimModel> buildTable()
     SimModels::appendBlock36Models(table);
     SimModels::appendRtd16BrenikModels(table);
     SimModels::appendPellorModels(table);
+    SimModels::appendTransmitterModels(table);
+    SimModels::appendFenwyModels(table);
+    SimModels::appendGalmorModels(table);
     return table;
 }
 

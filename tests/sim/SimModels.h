@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class SimModbusProtocol;
+
 // A run of per-channel readings in the register space: channel
 // `firstChannel` + k lives at start + stride * k (+ offset), encoded as a
 // double (four registers) or a float (two).
@@ -34,6 +36,40 @@ struct SimBlock
     int reg(int channel) const { return start + stride * (channel - firstChannel) + offset; }
 };
 
+// What a module answers to Modbus Read Device Identification (function 2B,
+// MEI type 0E, basic objects): unit, 2B, 0E, 01, conformity 01, more 00,
+// next object 00, the object count, then the objects vendor name (id 00),
+// product code (01) and revision (02), each as id, length, value. An empty
+// vendor: the module does not know the function (exception 01).
+struct SimIdentification
+{
+    QByteArray vendor;
+    QByteArray product;
+    QByteArray revision;
+    // The count the reply states and carries: fewer drops objects from the
+    // end, more adds objects 03, 04, ... of the value "X".
+    int objects = 3;
+};
+
+// Per-channel coefficient windows of a module that keeps them at overlapping
+// register ranges: channel n's window starts at start + step * (n - 1)
+// whatever its length, so the windows of neighbouring channels overlap.
+// Such a module keeps each window - its start and its register count - apart:
+// a read or write of one of `counts` registers from a window start goes to
+// that window only, and writing channel n changes no other channel's window
+// nor another kind of window of the same channel.
+struct SimWindows
+{
+    int start = 0;
+    int step = 2;
+    int channels = 0;
+    QList<int> counts;                 // register counts that are windows
+    bool echoWholeRequest = false;     // a window write is answered with the whole
+                                       // request (else as the model's other writes)
+    // Contents before any write: `count` registers of channel n, as floats.
+    std::function<QList<float>(int channel, int count)> defaults;
+};
+
 // One simulated collector model: a row of the model table (SimModels*.cpp).
 // Adding a model is adding a row: name, channel count, identity, the reading
 // blocks, and an init function for whatever else it keeps (masks, codes,
@@ -44,8 +80,15 @@ struct SimModel
     // How the module answers a function-10 (write multiple) request.
     enum class WriteEcho {
         ByteCountAndData,   // address, 10, byte count, the data written (these collectors)
-        Standard            // address, 10, start register, register count
+        Standard,           // address, 10, start register, register count
+        WholeRequest        // the request itself, byte count and data included
     };
+    // Byte order of the RTU CRC: a module that sends it high byte first also
+    // takes only requests whose CRC stands that way.
+    enum class CrcOrder { LowFirst, HighFirst };
+    // How the module keeps a 16-bit setting (the address register):
+    // LowFirst - the address byte, then 00; HighFirst - 00, then the address.
+    enum class WordOrder { LowFirst, HighFirst };
 
     QString name;              // model text as the registry knows it
     QStringList aliases;       // other model texts of the same module (names it is sold
@@ -60,7 +103,16 @@ struct SimModel
     quint8 defaultAddress = 0x01;
     bool commonRegisters = true;   // the family's common map at 0x0001-0x0016
     WriteEcho writeEcho = WriteEcho::ByteCountAndData;
+    CrcOrder crcOrder = CrcOrder::LowFirst;
+    WordOrder wordOrder = WordOrder::LowFirst;
     bool answersUnitZero = true;   // the address probe to unit 00 is answered
+    SimIdentification identification;   // function 2B; none when the vendor is empty
+    QList<SimWindows> windows;     // coefficient windows kept apart
+    // The module's own answers, asked before the common ones: true when it
+    // answers the request (body: unit address + PDU, already for this
+    // module) itself - `reply` the answer without framing, empty for
+    // silence. Register and window writes it makes go to `sim`.
+    std::function<bool(SimModbusProtocol &sim, const QByteArray &body, QByteArray &reply)> request;
     QList<SimBlock> blocks;        // readings: defaults at start, live in daq-sim
 
     // Further default contents, after the common registers and the blocks.
@@ -78,6 +130,7 @@ void appendSmallModels(QList<SimModel> &table);        // SimModelsSmall.cpp
 void appendBlock36Models(QList<SimModel> &table);      // SimModelsBlock36.cpp
 void appendRtd16BrenikModels(QList<SimModel> &table);  // SimModelsRtd16Brenik.cpp
 void appendPellorModels(QList<SimModel> &table);       // SimModelsPellor.cpp
+void appendTransmitterModels(QList<SimModel> &table);  // SimModelsTransmitter.cpp
 
 const QList<SimModel> &all();
 // By name or alias; null for an unknown model text.
@@ -99,6 +152,23 @@ SimBlock block(SimBlock::Quantity quantity, int start, int firstChannel, int cha
 // channel from 0x0099): channel n of 1..channels holds the doubles n,
 // n + 0.5, n + 0.25, n + 0.125.
 void setThermistorCoefficients(SimRegisters &regs, int channels);
+
+// The window store's key set: whether `count` registers from `reg` are one
+// of the model's windows (channel out, 1-based, when so).
+bool windowOf(const SimModel &model, int reg, int count, int *channel = nullptr);
+
+// Fenwy V1 and Galmor rows (SimModelsFenwy.cpp, SimModelsGalmor.cpp).
+void appendFenwyModels(QList<SimModel> &table);
+void appendGalmorModels(QList<SimModel> &table);
+
+// Where the Galmor row keeps what its register map does not hold apart:
+// the 64-bit enable mask (its four registers from 0x1017 would overlap the
+// scan control, interval and trigger registers that follow), most
+// significant byte first, and the readings the data frame takes, a float a
+// channel in degC and in the raw unit.
+constexpr int GalmorMaskStore = 0x1040;
+constexpr int GalmorTempBlock = 0x0200;
+constexpr int GalmorRawBlock = 0x0300;
 
 // Register contents shared by the family: address, baud index 3 (9600),
 // IP 192.168.1.100, mask 255.255.255.0, port 502, filter 0, identity, version.

@@ -41,17 +41,26 @@ public:
     // ---- framing and address ---------------------------------------------
     void setFraming(Framing framing);       // default Rtu; applies to the next request
     Framing framing() const;
-    // The address answered to; also stored in the address register (0x0001).
+    // The address answered to; also stored in the address register (the
+    // model's, in its word order).
     void setAddress(quint8 address);
     quint8 address() const;
     // Like a module restart: take the address now in the address register as
     // the one answered to. (A written address only takes effect after restart.)
     void restart();
     void setAnswersUnitZero(bool on);        // default from the model
+    // The answer to Read Device Identification (default: the model's).
+    void setIdentification(const SimIdentification &identification);
+    SimIdentification identification() const;
 
     // ---- data ----------------------------------------------------------------
     SimRegisters &registers();
-    void resetRegisters();                  // back to the model's defaults
+    void resetRegisters();                  // back to the model's defaults (windows too)
+    // A coefficient window of the model (SimModel::windows) as floats: the
+    // window of `count` registers at `reg`, and the window of
+    // 2 x values.size() registers there set.
+    QList<float> windowFloats(int reg, int count) const;
+    void setWindowFloats(int reg, const QList<float> &values);
 
 private:
     explicit SimServer(std::shared_ptr<SimModbusProtocol> protocol);

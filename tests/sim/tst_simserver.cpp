@@ -6,6 +6,9 @@
 #include "SimText.h"
 
 #include "ArvelConstants.h"
+#include "FenwyConstants.h"
+#include "GalmorConstants.h"
+#include "TemperatureFunctions.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -73,6 +76,13 @@ private slots:
     void rtuIgnoresBadFramesAndOtherUnits();
     void mbapFraming();
     void addressTakesEffectAfterRestart();
+    void deviceIdentification();
+    void addressRegisterHighByteFirst();
+    void fenwyDialect();
+    void galmorAnswers_data();
+    void galmorAnswers();
+    void galmorDataFrame();
+    void coefficientWindowsKeptApart();
 
     void faults_data();
     void faults();
@@ -87,6 +97,7 @@ private slots:
     void ptyPair();
     void ptyAnswersOnlyAtItsBaudRate();
     void daqSimExecutable();
+    void daqSimBench();
 };
 
 void TestSimServer::crcAndRegisterEncoding()
@@ -305,6 +316,188 @@ void TestSimServer::addressTakesEffectAfterRestart()
     QCOMPARE(sim.address(), quint8(5));
     s.write(simWithCrc(hex("000300010001")));
     QCOMPARE(readUpTo(&s, 7, 3000).toHex(), simWithCrc(hex("0503020500")).toHex());
+}
+
+// Fenwy V1: the CRC high byte first both ways (a low-first request is
+// ignored), the probe answered with one data byte, a function-10 write with
+// the whole request, the address register 00 then the address.
+void TestSimServer::fenwyDialect()
+{
+    SimServer sim(QString::fromLatin1(Fenwy::ModelNtcV1));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+
+    s.write(simWithCrc(hex("000300010001")));
+    QVERIFY(readUpTo(&s, 1, 300).isEmpty());
+    s.write(simWithCrcHighFirst(hex("000300010001")));
+    QCOMPARE(readReply(&s, simWithCrcHighFirst(hex("01030101"))).toHex(),
+             simWithCrcHighFirst(hex("01030101")).toHex());
+    QCOMPARE(simWithCrcHighFirst(hex("010300010001")).toHex().toUpper(), QByteArray("010300010001CAD5"));
+
+    const QByteArray clock = hex("01101010000306" "1903070e0509");
+    s.write(simWithCrcHighFirst(clock));
+    QCOMPARE(readReply(&s, simWithCrcHighFirst(clock)).toHex(), simWithCrcHighFirst(clock).toHex());
+
+    s.write(simWithCrcHighFirst(hex("01060001000A")));
+    QCOMPARE(readReply(&s, simWithCrcHighFirst(hex("01060001000A"))).toHex(),
+             simWithCrcHighFirst(hex("01060001000A")).toHex());
+    QCOMPARE(sim.address(), quint8(1));
+    sim.restart();
+    QCOMPARE(sim.address(), quint8(0x0A));
+}
+
+void TestSimServer::galmorAnswers_data()
+{
+    QTest::addColumn<QByteArray>("request");   // without CRC
+    QTest::addColumn<QByteArray>("reply");     // without CRC
+    SimRegisters f(2);
+    f.setFloat32(0, 25.0f);
+    const QByteArray coldJunction = f.bytes(0, 2);
+    QTest::newRow("probe: one data byte") << hex("000300010001") << hex("01030101");
+    QTest::newRow("scan control: six bytes") << hex("010610180000") << hex("01060000");
+    QTest::newRow("configuration word: seven bytes") << hex("010610208220") << hex("0106028220");
+    QTest::newRow("cold junction: four data bytes for one register")
+        << hex("010301F00001") << hex("010304") + coldJunction;
+    QTest::newRow("cold junction written: byte count and data")
+        << hex("011001F0000204") + coldJunction << hex("011004") + coldJunction;
+    QTest::newRow("mask: eight data bytes for two registers") << hex("010310170002") << hex("0103080000000003ffffff");
+    QTest::newRow("mask written: byte count and data")
+        << hex("01101017000408" "0000000000000005") << hex("011008" "0000000000000005");
+    QTest::newRow("interval: byte count and data") << hex("01101019000204" "00000132") << hex("011004" "00000132");
+    QTest::newRow("clock: the whole request") << hex("01101010000306" "19071c0e0509")
+                                              << hex("01101010000306" "19071c0e0509");
+    QTest::newRow("window: the whole request") << hex("01100012000408" "0000803f00000000")
+                                               << hex("01100012000408" "0000803f00000000");
+    QTest::newRow("address: byte count and data") << hex("01100001000102" "0a00") << hex("011002" "0a00");
+    QTest::newRow("speed: the standard echo") << hex("0106000e0002") << hex("0106000e0002");
+}
+
+void TestSimServer::galmorAnswers()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    SimServer sim(QString::fromLatin1(Galmor::Model));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    s.write(simWithCrc(request));
+    QCOMPARE(readReply(&s, simWithCrc(reply)).toHex(), simWithCrc(reply).toHex());
+}
+
+// The trigger is answered by the data frame: a float per enabled channel in
+// ascending order, degC or raw as each channel's word says.
+void TestSimServer::galmorDataFrame()
+{
+    {
+        SimServer sim(QString::fromLatin1(Galmor::Model));
+        QVERIFY(sim.startTcp());
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+        QVERIFY(s.waitForConnected(2000));
+        sim.registers().setBytes(SimModels::GalmorMaskStore, hex("0000000000000005"));   // 1 and 3
+        sim.registers().setRaw(Galmor::RegConfig + 2, 0x8280);                            // 3 in ohm
+        sim.registers().setFloat32(SimModels::GalmorTempBlock, 21.0f);
+        sim.registers().setFloat32(SimModels::GalmorRawBlock + 4, 108.0f);
+        SimRegisters f(4);
+        f.setFloat32(0, 21.0f);
+        f.setFloat32(2, 108.0f);
+        s.write(simWithCrc(hex("0106101a0001")));
+        const QByteArray frame = simWithCrc(hex("010308") + f.bytes(0, 4));
+        QCOMPARE(readReply(&s, frame).toHex(), frame.toHex());
+    }
+}
+
+void TestSimServer::coefficientWindowsKeptApart()
+{
+    // Writing channel n's window of one length changes no other channel's
+    // window nor the channel's window of another length.
+    SimServer sim(QString::fromLatin1(Fenwy::ModelRtdV1));
+    const QList<float> its90 = sim.windowFloats(0x0012, 12);
+    const QList<float> scale = sim.windowFloats(0x0012, 4);
+    const QList<float> neighbour = sim.windowFloats(0x0014, 8);
+    const QList<float> before = sim.windowFloats(0x0010, 8);
+    QCOMPARE(scale, QList<float>({1.0f, 0.0f}));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    SimRegisters f(8);
+    for (int k = 0; k < 4; ++k)
+        f.setFloat32(2 * k, 10.0f + k);
+    const QByteArray write = hex("01100012000810") + f.bytes(0, 8);
+    s.write(simWithCrcHighFirst(write));
+    QCOMPARE(readReply(&s, simWithCrcHighFirst(write)).toHex(), simWithCrcHighFirst(write).toHex());
+    QCOMPARE(sim.windowFloats(0x0012, 8), QList<float>({10.0f, 11.0f, 12.0f, 13.0f}));
+    QCOMPARE(sim.windowFloats(0x0012, 12), its90);
+    QCOMPARE(sim.windowFloats(0x0012, 4), scale);
+    QCOMPARE(sim.windowFloats(0x0014, 8), neighbour);
+    QCOMPARE(sim.windowFloats(0x0010, 8), before);
+    // Read back over the wire, and a register read that is no window goes to the store.
+    s.write(simWithCrcHighFirst(hex("010300120008")));
+    const QByteArray read = simWithCrcHighFirst(hex("010310") + f.bytes(0, 8));
+    QCOMPARE(readReply(&s, read).toHex(), read.toHex());
+    sim.resetRegisters();
+    QCOMPARE(sim.windowFloats(0x0012, 8), QList<float>({1.0e-3f + 2.0e-6f, 2.4e-4f, 0.0f, 8.0e-8f}));
+}
+
+// Function 2B, MEI type 0E: the header, then vendor, product code and
+// revision as id, length, value; in RTU and in Modbus TCP framing.
+void TestSimServer::deviceIdentification()
+{
+    const QByteArray answer = hex("012B0E0101000003") + hex("0005") + "VESKA" + hex("0105") + "PLJ04"
+        + hex("0205") + "V1.03";
+    for (const bool rtu : {true, false}) {
+        SimServer sim(QStringLiteral("PellorJ"));
+        if (!rtu)
+            sim.setFraming(SimServer::Framing::Mbap);
+        QVERIFY(sim.startTcp());
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+        QVERIFY(s.waitForConnected(2000));
+        const auto ask = [&](const QByteArray &body, const QByteArray &reply) {
+            const QByteArray expected = rtu ? simWithCrc(reply) : mbap(reply);
+            s.write(rtu ? simWithCrc(body) : mbap(body));
+            return readReply(&s, expected).toHex() == expected.toHex();
+        };
+        QVERIFY(ask(hex("012B0E0100"), answer));
+        // Only the basic objects from object 00.
+        QVERIFY(ask(hex("012B0E0200"), hex("01AB03")));
+        // What a test sets: one object less, a longer revision.
+        SimIdentification id = sim.identification();
+        id.objects = 2;
+        sim.setIdentification(id);
+        QVERIFY(ask(hex("012B0E0100"), hex("012B0E0101000002") + hex("0005") + "VESKA" + hex("0105") + "PLJ04"));
+        id.objects = 3;
+        id.revision = QByteArray(40, 'r');
+        sim.setIdentification(id);
+        QVERIFY(ask(hex("012B0E0100"), answer.left(answer.size() - 7) + hex("0228") + QByteArray(40, 'r')));
+        // A module without identification does not know the function.
+        id.vendor.clear();
+        sim.setIdentification(id);
+        QVERIFY(ask(hex("012B0E0100"), hex("01AB01")));
+        QCOMPARE(sim.requestBodies().first(), hex("012B0E0100"));
+    }
+}
+
+// A module whose address register holds 00, then the address byte.
+void TestSimServer::addressRegisterHighByteFirst()
+{
+    SimServer sim(QStringLiteral("PellorJ"));
+    sim.setAddress(0x2A);
+    QCOMPARE(sim.registers().raw(0x0000), quint16(0x002A));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    s.write(simWithCrc(hex("000300000001")));
+    QCOMPARE(readUpTo(&s, 7, 3000).toHex(), simWithCrc(hex("2A0302002A")).toHex());
+    s.write(simWithCrc(hex("2A0600000005")));
+    QCOMPARE(readUpTo(&s, 8, 3000).toHex(), simWithCrc(hex("2A0600000005")).toHex());
+    sim.restart();
+    QCOMPARE(sim.address(), quint8(5));
 }
 
 void TestSimServer::faults_data()
@@ -627,7 +820,10 @@ void TestSimServer::daqSimExecutable()
     list.start(exe, {QStringLiteral("--list")});
     QVERIFY(list.waitForFinished(5000));
     QCOMPARE(list.exitCode(), 0);
-    QVERIFY(list.readAllStandardOutput().contains(Arvel::Model12Ntc4Rh));
+    const QByteArray listed = list.readAllStandardOutput();
+    QVERIFY(listed.contains(Arvel::Model12Ntc4Rh));
+    for (const char *model : {"PellorJ", "SovikA", "SovikB", "SovikC", "SovikD", "Dovrel-NTC", "Dovrel-RTD"})
+        QVERIFY2(listed.contains(model), model);
 
     QProcess bad;
     bad.start(exe, {QStringLiteral("--model"), QStringLiteral("nope")});
@@ -677,6 +873,69 @@ void TestSimServer::daqSimExecutable()
         if (link == QLatin1String("--pty"))
             QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString::fromLatin1(words.value(1))), 3000);
     }
+}
+
+void TestSimServer::daqSimBench()
+{
+    const QString exe = qEnvironmentVariable("DAQ_BINARY_DIR") + QStringLiteral("/tests/sim/daq-sim");
+    if (!QFileInfo::exists(exe))
+        QSKIP("daq-sim is not built next to this test");
+
+    QProcess bad;
+    bad.start(exe, {QStringLiteral("--bench"), QStringLiteral("Arvel-TC")});
+    QVERIFY(bad.waitForFinished(5000));
+    QVERIFY(bad.exitCode() != 0);
+    QVERIFY(bad.readAllStandardError().contains("--bench takes Arvel-RTD or Arvel"));
+
+    // Both ends printed; the dry block's set point moves its reference and
+    // the collector's Pt100 resistances.
+    QProcess sim;
+    sim.start(exe, {QStringLiteral("--bench"), QStringLiteral("Arvel-RTD"), QStringLiteral("--speed"),
+                    QStringLiteral("50")});
+    QVERIFY(sim.waitForStarted(5000));
+    QMap<QByteArray, QList<QByteArray>> ends;
+    QElapsedTimer started;
+    started.start();
+    while (ends.size() < 2 && started.elapsed() < 5000) {
+        if (!sim.canReadLine() && !sim.waitForReadyRead(100))
+            continue;
+        while (sim.canReadLine()) {
+            const QList<QByteArray> words = sim.readLine().trimmed().split(' ');
+            if (words.value(0) == "collector" || words.value(0) == "source")
+                ends.insert(words.value(0), words);
+        }
+    }
+    QCOMPARE(ends.value("collector").mid(0, 3), (QList<QByteArray>{"collector", "Arvel-RTD", "tcp"}));
+    QCOMPARE(ends.value("source").mid(0, 3), (QList<QByteArray>{"source", "Velko", "tcp"}));
+
+    QTcpSocket source;
+    source.connectToHost(QStringLiteral("127.0.0.1"), quint16(ends.value("source").value(4).toUInt()));
+    QVERIFY(source.waitForConnected(3000));
+    source.write("OUTP:STAT 1\r\ns 40\r\n");
+    QByteArray reference;
+    QElapsedTimer timer;
+    timer.start();
+    while (reference != "40.0000\r\n" && timer.elapsed() < 10000) {
+        source.write("READ?\r\n");
+        reference = readUpTo(&source, 9, 1000);
+        QThread::msleep(20);
+    }
+    QCOMPARE(reference, QByteArray("40.0000\r\n"));
+
+    QTcpSocket collector;
+    collector.connectToHost(QStringLiteral("127.0.0.1"), quint16(ends.value("collector").value(4).toUInt()));
+    QVERIFY(collector.waitForConnected(3000));
+    QThread::msleep(50); // the registers follow within milliseconds
+    collector.write(simWithCrc(hex("010300590004")));
+    const QByteArray value = readUpTo(&collector, 13, 3000);
+    QCOMPARE(value.size(), 13);
+    SimRegisters r(4);
+    r.setBytes(0, value.mid(3, 8));
+    QCOMPARE(r.float64(0), TemperatureFunctions::CVDResistance(40.0));
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimServer)

@@ -1,0 +1,79 @@
+#include "RecordedCsv.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace RecordedCsv {
+
+namespace {
+
+QStringList fieldsOf(QFile &file)
+{
+    QString line = QString::fromUtf8(file.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line.split(QLatin1Char(','));
+}
+
+} // namespace
+
+bool open(QFile &file, const QString &fileName, int minFields, QList<Struct_Channel> &channels,
+          int &columns)
+{
+    if (file.isOpen())
+        file.close();
+    file.setFileName(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.atEnd())
+        return false;
+    const QStringList header = fieldsOf(file);
+    if (header.size() < minFields || !header.first().startsWith(QLatin1String("Time")))
+        return false;
+    int taken = 0;
+    for (int i = 1; i < header.size(); ++i) {
+        const QString &title = header[i];
+        if (title.size() < 4)
+            break;
+        Struct_Channel c;
+        bool ok = false;
+        c.channel = title.mid(2, 2).toInt(&ok, 10);
+        if (!ok)
+            c.channel = 0;
+        c.Unit = QStringLiteral("Auto");
+        channels << c;
+        ++taken;
+    }
+    columns = taken;
+    return true;
+}
+
+bool next(QFile &file, int columns, QDateTime &time, QStringList &values)
+{
+    values.clear();
+    if (!file.isOpen())
+        return false;
+    if (file.atEnd())
+        return true;
+    const QStringList fields = fieldsOf(file);
+    if (fields.size() < 2 || fields.size() < columns + 1) {
+        qDebug() << "通道数量异常！" << fields.size() - 1 << "/" << columns;
+        return false;
+    }
+    const QDateTime at = QDateTime::fromString(fields.first().trimmed(),
+                                               QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!at.isValid())
+        return false;
+    QStringList read;
+    for (int k = 1; k <= columns; ++k) {
+        bool ok = false;
+        const float v = fields[k].trimmed().toFloat(&ok);
+        if (!ok || !std::isfinite(v))
+            return false;
+        read << QString::number(double(v), 'E', 6);
+    }
+    time = at;
+    values = read;
+    return true;
+}
+
+} // namespace RecordedCsv
