@@ -49,9 +49,9 @@ public:
     }
     static constexpr qint64 kMaxIntervalMs = OnLineRun::kMaxIntervalMs;
     static qint64 IntervalMsOf(double seconds) { return OnLineRun::IntervalMsOf(seconds); }
-    static void SkipOverrun(qint64 now, qint64 intervalMs, qint64 &next, qint64 &index)
+    static void SkipOverrun(qint64 started, qint64 now, qint64 intervalMs, qint64 &next, qint64 &index)
     {
-        OnLineRun::SkipOverrun(now, intervalMs, next, index);
+        OnLineRun::SkipOverrun(started, now, intervalMs, next, index);
     }
     static int BacklogLimitFor(int projectCount, int channelCount)
     {

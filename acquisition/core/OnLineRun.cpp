@@ -93,11 +93,17 @@ qint64 OnLineRun::IntervalMsOf(double seconds)
     return qRound64(ms);
 }
 
-void OnLineRun::SkipOverrun(qint64 now, qint64 intervalMs, qint64 &next, qint64 &index)
+void OnLineRun::SkipOverrun(qint64 started, qint64 now, qint64 intervalMs, qint64 &next, qint64 &index)
 {
-    if (intervalMs < 1 || now - next <= intervalMs / 2)
-        return; // on time, or a point passed so little ago that it is still taken
-    const qint64 skipped = (now - next + intervalMs - 1) / intervalMs;
+    if (intervalMs < 1)
+        return;
+    // A point passed so little ago that it is still taken, or else the first
+    // one ahead; and never one closer than half an interval to this scan.
+    qint64 earliest = now - next <= intervalMs / 2 ? next : now;
+    earliest = qMax(earliest, started + (intervalMs + 1) / 2);
+    if (earliest <= next)
+        return;
+    const qint64 skipped = (earliest - next + intervalMs - 1) / intervalMs;
     next += skipped * intervalMs;
     index += skipped;
 }
@@ -453,6 +459,7 @@ void OnLineRun::therad_Acquisition()
         QDateTime scanTime;
         QElapsedTimer cost;
         cost.start();
+        qint64 started = AcquisitionClock::monotonicMs();
         bool ok = ReadAllDevices(values, scanTime);
         const qint64 scanNs = cost.nsecsElapsed();
         const bool recovered = !ok;
@@ -463,6 +470,7 @@ void OnLineRun::therad_Acquisition()
             // The grid starts again from the end of the recovery: the next
             // scan one interval after the one that ended it.
             next = AcquisitionClock::monotonicMs();
+            started = next;
         }
         SaveSample(scanTime, values);
         if (!recovered) {
@@ -476,12 +484,17 @@ void OnLineRun::therad_Acquisition()
         next += IntervalMs;
         // A cycle that overran the interval (a slow collector) is followed by
         // the next grid point ahead, never by scans back to back, which would
-        // store samples a millisecond apart.
+        // store samples a millisecond apart. The same holds for a scan that
+        // began late because the worker itself was held up (a busy machine):
+        // the grid point it came close to is passed over.
         const qint64 before = i;
-        SkipOverrun(AcquisitionClock::monotonicMs(), IntervalMs, next, i);
-        if (i != before) {
-            Skipped += i - before;
-            qWarning() << "cycle overran the interval:" << i - before << "grid point(s) skipped";
+        SkipOverrun(started, AcquisitionClock::monotonicMs(), IntervalMs, next, i);
+        // Only the run's own points count: a stall near the end may carry
+        // the grid past the last one.
+        const qint64 lost = qMin(i, SampleCount - 1) - before;
+        if (lost > 0) {
+            Skipped += lost;
+            qWarning() << "cycle overran the interval:" << lost << "grid point(s) skipped";
         }
         if (i + 1 >= SampleCount)
             break;

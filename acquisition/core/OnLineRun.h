@@ -72,12 +72,15 @@ public:
     static constexpr qint64 kMaxIntervalMs = 2147483647; // about 24.8 days
     static qint64 IntervalMsOf(double seconds);
 
-    // The grid after a cycle: `next` is the deadline of the following cycle
-    // and `index` its number. When the cycle ended (at `now`) more than half
-    // an interval past `next`, the points it overran are skipped: `next`
-    // moves to the first grid point at or after `now` and `index` counts the
-    // skipped points, so the run still ends at its planned end.
-    static void SkipOverrun(qint64 now, qint64 intervalMs, qint64 &next, qint64 &index);
+    // The grid after a cycle whose scan began at `started`: `next` is the
+    // deadline of the following cycle and `index` its number. When the cycle
+    // ended (at `now`) more than half an interval past `next`, the points it
+    // overran are skipped: `next` moves to the first grid point at or after
+    // `now`. When the scan itself began so late that `next` lies less than
+    // half an interval after it, `next` moves on to the first grid point at
+    // least half an interval after the scan. `index` counts the skipped
+    // points, so the run still ends at its planned end.
+    static void SkipOverrun(qint64 started, qint64 now, qint64 intervalMs, qint64 &next, qint64 &index);
 
     // Unsaved cycles the database writer keeps for a run of this size before
     // it gives new ones up (a memory budget of about 64 MiB).

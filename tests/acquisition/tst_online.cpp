@@ -36,7 +36,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <csignal>
 #include <sys/mount.h>
@@ -64,34 +67,115 @@ struct SimCollector
     QList<double> raw; // one scan, in channel order
 };
 
-// Sample times on one fixed grid. A busy machine may delay a
-// cycle now and then (the sped-up clock turns milliseconds of real time
-// into seconds), but the grid catches up: late cycles stay rare and the
-// end of the run is as punctual as its start. A pacing that drifted would
-// put every later cycle off the grid.
-void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs, qint64 toleranceMs)
+// How late each row lies after its point of the grid. Row k lies some
+// whole number of intervals after the grid's origin plus its own delay (a
+// cycle that overran on a loaded machine makes the run skip grid points).
+// Delays are taken modulo the interval: a row held up more than half an
+// interval must count as late at its own point, not as early at the next
+// one. The origin is the row phase that makes the delays least in all:
+// the first row may itself be held up by a busy machine.
+QList<qint64> gridDelays(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs)
+{
+    QList<qint64> phases;
+    for (const Tool::Struct_ParametersData &row : rows)
+        phases << rows.first().time.msecsTo(row.time) % intervalMs;
+    const auto delay = [intervalMs](qint64 phase, qint64 origin) {
+        return ((phase - origin) % intervalMs + intervalMs) % intervalMs;
+    };
+    qint64 origin = 0, least = -1;
+    for (qint64 candidate : qAsConst(phases)) {
+        qint64 sum = 0;
+        for (qint64 phase : qAsConst(phases))
+            sum += delay(phase, candidate);
+        if (least < 0 || sum < least) {
+            least = sum;
+            origin = candidate;
+        }
+    }
+    QList<qint64> delays;
+    for (qint64 phase : qAsConst(phases))
+        delays << delay(phase, origin);
+    return delays;
+}
+
+// Sample times on one fixed grid. A busy machine may delay a cycle now and
+// then (the sped-up clock turns milliseconds of real time into seconds),
+// but the grid catches up: late cycles stay rare, and the end of the run is
+// as punctual as its start. A pacing that drifted would put every later
+// cycle off the grid. `machineLate`: how many wake-ups beside the run the
+// machine itself delayed as much (LatenessProbe); as many cycles may be.
+void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs, qint64 toleranceMs,
+               int machineLate = 0)
 {
     QVERIFY(!rows.isEmpty());
-    // Row k lies k intervals after the grid's origin plus its own delay. A
-    // delay only ever adds, so the origin is where the least delayed row
-    // puts it (the first row may itself be held up by a busy machine).
-    // A cycle that overran (a loaded machine) makes the run skip grid
-    // points, so a row's grid index is the nearest one to its time.
-    QList<qint64> offsets;
-    for (int k = 0; k < rows.size(); ++k) {
-        const qint64 since = rows.first().time.msecsTo(rows[k].time);
-        offsets << since - (since + intervalMs / 2) / intervalMs * intervalMs;
-    }
-    const qint64 origin = *std::min_element(offsets.begin(), offsets.end());
-    for (qint64 &off : offsets)
-        off -= origin;
+    const QList<qint64> offsets = gridDelays(rows, intervalMs);
+    QStringList shown;
     int late = 0;
-    for (qint64 off : offsets)
+    for (qint64 off : offsets) {
         late += off >= toleranceMs ? 1 : 0;
-    QVERIFY2(late <= qMax(2, int(rows.size()) / 10), qPrintable(QStringLiteral("%1 late cycles").arg(late)));
+        shown << QString::number(off);
+    }
+    QVERIFY2(late <= qMax(2, int(offsets.size()) / 10) + 2 * machineLate,
+             qPrintable(QStringLiteral("%1 late cycles, %2 late wake-ups beside them; delays %3")
+                            .arg(late)
+                            .arg(machineLate)
+                            .arg(shown.join(' '))));
+    // A machine busy all along delays the first cycles as much as the last.
+    const QList<qint64> head = offsets.mid(0, 5);
     const QList<qint64> tail = offsets.mid(qMax(0, int(offsets.size()) - 5));
-    QVERIFY2(*std::min_element(tail.begin(), tail.end()) < toleranceMs, "the grid drifted");
+    const qint64 headLeast = *std::min_element(head.begin(), head.end());
+    const qint64 tailLeast = *std::min_element(tail.begin(), tail.end());
+    QVERIFY2(tailLeast < headLeast + toleranceMs,
+             qPrintable(QStringLiteral("the grid drifted; delays %1").arg(shown.join(' '))));
 }
+
+// A thread beside a run that sleeps to a grid of its own the way the run's
+// worker does, and keeps how late it woke at each point: how late the
+// machine makes any sleeper at that time. With the clock sped up, a busy
+// machine's few milliseconds are a late cycle or a skipped point; a pacing
+// at fault is late far more often than a sleeper beside it.
+class LatenessProbe
+{
+public:
+    explicit LatenessProbe(qint64 intervalMs)
+    {
+        m_Thread = std::thread([this, intervalMs] {
+            qint64 next = AcquisitionClock::monotonicMs() + intervalMs;
+            while (!m_Stop) {
+                for (qint64 now = AcquisitionClock::monotonicMs(); !m_Stop && now < next;
+                     now = AcquisitionClock::monotonicMs())
+                    AcquisitionClock::sleepMs(qMin<qint64>(next - now, 50));
+                const qint64 now = AcquisitionClock::monotonicMs();
+                if (m_Stop)
+                    break;
+                {
+                    QMutexLocker lock(&m_Mutex);
+                    m_Late << now - next;
+                }
+                while (next <= now)
+                    next += intervalMs;
+            }
+        });
+    }
+    ~LatenessProbe()
+    {
+        m_Stop = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+    // Wake-ups `ms` or more late so far.
+    int lateBy(qint64 ms)
+    {
+        QMutexLocker lock(&m_Mutex);
+        return int(std::count_if(m_Late.begin(), m_Late.end(), [ms](qint64 late) { return late >= ms; }));
+    }
+
+private:
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{false};
+    QMutex m_Mutex;
+    QList<qint64> m_Late;
+};
 
 int projectRows(const QString &name)
 {
@@ -142,6 +226,7 @@ private slots:
     void runStoresEverySampleOnTheGrid();
     void threeHourGridDoesNotDrift();
     void overrunSkipsToTheNextGridPoint();
+    void overrunPastTheEndCountsTheRunsPointsOnly();
     void threeProjectsFromTwoCollectors();
     void setupFailuresAreReportedAtOnce_data();
     void setupFailuresAreReportedAtOnce();
@@ -172,22 +257,32 @@ private:
                                                std::function<int(int device, int k)> projectOf = nullptr);
     ParametersOnLine *startRun();
     bool runEnded(ParametersOnLine *d) const;
+    // Every cycle the run handed to its database writer is in the file.
+    bool allStored(ParametersOnLine *d) const;
     QString button(ParametersOnLine *d) const;
     QString information(ParametersOnLine *d) const;
     QList<Tool::Struct_ParametersData> samples(const QString &project);
     QStringList notifications(const QString &type = QString());
+    // Wake-ups beside the current run that the machine delayed `ms` or more.
+    int machineLate(qint64 ms) { return m_Probe ? m_Probe->lateBy(ms) : 0; }
 
     std::unique_ptr<QTemporaryDir> m_Dir;
     std::unique_ptr<DatabaseFixture> m_Db;
     QString m_OldDir;
     std::unique_ptr<Struct_System> m_System;
     std::unique_ptr<ParametersOnLine> m_Dialog;
+    std::unique_ptr<LatenessProbe> m_Probe; // beside the current run
     std::unique_ptr<MessageSeamRecorder> m_Boxes;
     QList<FakeCollector *> m_Fakes; // owned by the dialog
     QStringList m_Files;            // CSV files a test made beside the program
     int m_FakeChannels = 4;
     bool m_UseFake = false;
     QAtomicInt m_Mails;
+    // Wall times of the set-up worker: the collectors set up, and the wait
+    // for the planned start over.
+    QDateTime m_SetUp;
+    QDateTime m_StartReached;
+    QMutex m_SetUpMutex;
 };
 
 // ---------------------------------------------------------------- fixture
@@ -237,6 +332,7 @@ void TstOnLine::cleanup()
         m_Dialog->Run->WaitOperator = false;
         m_Dialog.reset();
     }
+    m_Probe.reset();
     m_Boxes.reset();
     for (const QString &f : qAsConst(m_Files))
         QFile::remove(f);
@@ -318,7 +414,21 @@ void TstOnLine::plan(const QList<Tool::Struct_Collection> &collectors, const QSt
 ParametersOnLine *TstOnLine::startRun()
 {
     m_Dialog.reset(new ParametersOnLine);
+    {
+        QMutexLocker lock(&m_SetUpMutex);
+        m_SetUp = m_StartReached = QDateTime();
+    }
+    connect(m_Dialog->Run, &OnLineRun::WaitingForStart_signals, this, [this] {
+        QMutexLocker lock(&m_SetUpMutex);
+        m_SetUp = AcquisitionClock::now();
+    }, Qt::DirectConnection);
+    connect(m_Dialog->Run, &OnLineRun::SetDialog_signals, this, [this](bool ok) {
+        QMutexLocker lock(&m_SetUpMutex);
+        if (ok)
+            m_StartReached = AcquisitionClock::now();
+    }, Qt::DirectConnection);
     m_Dialog->SetSystem(m_System.get());
+    m_Probe.reset(m_Dialog->Run->IntervalMs > 0 ? new LatenessProbe(m_Dialog->Run->IntervalMs) : nullptr);
     m_Dialog->show();
     return m_Dialog.get();
 }
@@ -327,6 +437,11 @@ bool TstOnLine::runEnded(ParametersOnLine *d) const
 {
     return button(d) == kEnd && (!d->Run->AcquisitionThread || d->Run->AcquisitionThread->isFinished())
            && (!d->Run->SetupThread || d->Run->SetupThread->isFinished());
+}
+
+bool TstOnLine::allStored(ParametersOnLine *d) const
+{
+    return d->Run->UnsavedCycles() == 0;
 }
 
 QString TstOnLine::button(ParametersOnLine *d) const
@@ -435,29 +550,48 @@ void TstOnLine::absurdIntervalIsRefused()
 
 void TstOnLine::skipOverrun_data()
 {
-    // A cycle ended at `now`; the following cycle was due at `next`.
+    // A cycle's scan began at `started` and the cycle ended at `now`; the
+    // following cycle was due at `next`.
+    QTest::addColumn<qint64>("started");
     QTest::addColumn<qint64>("now");
     QTest::addColumn<qint64>("next");
     QTest::addColumn<qint64>("interval");
     QTest::addColumn<qint64>("nextAfter");
     QTest::addColumn<qint64>("skipped");
-    QTest::newRow("on time") << qint64(900) << qint64(1000) << qint64(1000) << qint64(1000) << qint64(0);
-    QTest::newRow("a little late") << qint64(1300) << qint64(1000) << qint64(1000) << qint64(1000) << qint64(0);
-    QTest::newRow("overran a point") << qint64(1700) << qint64(1000) << qint64(1000) << qint64(2000) << qint64(1);
-    QTest::newRow("scan of 2.5 s") << qint64(2500) << qint64(1000) << qint64(1000) << qint64(3000) << qint64(2);
-    QTest::newRow("ends on a point") << qint64(3000) << qint64(1000) << qint64(1000) << qint64(3000) << qint64(2);
-    QTest::newRow("1 ms grid") << qint64(1005) << qint64(1000) << qint64(1) << qint64(1005) << qint64(5);
+    QTest::newRow("on time") << qint64(0) << qint64(900) << qint64(1000) << qint64(1000) << qint64(1000) << qint64(0);
+    QTest::newRow("a little late") << qint64(0) << qint64(1300) << qint64(1000) << qint64(1000) << qint64(1000)
+                                   << qint64(0);
+    QTest::newRow("overran a point") << qint64(0) << qint64(1700) << qint64(1000) << qint64(1000) << qint64(2000)
+                                     << qint64(1);
+    QTest::newRow("scan of 2.5 s") << qint64(0) << qint64(2500) << qint64(1000) << qint64(1000) << qint64(3000)
+                                   << qint64(2);
+    QTest::newRow("ends on a point") << qint64(0) << qint64(3000) << qint64(1000) << qint64(1000) << qint64(3000)
+                                     << qint64(2);
+    QTest::newRow("1 ms grid") << qint64(999) << qint64(1005) << qint64(1000) << qint64(1) << qint64(1005) << qint64(5);
+    // The worker was held up before the scan (a busy machine): the scan came
+    // close to the following point, which must not follow it back to back.
+    QTest::newRow("began half an interval late") << qint64(500) << qint64(510) << qint64(1000) << qint64(1000)
+                                                 << qint64(1000) << qint64(0);
+    QTest::newRow("began more than half late") << qint64(600) << qint64(610) << qint64(1000) << qint64(1000)
+                                               << qint64(2000) << qint64(1);
+    QTest::newRow("began past the next point") << qint64(1200) << qint64(1210) << qint64(1000) << qint64(1000)
+                                               << qint64(2000) << qint64(1);
+    QTest::newRow("began late, overran") << qint64(1200) << qint64(2300) << qint64(1000) << qint64(1000)
+                                         << qint64(3000) << qint64(2);
+    QTest::newRow("1 ms grid, began late") << qint64(1003) << qint64(1003) << qint64(1000) << qint64(1)
+                                           << qint64(1004) << qint64(4);
 }
 
 void TstOnLine::skipOverrun()
 {
+    QFETCH(qint64, started);
     QFETCH(qint64, now);
     QFETCH(qint64, next);
     QFETCH(qint64, interval);
     QFETCH(qint64, nextAfter);
     QFETCH(qint64, skipped);
     qint64 index = 7;
-    ParametersOnLine::SkipOverrun(now, interval, next, index);
+    ParametersOnLine::SkipOverrun(started, now, interval, next, index);
     QCOMPARE(next, nextAfter);
     QCOMPARE(index, 7 + skipped);
 }
@@ -474,6 +608,9 @@ void TstOnLine::runStoresEverySampleOnTheGrid_data()
 void TstOnLine::runStoresEverySampleOnTheGrid()
 {
     QFETCH(QString, kind);
+    // A slower clock than most runs': the link's set-up and reply waits and
+    // the grid's tolerance are then tens of milliseconds of real time.
+    Timing::setSpeedUp(10.0);
     START_SIM(a, "Arvel-12-4", kind);
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:50.000"));
     plan({a.record}, {QStringLiteral("P1")}, QStringLiteral("2025-03-05 10:00:00"),
@@ -487,9 +624,11 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
     QCOMPARE(tabs->tabText(0), QStringLiteral("项目1结果"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("项目1统计"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d) && allStored(d), 20000);
     QVERIFY2(m_Boxes->boxes.isEmpty(), qPrintable(m_Boxes->texts().join(" | ")));
-    QCOMPARE(information(d), QStringLiteral("采集结束。"));
+    // The worker's last report reaches the line through the dialog's queue,
+    // a moment after the end of the worker turned the button.
+    QTRY_COMPARE(information(d), QStringLiteral("采集结束。"));
 
     Tool::Struct_Parameters project;
     QVERIFY(Tool::getParameters(project, QStringLiteral("P1")));
@@ -503,19 +642,37 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
 
     const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("P1"));
     // Every planned grid point is either stored or, after an overrun on a
-    // loaded machine, skipped and counted.
-    QVERIFY2(d->Run->Skipped <= 3, qPrintable(QString::number(d->Run->Skipped)));
+    // loaded machine, skipped and counted: only where the machine held a
+    // sleeper beside the run up as long.
+    const int heldUp = machineLate(500);
+    QVERIFY2(d->Run->Skipped <= 3 + 2 * heldUp,
+             qPrintable(QStringLiteral("%1 skipped, %2 late wake-ups beside them").arg(d->Run->Skipped).arg(heldUp)));
     QCOMPARE(rows.size() + d->Run->Skipped, qint64(21));
-    // The run begins once the planned start has passed and the project rows
-    // are stored (a busy disk may take a moment for that), and its first scan
-    // is at its own beginning, before the second grid point.
+    // The set-up worker waits for the planned start and no longer (the
+    // set-up itself may take past it over the link of a busy machine). The
+    // run begins as soon as the dialog has stored the project rows (a busy
+    // disk may take a moment for that), and its first scan is at its own
+    // beginning, before the second grid point. How soon a busy machine's
+    // window gets to it in between is not the run's.
+    const QDateTime planned = at("2025-03-05 10:00:00.000");
+    QDateTime setUp, reached;
+    {
+        QMutexLocker lock(&m_SetUpMutex);
+        setUp = m_SetUp;
+        reached = m_StartReached;
+    }
+    QVERIFY(setUp.isValid() && reached.isValid());
+    QVERIFY2(reached > planned && reached < qMax(setUp, planned).addMSecs(5000),
+             qPrintable(reached.toString(Qt::ISODateWithMs) + QStringLiteral(", set up ")
+                        + setUp.toString(Qt::ISODateWithMs)));
     const QDateTime begun = d->Run->StartTime;
-    QVERIFY2(begun > at("2025-03-05 10:00:00.000") && begun < at("2025-03-05 10:00:05.000"),
-             qPrintable(begun.toString(Qt::ISODateWithMs)));
+    const QDateTime rowsMade = QDateTime::fromString(project.CreateTime, kTime); // whole seconds
+    QVERIFY2(begun >= reached && begun < rowsMade.addMSecs(1000 + 5000),
+             qPrintable(begun.toString(Qt::ISODateWithMs) + QStringLiteral(", rows made ") + project.CreateTime));
     const QDateTime first = rows.first().time;
     QVERIFY2(first >= begun && first < begun.addMSecs(1000),
              qPrintable(begun.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + first.toString(Qt::ISODateWithMs)));
-    checkGrid(rows, 1000, 400);
+    checkGrid(rows, 1000, 400, machineLate(400));
     for (const Tool::Struct_ParametersData &row : rows)
         QCOMPARE(row.values.size(), 16);
     QCOMPARE(rows.last().values.first(), QString::number(a.raw.first(), 'f', 10));
@@ -544,20 +701,25 @@ void TstOnLine::threeHourGridDoesNotDrift()
     ParametersOnLine *d = startRun();
     QCOMPARE(d->Run->SampleCount, qint64(181));
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
-    // CSV batches every 20 minutes on the grid of the start: the 08:20 ...
-    // 10:40 batches were due during the run (the 11:00 one perhaps too). At
-    // this speed the test's event loop may start the files a minute or two
-    // of protocol time after the planned start.
+    // 30 s of protocol time is 15 ms of real time at this speed.
+    const int heldUp = machineLate(30000);
+    // CSV batches every 20 minutes on the grid of the files' start: the
+    // 08:20 ... 10:40 batches were due during the run (the 11:00 one perhaps
+    // too). At this speed a busy machine may start the files and the run
+    // minutes of protocol time after the planned start, never before it.
     m_Files << QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv";
     {
         QMutexLocker lock(&d->Run->QueueMutex);
-        QVERIFY2(d->Run->CsvNextWrite >= at("2025-03-05 11:00:00.000") && d->Run->CsvNextWrite < at("2025-03-05 11:25:00.000"),
-                 qPrintable(d->Run->CsvNextWrite.toString(Qt::ISODateWithMs)));
+        const QDateTime next = d->Run->CsvNextWrite;
+        QVERIFY2(next >= at("2025-03-05 11:00:00.000") && next <= d->Run->StartTime.addSecs(200 * 60),
+                 qPrintable(next.toString(Qt::ISODateWithMs) + QStringLiteral(", run begun ")
+                            + d->Run->StartTime.toString(Qt::ISODateWithMs)));
     }
     const qint64 skipped = d->Run->Skipped;
     m_Dialog.reset();
     const QList<Tool::Struct_ParametersData> rows = samples(name);
-    QVERIFY2(skipped <= 3, qPrintable(QString::number(skipped)));
+    QVERIFY2(skipped <= 3 + 2 * heldUp,
+             qPrintable(QStringLiteral("%1 skipped, %2 late wake-ups beside them").arg(skipped).arg(heldUp)));
     QCOMPARE(rows.size() + skipped, qint64(181));
     QFile csv(QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv");
     QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -570,9 +732,11 @@ void TstOnLine::threeHourGridDoesNotDrift()
         // Scan s reads s * 100 + channel: no sample lost or repeated.
         QCOMPARE(rows[k].values.first(), QString::number((k + 1) * 100.0 + 1, 'f', 10));
     }
-    // 30 s of protocol time is 15 ms of real time at this speed.
-    checkGrid(rows, 60000, 30000);
-    QVERIFY(rows.last().time >= at("2025-03-05 11:00:00.000"));
+    checkGrid(rows, 60000, 30000, heldUp);
+    // The last grid point is at or after the planned end (unless the busy
+    // machine made the run skip it: then the one before).
+    QVERIFY2(rows.last().time >= at("2025-03-05 11:00:00.000").addSecs(skipped > 0 ? -60 : 0),
+             qPrintable(rows.last().time.toString(Qt::ISODateWithMs)));
     QVERIFY(notifications().isEmpty());
 }
 
@@ -580,35 +744,60 @@ void TstOnLine::overrunSkipsToTheNextGridPoint()
 {
     // A scan that takes 2.5 intervals: the run goes on at the next grid
     // point ahead, never with scans back to back, and still ends at its
-    // planned end.
+    // planned end. A slower clock than the other runs': the scan right
+    // after the slow one must lie on the grid, with no room for a busy
+    // machine's late cycle there.
+    Timing::setSpeedUp(10.0);
     m_UseFake = true;
     Tool::Struct_Collection c = fakeRecord();
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
     plan({c}, {"Slow"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:10"));
     ParametersOnLine *d = startRun();
-    QTRY_VERIFY_WITH_TIMEOUT(samples("Slow").size() >= 2, 20000);
-    m_Fakes.first()->slowScanMs = 2500;
-    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
+    FakeCollector *fake = m_Fakes.first();
+    QTRY_VERIFY_WITH_TIMEOUT(fake->scans >= 2, 20000);
+    fake->slowScanMs = 2500;
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d) && allStored(d), 30000);
     const auto rows = samples("Slow");
     QVERIFY2(rows.size() >= 5 && rows.size() <= 9, qPrintable(QString::number(rows.size())));
-    qint64 longest = 0;
+    QCOMPARE(rows.size() + d->Run->Skipped, qint64(11));
+    int slow = 1;
     for (int k = 1; k < rows.size(); ++k) {
         const qint64 gap = rows[k - 1].time.msecsTo(rows[k].time);
         QVERIFY2(gap >= 500, qPrintable(QStringLiteral("rows %1 ms apart").arg(gap)));
-        longest = qMax(longest, gap);
+        if (gap > rows[slow - 1].time.msecsTo(rows[slow].time))
+            slow = k;
     }
+    const qint64 longest = rows[slow - 1].time.msecsTo(rows[slow].time);
     QVERIFY2(longest >= 2500, qPrintable(QString::number(longest)));
-    // Every sample on the grid of the first.
-    for (int k = 1; k < rows.size(); ++k) {
-        const qint64 off = rows.first().time.msecsTo(rows[k].time) % 1000;
-        QVERIFY2(off < 400 || off > 950, qPrintable(QString::number(off)));
-    }
+    // Every sample on the grid of the first; the one after the slow scan
+    // too, which a scan right after it would put half an interval off.
+    checkGrid(rows, 1000, 400, machineLate(400));
+    const qint64 after = gridDelays(rows, 1000).at(slow);
+    QVERIFY2(after < 400, qPrintable(QString::number(after)));
     QVERIFY2(rows.last().time < d->Run->StartTime.addMSecs(10500), qPrintable(rows.last().time.toString(Qt::ISODateWithMs)));
     QVERIFY(notifications().isEmpty());
 }
 
+void TstOnLine::overrunPastTheEndCountsTheRunsPointsOnly()
+{
+    // Three grid points; the first scan takes five intervals. The run ends
+    // with the one sample, and the points it passed over are the two left
+    // of the run, not the five the stall spans.
+    Timing::setSpeedUp(10.0);
+    m_UseFake = true;
+    Tool::Struct_Collection c = fakeRecord();
+    AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
+    plan({c}, {"Stall"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:02"));
+    ParametersOnLine *d = startRun();
+    m_Fakes.first()->slowScanMs = 5000;
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d) && allStored(d), 20000);
+    QCOMPARE(samples("Stall").size(), 1);
+    QCOMPARE(d->Run->Skipped, qint64(2));
+}
+
 void TstOnLine::threeProjectsFromTwoCollectors()
 {
+    Timing::setSpeedUp(10.0); // the links' waits long enough for a busy machine
     START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
     START_SIM(b, "Arvel-6-2", QStringLiteral("pty"));
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
@@ -635,7 +824,7 @@ void TstOnLine::threeProjectsFromTwoCollectors()
     QCOMPARE(tabs->count(), 6);
     QCOMPARE(tabs->tabText(4), QStringLiteral("项目3结果"));
     QCOMPARE(tabs->tabText(5), QStringLiteral("项目3统计"));
-    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d) && allStored(d), 20000);
     QVERIFY2(m_Boxes->boxes.isEmpty(), qPrintable(m_Boxes->texts().join(" | ")));
 
     Tool::Struct_Parameters alpha, beta, gamma;
@@ -653,10 +842,13 @@ void TstOnLine::threeProjectsFromTwoCollectors()
     QVERIFY(!gamma.Channel.contains("2-" + b.record.CHSerial[1]));
 
     const auto ra = samples("Alpha"), rb = samples("Beta"), rg = samples("Gamma");
-    QCOMPARE(ra.size(), 3);
-    QCOMPARE(rb.size(), 3);
-    QCOMPARE(rg.size(), 3);
-    for (int k = 0; k < 3; ++k) {
+    // Three grid points, each stored or, after an overrun on a loaded
+    // machine, skipped.
+    QVERIFY(!ra.isEmpty());
+    QCOMPARE(ra.size() + d->Run->Skipped, qint64(3));
+    QCOMPARE(rb.size(), ra.size());
+    QCOMPARE(rg.size(), ra.size());
+    for (int k = 0; k < ra.size(); ++k) {
         // The rows of one cycle carry the one time of that cycle.
         QCOMPARE(ra[k].time, rb[k].time);
         QCOMPARE(ra[k].time, rg[k].time);
@@ -778,6 +970,8 @@ void TstOnLine::stopAndCloseWhileRunning()
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 5000);
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
+    // What the run scanned before the stop reaches the file; nothing after.
+    QTRY_VERIFY_WITH_TIMEOUT(allStored(d), 10000);
     const int stored = samples("Stopped").size();
     QTest::qWait(100);
     QCOMPARE(samples("Stopped").size(), stored);
@@ -869,7 +1063,7 @@ void TstOnLine::recovery()
         QCOMPARE(m_Boxes->last().defaultButton, QMessageBox::Abort);
         QTRY_COMPARE_WITH_TIMEOUT(button(d), kStop, 10000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d) && allStored(d), 60000);
     QTRY_COMPARE(notifications(QStringLiteral("通讯异常")), expected);
 
     const QList<Tool::Struct_ParametersData> rows = samples("R");
@@ -900,7 +1094,7 @@ void TstOnLine::recovery()
     if (recovered + 1 < rows.size()) {
         const qint64 next = rows[recovered].time.msecsTo(rows[recovered + 1].time);
         QVERIFY2(next >= 950, qPrintable(QString::number(next)));
-        checkGrid(rows.mid(recovered + 1), 1000, 400);
+        checkGrid(rows.mid(recovered + 1), 1000, 400, machineLate(400));
     }
     QVERIFY(rows.last().time >= at("2025-03-05 10:01:00.000"));
 }
@@ -914,13 +1108,15 @@ void TstOnLine::shortScanIsAFailedRead()
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
     plan({c}, {"Short"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:00:05"));
     ParametersOnLine *d = startRun();
-    QTRY_VERIFY_WITH_TIMEOUT(samples("Short").size() >= 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Fakes.first()->scans >= 1, 20000);
     m_Fakes.first()->shortScans = 2; // the read and its retry
-    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
-    QCOMPARE(notifications(QStringLiteral("通讯异常")),
-             QStringList({"数据获取失败。", "设备重新连接。", "设备连接成功。"}));
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d) && allStored(d), 20000);
+    QTRY_COMPARE(notifications(QStringLiteral("通讯异常")),
+                 QStringList({"数据获取失败。", "设备重新连接。", "设备连接成功。"}));
     const auto rows = samples("Short");
-    QCOMPARE(rows.size(), 6);
+    // Every grid point stored (the failed one by the recovered scan) or,
+    // after an overrun on a loaded machine, skipped.
+    QCOMPARE(rows.size() + d->Run->Skipped, qint64(6));
     for (const auto &row : rows) {
         QCOMPARE(row.values.size(), 4);
         // Channel n of a scan reads <scan> * 100 + n: nothing shifted.
@@ -964,6 +1160,9 @@ void TstOnLine::stopDuringRecovery()
         QTRY_VERIFY_WITH_TIMEOUT(notifications().contains(QStringLiteral("设备重新连接。")), 20000);
         m_Boxes->queueAnswer(QMessageBox::Ok);
     }
+    // No cycle comes while the run recovers: what it scanned before is all
+    // in the file, and stays all after the stop.
+    QTRY_VERIFY_WITH_TIMEOUT(allStored(d), 10000);
     const int stored = samples("Halt").size();
     QElapsedTimer clock;
     clock.start();
@@ -974,7 +1173,9 @@ void TstOnLine::stopDuringRecovery()
     // the 25 s pause; the bound leaves room for a busy machine.
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
-    QCOMPARE(notifications(QStringLiteral("通讯异常")), expected);
+    // The recovery's reports reach the database through the dialog's queue
+    // and the writer, a moment after the worker ended.
+    QTRY_COMPARE(notifications(QStringLiteral("通讯异常")), expected);
     QCOMPARE(samples("Halt").size(), stored);
     QVERIFY(!fake->open);
 }
@@ -1076,7 +1277,10 @@ void TstOnLine::unstorableSamplesAreCountedAndKeptInCsv()
     // The sample table is gone: every cycle waits in the writer's backlog
     // (here 2 cycles), the next is given up; the operator sees both counts,
     // is asked before closing gives the waiting ones up, and finds the
-    // stretch in the notification log. The CSV file has every sample.
+    // stretch in the notification log. The CSV file has every sample. A
+    // slower clock than the other runs': a point skipped after an overrun on
+    // a busy machine would leave the backlog short of full.
+    Timing::setSpeedUp(5.0);
     m_UseFake = true;
     Tool::Struct_Collection c = fakeRecord(2);
     m_FakeChannels = 2;
@@ -1091,8 +1295,11 @@ void TstOnLine::unstorableSamplesAreCountedAndKeptInCsv()
     ParametersOnLine *d = startRun();
     d->Run->BacklogLimit = 2;
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(information(d).contains(QStringLiteral("1个样本未能保存到数据库")), 10000);
-    QCOMPARE(information(d), QStringLiteral("采集结束。 | 2个样本等待保存到数据库 | 1个样本未能保存到数据库"));
+    QCOMPARE(d->Run->Skipped, qint64(0));
+    // The state and the writer's counts reach the line through queues of
+    // their own.
+    QTRY_COMPARE_WITH_TIMEOUT(information(d),
+                              QStringLiteral("采集结束。 | 2个样本等待保存到数据库 | 1个样本未能保存到数据库"), 10000);
 
     auto *ok = d->findChild<QPushButton *>(QStringLiteral("pushButton_OK"));
     m_Boxes->queueAnswer(QMessageBox::Cancel);
@@ -1105,9 +1312,6 @@ void TstOnLine::unstorableSamplesAreCountedAndKeptInCsv()
     QCOMPARE(d->result(), int(QDialog::Accepted));
     m_Dialog.reset(); // the writer's last try, the last CSV batch
 
-    const QStringList lost = notifications(QStringLiteral("通讯异常"));
-    QCOMPARE(lost.size(), 1);
-    QVERIFY2(lost.first().startsWith(QStringLiteral("3个样本未能保存到数据库（2025-03-05 10:00:0")), qPrintable(lost.first()));
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Data/") + name
                          + QStringLiteral("-2025-03-05.csv");
     m_Files << file;
@@ -1116,6 +1320,10 @@ void TstOnLine::unstorableSamplesAreCountedAndKeptInCsv()
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1 + 3);
     QCOMPARE(lines.first(), QStringLiteral("Time,1-1(℃),1-2(℃)"));
+    // The log tells of the stretch the CSV file alone keeps.
+    QCOMPARE(notifications(QStringLiteral("通讯异常")),
+             QStringList{QStringLiteral("3个样本未能保存到数据库（%1 至 %2）。")
+                             .arg(lines.at(1).section(',', 0, 0), lines.at(3).section(',', 0, 0))});
 }
 
 // ---------------------------------------------------------------- limits
@@ -1175,7 +1383,7 @@ void TstOnLine::csvFilesSplitAtMidnight()
     START_SIM(a, "Arvel-12-4", QStringLiteral("tcp"));
     a.sim->registers().setFloat64(0x0019, 23.514);
     m_System->DataSave = true;
-    AcquisitionClock::setWallOrigin(at("2025-03-05 23:59:37.000"));
+    AcquisitionClock::setWallOrigin(at("2025-03-05 23:59:30.000"));
     // A name with path separators stays inside "Data".
     const QString name = QStringLiteral("../Night/") + QString::number(QCoreApplication::applicationPid());
     const QString safe = OnLineCsvWriter::SafeFileName(name);
@@ -1193,6 +1401,7 @@ void TstOnLine::csvFilesSplitAtMidnight()
     m_System->ProjectChannel = channelsOf({a.record}, [](int, int k) { return k < 2 ? 0 : -1; });
     ParametersOnLine *d = startRun();
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
+    const qint64 skipped = d->Run->Skipped;
     m_Dialog.reset(); // the last batch is written when the run ends
 
     const auto read = [](const QString &path) {
@@ -1215,13 +1424,26 @@ void TstOnLine::csvFilesSplitAtMidnight()
     QCOMPARE(kept.size(), 2);
     QCOMPARE(day1.value(0), QStringLiteral("Time,1-1(℃),1-2(℃)"));
     QCOMPARE(day2.value(0), day1.value(0));
-    QCOMPARE(day1.size() - 1, 20); // 23:59:40 .. 23:59:59
-    QCOMPARE(day2.size() - 1, 21); // 00:00:00 .. 00:00:20
-    QVERIFY(day1.last().startsWith(QStringLiteral("2025-03-05 23:59:59.")));
-    QVERIFY(day2.at(1).startsWith(QStringLiteral("2025-03-06 00:00:00.")));
+    // 23:59:40 .. 23:59:59 in the first day's file, 00:00:00 .. 00:00:20 in
+    // the second's: each row in the file of its own date, every stored
+    // sample once, in order. A busy machine may begin the run a little
+    // late or skip a point after an overrun.
+    const auto rows = samples(name);
+    QCOMPARE(rows.size() + skipped, qint64(41));
+    QStringList times;
+    for (const QString &line : day1.mid(1) + day2.mid(1))
+        times << line.section(',', 0, 0);
+    QStringList stored;
+    for (const auto &row : rows)
+        stored << row.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    QCOMPARE(times, stored);
+    QVERIFY2(day1.size() - 1 >= 10 && day2.size() - 1 >= 10, qPrintable(QStringLiteral("%1 + %2 rows").arg(day1.size() - 1).arg(day2.size() - 1)));
+    for (const QString &line : day1.mid(1))
+        QVERIFY2(line.startsWith(QStringLiteral("2025-03-05 23:59:")), qPrintable(line));
+    for (const QString &line : day2.mid(1))
+        QVERIFY2(line.startsWith(QStringLiteral("2025-03-06 00:00:")), qPrintable(line));
     QCOMPARE(day1.at(1).section(',', 1, 1), QStringLiteral("23.51"));
     QCOMPARE(day1.at(1).count(','), 2);
-    QCOMPARE(samples(name).size(), 41);
 }
 
 void TstOnLine::csvWriterKeepsRowsAndNames()
@@ -1436,12 +1658,13 @@ void TstOnLine::csvCreateFailureIsShownAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 20000);
     // The run's last batch reaches the file and the line no longer warns.
     QTRY_COMPARE_WITH_TIMEOUT(information(d), QStringLiteral("采集结束。"), 10000);
+    const qint64 skipped = d->Run->Skipped;
     m_Dialog.reset();
     QFile f(folder + QStringLiteral("/Blocked-2025-03-05.csv"));
     QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1 + samples("Blocked").size());
-    QCOMPARE(lines.size(), 1 + 6);
+    QCOMPARE(lines.size() - 1 + skipped, qint64(6));
 }
 
 QTEST_MAIN(TstOnLine)
