@@ -1,7 +1,13 @@
 #include "ModelRegistry.h"
 
 #include "ArvelModels.h"
+#include "CollectionHestra_L.h"
+#include "CollectionKesmo.h"
+#include "CollectionLurren.h"
 #include "FenwyV2Models.h"
+#include "HestraLConstants.h"
+#include "KesmoConstants.h"
+#include "LurrenConstants.h"
 #include "PellorModels.h"
 
 #include <QSettings>
@@ -74,6 +80,13 @@ Collection *createFromRows(const QString &model)
         return c;
     if (Collection *c = PellorModels::create(model))
         return c;
+    // The text-command families of one instrument each.
+    if (model == QLatin1String(HestraL::Model))
+        return new CollectionHestra_L;
+    if (model == QLatin1String(Kesmo::Model))
+        return new CollectionKesmo;
+    if (model == QLatin1String(Lurren::Model))
+        return new CollectionLurren;
     return FenwyV2Models::create(model);
 }
 

@@ -84,8 +84,8 @@ void TstModelRegistry::everyModelText_data()
         {"PellorH-P", "CollectionPellorH", 8},
         // Families whose drivers come later: not available yet.
         {"PellorJ", "", 0}, {"SovikA", "", 0}, {"SovikC", "", 0}, {"SovikB", "", 0},
-        {"SovikD", "", 0}, {"Galmor", "", 0}, {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
-        {"Jorvel Plus", "", 0}, {"Kesmo", "", 0}, {"Fenwy-NTC-V1", "", 0},
+        {"SovikD", "", 0}, {"Galmor", "", 0}, {"Hestra-N", "", 0},
+        {"Jorvel Plus", "", 0}, {"Fenwy-NTC-V1", "", 0},
         {"Fenwy-NTC-V1.1", "", 0}, {"Fenwy-RTD-V1", "", 0}, {"Fenwy-TC-V1", "", 0},
         {"Fenwy-PCR", "", 0},
         // The Fenwy V2 models share their core's meta-object (their types:
@@ -93,7 +93,10 @@ void TstModelRegistry::everyModelText_data()
         {"Fenwy-NTC-V2", "CollectionFenwy_All_V2", 8}, {"Fenwy-RTD-V2", "CollectionFenwy_All_V2", 8},
         {"Fenwy-TC-V2", "CollectionFenwy_All_V2", 69}, {"Fenwy-VS", "CollectionFenwy_All_V2", 69},
         {"Fenwy-HT", "CollectionFenwy_All_V2", 19}, {"Fenwy-HT-8P", "CollectionFenwy_All_V2", 16},
-        {"Lurren", "", 0}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0}, {"Dovrel-NTC", "", 0},
+        // The text-command instruments of one model each; the card cage counts
+        // twelve thermistor boards until it has been opened.
+        {"Hestra-L", "CollectionHestra_L", 96}, {"Kesmo", "CollectionKesmo", 4},
+        {"Lurren", "CollectionLurren", 21}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0}, {"Dovrel-NTC", "", 0},
         {"Dovrel-RTD", "", 0},
         // Names older releases stored.
         {"Arvel-NTC", "CollectionArvel_NTC_16CH", 16},
