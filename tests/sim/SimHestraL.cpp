@@ -51,6 +51,7 @@ SimTextModel SimHestraL::modelRow()
     row.name = QString::fromLatin1(HestraL::Model);
     row.description = QStringLiteral("Hestra L card cage, 12 slots (boards 1-3: thermistor, platinum, thermocouple)");
     row.channelCount = 3 * HestraL::Inputs;
+    row.scanRequest.clear();   // "DATA?" is sent by the read itself
     row.make = [](const SimTextModel &) { return std::make_unique<SimHestraL>(); };
     return row;
 }

@@ -22,6 +22,7 @@ SimTextModel SimLurren::modelRow()
     row.name = QString::fromLatin1(Lurren::Model);
     row.description = QStringLiteral("Lurren resistance-thermometer readout, 21 channels, triggered scans");
     row.channelCount = Lurren::Channels;
+    row.scanRequest = "SCAN:ONE";
     row.make = [](const SimTextModel &) { return std::make_unique<SimLurren>(); };
     return row;
 }

@@ -36,6 +36,8 @@ struct SimTextModel
     QStringList aliases;     // other model texts of the same instrument
     QString description;
     int channelCount = 0;
+    // The line a driver's RequestData sends (empty: it sends none).
+    QByteArray scanRequest = "DATA:OFFS?";
     std::function<std::unique_ptr<SimTextInstrument>(const SimTextModel &)> make;
 };
 
