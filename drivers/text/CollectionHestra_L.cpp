@@ -209,12 +209,6 @@ CollectionHestra_L::Boards CollectionHestra_L::boards() const
     return Boards{m_BoardState, m_BoardType};
 }
 
-QString CollectionHestra_L::familyOf(int board) const
-{
-    QMutexLocker lock(&m_BoardsMutex);
-    return m_BoardType.value(board - 1, kNtc);
-}
-
 bool CollectionHestra_L::locate(int channel, int &board, int &input) const
 {
     if (channel < HestraL::BoardFactor)

@@ -103,8 +103,6 @@ protected:
     bool setTypes(const QList<Struct_Channel> &channels);
 
 private:
-    QString familyOf(int board) const;
-
     // Written by Open on a worker thread, read by the list operations on
     // the GUI thread: guarded.
     mutable QMutex m_BoardsMutex;
