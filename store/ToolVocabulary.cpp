@@ -29,6 +29,15 @@ const char *const kKeywords[] = {
     QT_TRANSLATE_NOOP("QObject", "四线制"),
 };
 
+// Sensor types some collectors offer besides the stored keywords: the
+// temperature channels of the temperature/humidity pairs and the Lurren
+// readout's resistance thermometers. Shown and read back like the keywords,
+// same context.
+const char *const kTypeWords[] = {
+    QT_TRANSLATE_NOOP("QObject", "温度"),
+    QT_TRANSLATE_NOOP("QObject", "热电阻"),
+};
+
 // Quantity words of the unit groups, same context.
 const char *const kTemperature = QT_TRANSLATE_NOOP("QObject", "温度");
 const char *const kHumidity = QT_TRANSLATE_NOOP("QObject", "湿度");
@@ -58,12 +67,18 @@ QString Tool::getTrText(QString text)
     for (const char *k : kKeywords)
         if (text == QString::fromUtf8(k))
             return trQObject(k);
+    for (const char *k : kTypeWords)
+        if (text == QString::fromUtf8(k))
+            return trQObject(k);
     return text;
 }
 
 QString Tool::getStoreText(QString text)
 {
     for (const char *k : kKeywords)
+        if (trQObject(k) == text)
+            return QString::fromUtf8(k);
+    for (const char *k : kTypeWords)
         if (trQObject(k) == text)
             return QString::fromUtf8(k);
     return text;

@@ -1716,6 +1716,43 @@
     </message>
 </context>
 <context>
+    <name>CollectionHestra_L</name>
+    <message>
+        <source>通道%1的速率无效：%2</source>
+        <translation>Channel %1: invalid rate: %2</translation>
+    </message>
+    <message>
+        <source>通道%1的滤波次数无效：%2</source>
+        <translation>Channel %1: invalid filter count: %2</translation>
+    </message>
+    <message>
+        <source>同一个板卡的速率需要相同！</source>
+        <translation>All channels of a board must have the same rate!</translation>
+    </message>
+    <message>
+        <source>同一个板卡的滤波次数需要相同！</source>
+        <translation>All channels of a board must have the same filter count!</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionKesmo</name>
+    <message>
+        <source>参考电阻/补偿方式</source>
+        <translation>Reference resistor / compensation</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionLurren</name>
+    <message>
+        <source>参考电阻</source>
+        <translation>Reference resistor</translation>
+    </message>
+    <message>
+        <source>激励电流</source>
+        <translation>Excitation current</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>
@@ -2624,6 +2661,10 @@
         <source>电流</source>
         <translation>Current</translation>
     </message>
+    <message>
+        <source>热电阻</source>
+        <translation>Resistance thermometer</translation>
+    </message>
 </context>
 <context>
     <name>QTableWidgetL</name>
@@ -3290,6 +3331,14 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>参数无效：</source>
         <translation>Invalid value: </translation>
+    </message>
+    <message>
+        <source>设置成功,请断开连接重连。</source>
+        <translation>Settings written; please disconnect and connect again.</translation>
+    </message>
+    <message>
+        <source>设置失败。</source>
+        <translation>Setting failed.</translation>
     </message>
 </context>
 <context>

@@ -1716,6 +1716,43 @@
     </message>
 </context>
 <context>
+    <name>CollectionHestra_L</name>
+    <message>
+        <source>通道%1的速率无效：%2</source>
+        <translation>通道%1的速率无效：%2</translation>
+    </message>
+    <message>
+        <source>通道%1的滤波次数无效：%2</source>
+        <translation>通道%1的滤波次数无效：%2</translation>
+    </message>
+    <message>
+        <source>同一个板卡的速率需要相同！</source>
+        <translation>同一个板卡的速率需要相同！</translation>
+    </message>
+    <message>
+        <source>同一个板卡的滤波次数需要相同！</source>
+        <translation>同一个板卡的滤波次数需要相同！</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionKesmo</name>
+    <message>
+        <source>参考电阻/补偿方式</source>
+        <translation>参考电阻/补偿方式</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionLurren</name>
+    <message>
+        <source>参考电阻</source>
+        <translation>参考电阻</translation>
+    </message>
+    <message>
+        <source>激励电流</source>
+        <translation>激励电流</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>
@@ -2624,6 +2661,10 @@
         <source>电流</source>
         <translation>电流</translation>
     </message>
+    <message>
+        <source>热电阻</source>
+        <translation>热电阻</translation>
+    </message>
 </context>
 <context>
     <name>QTableWidgetL</name>
@@ -3290,6 +3331,14 @@
     <message>
         <source>参数无效：</source>
         <translation>参数无效：</translation>
+    </message>
+    <message>
+        <source>设置成功,请断开连接重连。</source>
+        <translation>设置成功,请断开连接重连。</translation>
+    </message>
+    <message>
+        <source>设置失败。</source>
+        <translation>设置失败。</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,15 @@ TextLineOptions v2Options()
     return o;
 }
 
+TextLineSettings v2Settings(const FenwyV2Model &row)
+{
+    TextLineSettings s;
+    s.withFilter = row.withFilter;
+    s.done = row.settingsDone;
+    s.failed = row.settingsFailed;
+    return s;
+}
+
 // The first `count` coefficient columns as numbers: a column the function
 // edits must hold a number (blank is 0); one it does not edit stands for 0
 // whatever it shows ("NULL").
@@ -39,7 +48,7 @@ bool columnNumbers(const Struct_Channel &channel, int count, const QList<bool> &
 } // namespace
 
 CollectionFenwy_All_V2::CollectionFenwy_All_V2(const FenwyV2Model &row)
-    : TextLineCollection(row, v2Options(), row.file), model(row)
+    : TextLineCollection(row, v2Options(), row.file, v2Settings(row)), model(row)
 {
 }
 
@@ -47,42 +56,20 @@ CollectionFenwy_All_V2::CollectionFenwy_All_V2(const FenwyV2Model &row)
 
 bool CollectionFenwy_All_V2::Open(QString link, QString address, QString baudOrPort, QString &result)
 {
-    if (!openLink(link, address, baudOrPort)) {
-        result = QStringLiteral("Open Error");
-        // A connection that comes up after we gave up is torn down, so the
-        // next Open starts from a closed link.
-        emit Close_signals();
-        return false;
-    }
-    if (!setKeyLock(true)) {
-        result = QStringLiteral("Set Lock Error");
-        emit Close_signals();
-        return false;
-    }
-    QString identity;
-    if (!getIDN(identity) || !identity.startsWith(model.tag)) {
-        result = QStringLiteral("ID Error");
-        emit Close_signals();
-        return false;
-    }
-    result = identity;
-    return true;
+    return openIdentified(link, address, baudOrPort, setterLine(QStringLiteral("SYST:KLOC"), {QStringLiteral("1")}),
+                          "Set Lock Error", model.tag, result);
 }
 
 bool CollectionFenwy_All_V2::Close()
 {
-    setKeyLock(false);   // fails at once on a link that is already closed
-    return closeLink();
+    return closeUnlocked();
 }
 
 // ---- Scans -------------------------------------------------------------------------
 
 bool CollectionFenwy_All_V2::SetCollect(QString speed, double, QList<Struct_Channel> channels)
 {
-    if (channels.isEmpty())
-        return false;
-    m_ActiveChannels = channels;
-    return !model.rateCommand || setRate(speed);
+    return collect(speed, channels, model.rateCommand);
 }
 
 bool CollectionFenwy_All_V2::RequestData()
@@ -92,17 +79,7 @@ bool CollectionFenwy_All_V2::RequestData()
 
 bool CollectionFenwy_All_V2::ReadOneScan(QList<double> &values)
 {
-    QString reply;
-    bool got = false;
-    for (int i = 0; i < 3 && !got; ++i)
-        got = ReadData(reply);
-    return got && parseScan(reply, m_ActiveChannels, values);
-}
-
-bool CollectionFenwy_All_V2::getOneData(QList<double> &values)
-{
-    QString reply;
-    return requestScan() && ReadData(reply) && parseScan(reply, m_ActiveChannels, values);
+    return readRequestedScan(values);
 }
 
 bool CollectionFenwy_All_V2::ReadScan(QList<double> &values)
@@ -263,24 +240,3 @@ bool CollectionFenwy_All_V2::SetChannelParameter(Struct_Channel channel)
     return setScale(channel.channel, channel.MX_B_M, channel.MX_B_B);
 }
 
-// ---- Device settings -------------------------------------------------------------
-
-bool CollectionFenwy_All_V2::GetParameters(QString &serial, QString &version, QString &address,
-                                           QString &baud, QString &ip, QString &mask, QString &port,
-                                           QString &filter)
-{
-    return readSettings(model.withFilter, serial, version, address, baud, ip, mask, port, filter);
-}
-
-bool CollectionFenwy_All_V2::SetParameters(QString, QString baud, QString ip, QString mask,
-                                           QString port, QString filter, QString &message)
-{
-    QString refused;
-    const bool ok = writeSettings(model.withFilter, baud, ip, mask, port, filter, refused);
-    if (!refused.isEmpty()) {
-        message = refused;
-        return false;
-    }
-    message = translated(ok ? model.settingsDone : model.settingsFailed);
-    return ok;
-}

@@ -38,14 +38,7 @@ public:
     bool SetChannelParameter(Struct_Channel channel) override;
     QStringList GetRangeList(QString type) override;
 
-    // ---- Device settings ----------------------------------------------------------
-    bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,
-                       QString &ip, QString &mask, QString &port, QString &filter) override;
-    bool SetParameters(QString address, QString baud, QString ip, QString mask, QString port,
-                       QString filter, QString &message) override;
-
     const FenwyV2Model &getModel() const { return model; }
-    QList<Struct_Channel> activeChannels() const { return m_ActiveChannels; }
 
 protected:
     explicit CollectionFenwy_All_V2(const FenwyV2Model &row);
@@ -55,9 +48,6 @@ protected:
     // channels, so a list naming two is refused at the first record that
     // differs ("<n>:Range Error！").
     virtual bool checkChannels(const QList<Struct_Channel> &channels, QString &message);
-    // "DATA:OFFS?" and one read.
-    bool getOneData(QList<double> &values);
 
     const FenwyV2Model &model;
-    QList<Struct_Channel> m_ActiveChannels;
 };

@@ -81,6 +81,32 @@ bool cachedOffset(const QDate &date, int hour, int *offset)
     return true;
 }
 
+QString unitOf(const QString &text, const Layout &layout)
+{
+    return layout.celsiusSign && text == QLatin1String("C") ? kCelsius : text;
+}
+
+// "B<board>-Ch<input>(<unit>)": channel board x 100 + input, input 1-8.
+bool boardColumn(const QString &title, const Layout &layout, Column &c)
+{
+    const int dash = title.indexOf(QLatin1String("-Ch"));
+    const int open = title.indexOf(QLatin1Char('('));
+    const int close = title.indexOf(QLatin1Char(')'), open + 1);
+    if (dash < 2 || open < dash + 4 || close < 0)
+        return false;
+    const QString board = title.mid(1, dash - 1);
+    const QString input = title.mid(dash + 3, open - dash - 3);
+    if (!isDecimal(board) || !isDecimal(input) || board.size() > 6)
+        return false;
+    const int b = board.toInt();
+    const int n = input.toInt();
+    if (b < 1 || n < 1 || n > 8)
+        return false;
+    c.channel = b * 100 + n;
+    c.unit = unitOf(title.mid(open + 1, close - open - 1), layout);
+    return true;
+}
+
 } // namespace
 
 QDateTime localTime(const QString &text, const QString &format)
@@ -123,9 +149,21 @@ bool parseHeader(const QByteArray &line, const Layout &layout, QList<Column> &co
     if (fields.size() < 3 || !fields[0].startsWith(QLatin1String("Record"))
         || !fields[1].startsWith(QLatin1String("Time")))
         return false;
+    if (layout.titles == Layout::Titles::Board && !fields[2].startsWith(QLatin1Char('B')))
+        return false;
     QList<Column> found;
     for (int i = 2; i < fields.size(); ++i) {
         const QString &f = fields[i];
+        if (layout.titles == Layout::Titles::Board) {
+            if (!f.startsWith(QLatin1Char('B')))
+                continue;
+            Column c;
+            if (!boardColumn(f, layout, c))
+                return false;
+            c.field = i;
+            found << c;
+            continue;
+        }
         if (!f.startsWith(QLatin1String("Ch")))
             continue;   // a note or the like: no channel, but it keeps its position
         const int open = f.indexOf(QLatin1Char('('));
@@ -140,9 +178,7 @@ bool parseHeader(const QByteArray &line, const Layout &layout, QList<Column> &co
             c.channel = (i + 1) % 2 == 1 ? 2 * n - 1 : 2 * n;
         else
             c.channel = n;
-        c.unit = f.mid(open + 1, close - open - 1);
-        if (c.unit == QLatin1String("C"))
-            c.unit = kCelsius;
+        c.unit = unitOf(f.mid(open + 1, close - open - 1), layout);
         found << c;
     }
     columns = found;
@@ -185,8 +221,10 @@ Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Col
             why = QStringLiteral("通道数量异常！");
             return Result::Failed;
         }
-        const QString v = fields[c.field].trimmed();
-        if (!isNumber(v)) {
+        QString v = fields[c.field].trimmed();
+        if (layout.offWords.contains(v))
+            v = QStringLiteral("-1000");
+        else if (!isNumber(v)) {
             why = QStringLiteral("数据格式错误：") + fields[c.field];
             return Result::Failed;
         }

@@ -17,8 +17,9 @@
 //
 // The families differ in a few points, which a Layout names: the time
 // stamp's form, a check at the end of every record line (the scanners), a
-// statistics block that ends the records (the HT collectors), and how a
-// column's name turns into a channel number.
+// statistics block that ends the records (the HT collectors), how a
+// column's name turns into a channel number, whether "C" is read as "℃",
+// and the words a switched-off input is recorded as (the card cage).
 //
 // Pure functions on the bytes of one line; the collector reads the file.
 namespace RecordedFile {
@@ -37,6 +38,16 @@ struct Layout
     // sensor n at an odd field position (3, 5, ...) and 2n at an even one.
     enum class Numbering { Plain, Pairs };
     Numbering numbering = Numbering::Plain;
+    // Column titles: "Ch12(C)", or the card cage's board and input
+    // "B3-Ch8(V)" (channel 308); the cage's third field must be such a
+    // column.
+    enum class Titles { Channel, Board };
+    Titles titles = Titles::Channel;
+    // The unit "C" stands for "℃"; false: it is kept as "C".
+    bool celsiusSign = true;
+    // Values the card cage records for an input it did not measure ("OFF",
+    // "ON"): read as "-1000".
+    QStringList offWords;
 };
 
 // One channel column of the header.
@@ -50,8 +61,9 @@ struct Column
 // The header line (line end included or not). False when it is no header of
 // a recorded file: fewer than three fields, a first field not beginning with
 // "Record" or a second not beginning with "Time", or a "Ch" column without a
-// number and a unit in parentheses. A header without channel columns is a
-// header (no columns).
+// number and a unit in parentheses (a "B" column without board, "-Ch", an
+// input 1-8 and a unit in parentheses). A header without channel columns is
+// a header (no columns).
 bool parseHeader(const QByteArray &line, const Layout &layout, QList<Column> &columns);
 
 enum class Result {
@@ -63,7 +75,8 @@ enum class Result {
 // One record line as read from the file (line end included; a file read
 // in text mode ends it with "\n"). A record gives the time stamp and one
 // value per column, the text as it stands in the file without the blanks
-// around it; every value must be a number. A line too short for its
+// around it; every value must be a number (or one of the layout's offWords,
+// given as "-1000"). A line too short for its
 // columns, a value that is no number, a time stamp of another form, or a
 // check that does not match fails the line.
 Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Column> &columns,

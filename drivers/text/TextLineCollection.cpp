@@ -94,8 +94,8 @@ QString wireCode(const QString &wire)
 } // namespace
 
 TextLineCollection::TextLineCollection(const CollectorProfile &row, const Options &opts,
-                                       const RecordedFile::Layout &layout)
-    : profile(row), options(opts), fileLayout(layout)
+                                       const RecordedFile::Layout &layout, const Settings &deviceSettings)
+    : profile(row), options(opts), fileLayout(layout), settings(deviceSettings)
 {
 }
 
@@ -207,6 +207,38 @@ bool TextLineCollection::closeLink()
 {
     emit Close_signals();
     return waitLink(false);
+}
+
+bool TextLineCollection::openIdentified(const QString &link, const QString &address, const QString &baudOrPort,
+                                        const QString &ready, const char *readyError, const QString &tag,
+                                        QString &result)
+{
+    if (!openLink(link, address, baudOrPort)) {
+        result = QStringLiteral("Open Error");
+        // A connection that comes up after we gave up is torn down, so the
+        // next Open starts from a closed link.
+        emit Close_signals();
+        return false;
+    }
+    if (!set(ready)) {
+        result = QString::fromLatin1(readyError);
+        emit Close_signals();
+        return false;
+    }
+    QString identity;
+    if (!getIDN(identity) || !identity.startsWith(tag)) {
+        result = QStringLiteral("ID Error");
+        emit Close_signals();
+        return false;
+    }
+    result = identity;
+    return true;
+}
+
+bool TextLineCollection::closeUnlocked()
+{
+    setKeyLock(false);   // fails at once on a link that is already closed
+    return closeLink();
 }
 
 // ---- Line I/O -------------------------------------------------------------------------
@@ -423,16 +455,23 @@ bool TextLineCollection::getTCType(QStringList &ranges, const QStringList &lette
 
 bool TextLineCollection::getScale(int channel, float &gain, float &offset)
 {
-    const QStringList n{QString::number(channel)};
+    return getScaleOn(QStringLiteral("CALC:SCAL:GAIN"), QStringLiteral("CALC:SCAL:OFFS"), QString::number(channel),
+                      gain, offset);
+}
+
+bool TextLineCollection::getScaleOn(const QString &gainKeyword, const QString &offsetKeyword,
+                                    const QString &channel, float &gain, float &offset)
+{
+    const QStringList n{channel};
     QString reply;
     double g = 0.0;
-    if (!query(queryLine(QStringLiteral("CALC:SCAL:GAIN"), n), reply))
+    if (!query(queryLine(gainKeyword, n), reply))
         return false;
     if (!toNumber(reply, &g))
         return refuse("增益异常：", reply);
     gain = float(g);
     double b = 0.0;
-    if (!query(queryLine(QStringLiteral("CALC:SCAL:OFFS"), n), reply))
+    if (!query(queryLine(offsetKeyword, n), reply))
         return false;
     if (!toNumber(reply, &b))
         return refuse("偏移异常：", reply);
@@ -458,20 +497,41 @@ bool numbers(const QString &reply, int count, QList<double> &values)
 }
 } // namespace
 
-bool TextLineCollection::getNTCCoef(int channel, QList<double> &values)
+bool TextLineCollection::getCoefficients(const QString &keyword, const QString &channel, int count,
+                                         QList<double> &values)
 {
     QString reply;
-    if (!query(queryLine(QStringLiteral("TEMP:NTC:COEF"), {QString::number(channel)}), reply))
+    if (!query(queryLine(keyword, {channel}), reply))
         return false;
-    return numbers(reply, 4, values) || refuse("系数异常：", reply);
+    return numbers(reply, count, values) || refuse("系数异常：", reply);
+}
+
+bool TextLineCollection::getNTCCoef(int channel, QList<double> &values)
+{
+    return getCoefficients(QStringLiteral("TEMP:NTC:COEF"), QString::number(channel), 4, values);
 }
 
 bool TextLineCollection::getRTDCoef(int channel, QList<double> &values)
 {
+    return getCoefficients(QStringLiteral("TEMP:RTD:COEF"), QString::number(channel), 6, values);
+}
+
+bool TextLineCollection::getVoltUnit(QList<bool> &temperatureUnit)
+{
+    QStringList fields;
+    return queryChannels(QStringLiteral("TEMP:VOLT"), fields) && unitFlags(fields, temperatureUnit);
+}
+
+bool TextLineCollection::getCalres(int channel, const QStringList &words, QString &word)
+{
     QString reply;
-    if (!query(queryLine(QStringLiteral("TEMP:RTD:COEF"), {QString::number(channel)}), reply))
+    if (!query(queryLine(QStringLiteral("TEMP:CALRES"), {QString::number(channel)}), reply))
         return false;
-    return numbers(reply, 6, values) || refuse("系数异常：", reply);
+    int code = 0;
+    if (!codeIn(reply, 0, words.size() - 1, &code))
+        return refuse("参考电阻异常：", reply);
+    word = words[code];
+    return true;
 }
 
 // ---- Channel setters -------------------------------------------------------------------
@@ -579,12 +639,19 @@ bool TextLineCollection::setTCType(const QList<Struct_Channel> &channels, const 
 
 bool TextLineCollection::setScale(int channel, float gain, float offset)
 {
-    const QStringList n{QString::number(channel)};
-    if (!set(setterLine(QStringLiteral("CALC:SCAL:GAIN"), {QString::number(double(gain), 'f', 6)}, n)))
+    return setScaleOn(QStringLiteral("CALC:SCAL:GAIN"), QStringLiteral("CALC:SCAL:OFFS"), QString::number(channel),
+                      gain, offset, 'f');
+}
+
+bool TextLineCollection::setScaleOn(const QString &gainKeyword, const QString &offsetKeyword,
+                                    const QString &channel, float gain, float offset, char format)
+{
+    const QStringList n{channel};
+    if (!set(setterLine(gainKeyword, {QString::number(double(gain), format, 6)}, n)))
         return false;
     // The instrument stores the gain before it takes the next command.
     Timing::sleepMs(500);
-    return set(setterLine(QStringLiteral("CALC:SCAL:OFFS"), {QString::number(double(offset), 'f', 6)}, n));
+    return set(setterLine(offsetKeyword, {QString::number(double(offset), format, 6)}, n));
 }
 
 namespace {
@@ -597,16 +664,62 @@ QStringList exponents(const QList<double> &values)
 }
 } // namespace
 
+bool TextLineCollection::setCoefficients(const QString &keyword, const QString &channel,
+                                         const QList<double> &values)
+{
+    return set(setterLine(keyword, exponents(values), {channel}));
+}
+
 bool TextLineCollection::setNTCCoef(int channel, const QList<double> &values)
 {
-    return values.size() == 4
-        && set(setterLine(QStringLiteral("TEMP:NTC:COEF"), exponents(values), {QString::number(channel)}));
+    return values.size() == 4 && setCoefficients(QStringLiteral("TEMP:NTC:COEF"), QString::number(channel), values);
 }
 
 bool TextLineCollection::setRTDCoef(int channel, const QList<double> &values)
 {
-    return values.size() == 6
-        && set(setterLine(QStringLiteral("TEMP:RTD:COEF"), exponents(values), {QString::number(channel)}));
+    return values.size() == 6 && setCoefficients(QStringLiteral("TEMP:RTD:COEF"), QString::number(channel), values);
+}
+
+bool TextLineCollection::setVoltUnit(const QList<Struct_Channel> &channels)
+{
+    if (channels.isEmpty())
+        return false;
+    QStringList flags;
+    for (const Struct_Channel &c : channels)
+        flags << (c.Unit == Words::Unit::Celsius ? QStringLiteral("0") : QStringLiteral("1"));
+    return set(setterLine(QStringLiteral("TEMP:VOLT"), flags, numbersOf(channels)));
+}
+
+bool TextLineCollection::setRetried(const QString &line, const char *label)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            Timing::sleepMs(1000);
+        if (!WriteData(line))
+            return false;
+        QString reply;
+        const bool got = ReadData(reply);
+        if (got && reply == kSetOk)
+            return true;
+        qDebug() << label << (got ? reply.left(kLogBytes) : QString());
+        if (got)
+            markUnanswered();
+    }
+    return false;
+}
+
+bool TextLineCollection::setCalres(int channel, const QStringList &words, const QString &word)
+{
+    if (word.isEmpty())
+        return true;
+    const int code = words.indexOf(word);
+    if (code < 0) {
+        qDebug() << "参考电阻无效：" << word.left(kLogBytes);
+        return false;
+    }
+    return setRetried(setterLine(QStringLiteral("TEMP:CALRES"), {QString::number(code)},
+                                 {QString::number(channel)}, Comma::Without),
+                      "setCalres:");
 }
 
 // ---- Device settings --------------------------------------------------------------------
@@ -739,6 +852,25 @@ bool TextLineCollection::writeSettings(bool withFilter, const QString &baud, con
     return setBaudRate(baud) && setNetIP(ip, mask, port);
 }
 
+bool TextLineCollection::GetParameters(QString &serial, QString &version, QString &address, QString &baud,
+                                       QString &ip, QString &mask, QString &port, QString &filter)
+{
+    return readSettings(settings.withFilter, serial, version, address, baud, ip, mask, port, filter);
+}
+
+bool TextLineCollection::SetParameters(QString, QString baud, QString ip, QString mask, QString port,
+                                       QString filter, QString &message)
+{
+    QString refused;
+    const bool ok = writeSettings(settings.withFilter, baud, ip, mask, port, filter, refused);
+    if (!refused.isEmpty()) {
+        message = refused;
+        return false;
+    }
+    message = translated(ok ? settings.done : settings.failed);
+    return ok;
+}
+
 bool TextLineCollection::SetTime(QDateTime time)
 {
     return set(setterLine(QStringLiteral("SYST:DATE"), {time.toString(QStringLiteral("yyyy,MM,dd,hh,mm,ss"))}));
@@ -746,9 +878,32 @@ bool TextLineCollection::SetTime(QDateTime time)
 
 // ---- Scans ---------------------------------------------------------------------------
 
+bool TextLineCollection::collect(const QString &speed, const QList<Struct_Channel> &channels, bool rateCommand)
+{
+    if (channels.isEmpty())
+        return false;
+    m_ActiveChannels = channels;
+    return !rateCommand || setRate(speed);
+}
+
 bool TextLineCollection::requestScan()
 {
     return WriteData(queryLine(QStringLiteral("DATA:OFFS")));
+}
+
+bool TextLineCollection::readRequestedScan(QList<double> &values)
+{
+    QString reply;
+    bool got = false;
+    for (int i = 0; i < 3 && !got; ++i)
+        got = ReadData(reply);
+    return got && parseScan(reply, m_ActiveChannels, values);
+}
+
+bool TextLineCollection::getOneData(QList<double> &values)
+{
+    QString reply;
+    return requestScan() && ReadData(reply) && parseScan(reply, m_ActiveChannels, values);
 }
 
 bool TextLineCollection::parseScan(const QString &reply, const QList<Struct_Channel> &channels,
@@ -828,5 +983,57 @@ bool TextLineCollection::GetCSVData(QDateTime &time, QStringList &values)
 bool TextLineCollection::CloseCSV()
 {
     csvFile.close();
+    return true;
+}
+
+// ---- Coefficient columns ----------------------------------------------------------------
+
+namespace {
+QString *columnText(Struct_Channel &c, int column)
+{
+    QString *const columns[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3, &c.R0_C4, &c.A4_C5, &c.B4_C6};
+    return column >= 0 && column < 7 ? columns[column] : nullptr;
+}
+} // namespace
+
+bool TextLineCollection::coefficientsFrom(const Struct_Channel &channel, const CoefficientColumns &columns,
+                                          const QList<bool> &editable, QList<double> &values)
+{
+    Struct_Channel c = channel;
+    QList<double> out;
+    for (int column : columns) {
+        double v = 0.0;
+        const QString *text = columnText(c, column);
+        if (text && !ChannelRules::parseDouble(*text, &v)) {
+            if (editable.value(column))
+                return false;
+            v = 0.0;
+        }
+        out << v;
+    }
+    values = out;
+    return true;
+}
+
+void TextLineCollection::coefficientsInto(Struct_Channel &channel, const CoefficientColumns &columns,
+                                          const QList<double> &values)
+{
+    for (int k = 0; k < int(columns.size()) && k < values.size(); ++k)
+        if (QString *text = columnText(channel, columns[k]))
+            *text = ChannelRules::coefficientText(values[k]);
+}
+
+bool TextLineCollection::codeIn(const QString &text, int low, int high, int *value)
+{
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text.startsWith(QLatin1Char('0'))))
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const int v = text.toInt();
+    if (v < low || v > high)
+        return false;
+    if (value)
+        *value = v;
     return true;
 }

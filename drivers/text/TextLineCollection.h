@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 // How a text-command family reads its replies and waits for its link.
 struct TextLineOptions
 {
@@ -29,6 +31,17 @@ struct TextLineOptions
     // received, whichever is later); never longer than drainMaxMs in all.
     int drainQuietMs = 1000;
     int drainMaxMs = 3000;
+};
+
+// The device settings of a text-command family (GetParameters,
+// SetParameters): whether the filter count is one of them, and the
+// operator messages of SetParameters (translated in the concrete class's
+// context, else in the nearest base's that has them).
+struct TextLineSettings
+{
+    bool withFilter = true;
+    const char *done = nullptr;
+    const char *failed = nullptr;
 };
 
 // Shared base of the collectors that speak the SCPI-style line protocol
@@ -68,10 +81,11 @@ class TextLineCollection : public Collection
     Q_OBJECT
 public:
     using Options = TextLineOptions;
+    using Settings = TextLineSettings;
 
     // The row must outlive the object (rows are static tables).
     TextLineCollection(const CollectorProfile &profile, const Options &options,
-                       const RecordedFile::Layout &fileLayout);
+                       const RecordedFile::Layout &fileLayout, const Settings &settings);
     ~TextLineCollection() override;
 
     // ---- Device --------------------------------------------------------------
@@ -96,6 +110,17 @@ public:
     QStringList GetRangeList(QString type) override;
     QList<bool> GetParameterMask() override;
 
+    // ---- Collection: device settings ------------------------------------------------
+    // Address "01", then identity, version, baud rate, network address and
+    // (with the filter) the filter count; the first failing step ends it,
+    // earlier values stay.
+    bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,
+                       QString &ip, QString &mask, QString &port, QString &filter) override;
+    // Every value checked before anything is sent (a refused one is named in
+    // the message), then the writes of writeSettings; the address is not used.
+    bool SetParameters(QString address, QString baud, QString ip, QString mask, QString port,
+                       QString filter, QString &message) override;
+
     // ---- Collection: clock and recorded files ------------------------------------
     // "SYST:DATE yyyy,MM,dd,hh,mm,ss", acknowledged "SET OK".
     bool SetTime(QDateTime time) override;
@@ -116,6 +141,27 @@ public:
 
     const Options &getOptions() const { return options; }
     const CollectorProfile &getProfile() const { return profile; }
+    // The channels handed to the last SetCollect, in the caller's order.
+    QList<Struct_Channel> activeChannels() const { return m_ActiveChannels; }
+
+    // Six coefficients an instrument keeps per channel, and the coefficient
+    // columns (0-6: A_C0, B_C1, C_C2, D_C3, R0_C4, A4_C5, B4_C6) they are
+    // shown in: entry k is the column of coefficient k, or -1 for one the
+    // channel function does not use (written as 0, never shown).
+    using CoefficientColumns = std::array<int, 6>;
+    // The six numbers to write: a column the function edits (`editable`,
+    // GetParameterEnable) must hold a number, blank being 0; one it does not
+    // edit stands for 0 whatever it shows. False, and nothing to write, for
+    // an edited column that holds no number.
+    static bool coefficientsFrom(const Struct_Channel &channel, const CoefficientColumns &columns,
+                                 const QList<bool> &editable, QList<double> &values);
+    // The numbers read into their columns (ChannelRules::coefficientText);
+    // columns the map does not name are left as they are.
+    static void coefficientsInto(Struct_Channel &channel, const CoefficientColumns &columns,
+                                 const QList<double> &values);
+    // A code as the instruments write it: decimal digits, no sign, no
+    // leading zero, low..high. False for anything else.
+    static bool codeIn(const QString &text, int low, int high, int *value = nullptr);
 
 protected:
     // ---- Link ----------------------------------------------------------------------
@@ -124,6 +170,17 @@ protected:
     bool openLink(const QString &link, const QString &address, const QString &baudOrPort);
     // Asks the transport to close and waits as long for it; true when closed.
     bool closeLink();
+    // The opening every family shares: the link ("Open Error"), one setter
+    // that readies the instrument (`ready`, acknowledged "SET OK", e.g. the
+    // keypad lock or the scan stop; failure: `readyError`), then the
+    // identity, which must begin with `tag` (any non-empty line when the tag
+    // is empty; failure "ID Error"). Success: result is the identity line.
+    // A failure after the link came up asks the transport to close it.
+    bool openIdentified(const QString &link, const QString &address, const QString &baudOrPort,
+                        const QString &ready, const char *readyError, const QString &tag, QString &result);
+    // Unlocks the keypad (result ignored: it fails at once on a closed
+    // link) and closes the link.
+    bool closeUnlocked();
 
     // ---- Exchanges --------------------------------------------------------------------
     // One reply line within `polls` x replyPollMs; `complete` says what the
@@ -157,10 +214,22 @@ protected:
     // letter for every channel but the last, "Auto" for the last (the
     // pressure channel). A letter outside `letters` fails.
     bool getTCType(QStringList &ranges, const QStringList &letters);
+    // "TEMP:VOLT?" over every channel: the unit flag (true: the
+    // temperature unit, reply "0").
+    bool getVoltUnit(QList<bool> &temperatureUnit);
     // One channel.
     bool getScale(int channel, float &gain, float &offset);
     bool getNTCCoef(int channel, QList<double> &values);   // 4 values
     bool getRTDCoef(int channel, QList<double> &values);   // 6 values: R0, A, B, C, A4, B4
+    // The general forms: the gain and offset queries (each reply a number)
+    // and a coefficient query of exactly `count` numbers, for a channel set
+    // written as `channel` ("3", or a card-cage input).
+    bool getScaleOn(const QString &gainKeyword, const QString &offsetKeyword, const QString &channel,
+                    float &gain, float &offset);
+    bool getCoefficients(const QString &keyword, const QString &channel, int count, QList<double> &values);
+    // The reference resistor of channel n ("TEMP:CALRES?(@n)"): the reply
+    // must be a code of `words` (index = code); any other reply fails.
+    bool getCalres(int channel, const QStringList &words, QString &word);
 
     // Setters; the list setters send the records in list order.
     bool cleanChannel();
@@ -177,6 +246,22 @@ protected:
     bool setScale(int channel, float gain, float offset);
     bool setNTCCoef(int channel, const QList<double> &values);
     bool setRTDCoef(int channel, const QList<double> &values);
+    // "TEMP:VOLT" flags per record: "0" for "℃", "1" for any other unit.
+    bool setVoltUnit(const QList<Struct_Channel> &channels);
+    // The general forms: gain, a 500 ms pause after its "SET OK", offset,
+    // both written with QString::number(value, format, 6); the six (or
+    // four) coefficients in exponent form with ten digits after the point.
+    bool setScaleOn(const QString &gainKeyword, const QString &offsetKeyword, const QString &channel,
+                    float gain, float offset, char format);
+    bool setCoefficients(const QString &keyword, const QString &channel, const QList<double> &values);
+    // The reference resistor of channel n: "TEMP:CALRES <code>(@n)" with the
+    // code of `word` in `words`, retried (setRetried). An empty word sends
+    // nothing and succeeds; a word outside `words` is refused (false).
+    bool setCalres(int channel, const QStringList &words, const QString &word);
+    // A setting the instrument may miss while it switches its measuring
+    // circuit: up to three tries, 1000 ms apart, until "SET OK"; every
+    // other answer (or none) is logged with `label`. A failed write ends it.
+    bool setRetried(const QString &line, const char *label);
 
     // ---- Device settings --------------------------------------------------------------
     bool setKeyLock(bool locked);
@@ -194,7 +279,8 @@ protected:
     // a TCP link (it changes that link's address).
     bool setNetIP(const QString &ip, const QString &mask, const QString &port);
 
-    // The device-settings sequences. read: address "01", then identity,
+    // The device-settings sequences (GetParameters and SetParameters with
+    // the family's settings row). read: address "01", then identity,
     // version, baud rate, network address and (withFilter) the filter count;
     // the first failing step ends it, earlier values stay.
     bool readSettings(bool withFilter, QString &serial, QString &version, QString &address,
@@ -210,8 +296,18 @@ protected:
                        const QString &port, const QString &filter, QString &refused);
 
     // ---- Scans ---------------------------------------------------------------------------
+    // SetCollect of the families that scan with "DATA:OFFS?": an empty list
+    // fails and changes nothing; otherwise the list is kept (also when the
+    // rate command then fails) and, with `rateCommand`, the speed is sent
+    // as "RATE" (setRate).
+    bool collect(const QString &speed, const QList<Struct_Channel> &channels, bool rateCommand);
     // "DATA:OFFS?"; no read.
     bool requestScan();
+    // The reply to an earlier requestScan: up to three reads of it, no
+    // command sent again; values in the order of m_ActiveChannels.
+    bool readRequestedScan(QList<double> &values);
+    // requestScan and one read.
+    bool getOneData(QList<double> &values);
     // A scan reply of the instrument (one field per listed channel, in
     // ascending channel order) as the values of `channels` in their order:
     // the field count must match and every field must be a number.
@@ -228,6 +324,9 @@ protected:
     const CollectorProfile &profile;
     Options options;
     const RecordedFile::Layout fileLayout;
+    const Settings settings;
+    // The channels every scan reports, in the caller's order (SetCollect).
+    QList<Struct_Channel> m_ActiveChannels;
 
 private:
     void drainLine();

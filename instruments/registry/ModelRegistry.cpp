@@ -1,9 +1,15 @@
 #include "ModelRegistry.h"
 
 #include "ArvelModels.h"
+#include "CollectionHestra_L.h"
+#include "CollectionKesmo.h"
+#include "CollectionLurren.h"
 #include "FenwyV1Models.h"
 #include "FenwyV2Models.h"
 #include "GalmorModels.h"
+#include "HestraLConstants.h"
+#include "KesmoConstants.h"
+#include "LurrenConstants.h"
 #include "PellorModels.h"
 #include "TransmitterModels.h"
 
@@ -83,6 +89,13 @@ Collection *createFromRows(const QString &model)
         return c;
     if (Collection *c = TransmitterModels::create(model))
         return c;
+    // The text-command families of one instrument each.
+    if (model == QLatin1String(HestraL::Model))
+        return new CollectionHestra_L;
+    if (model == QLatin1String(Kesmo::Model))
+        return new CollectionKesmo;
+    if (model == QLatin1String(Lurren::Model))
+        return new CollectionLurren;
     return FenwyV2Models::create(model);
 }
 

@@ -35,6 +35,24 @@ Layout ht(bool pairs = false)
     return l;
 }
 
+// The card cage: "B<board>-Ch<input>(<unit>)" columns, "OFF"/"ON" for an
+// input it did not measure.
+Layout cage()
+{
+    Layout l;
+    l.titles = Layout::Titles::Board;
+    l.offWords = QStringList{QStringLiteral("OFF"), QStringLiteral("ON")};
+    return l;
+}
+
+// The Kesmo thermometer keeps "C" as it stands.
+Layout keptC()
+{
+    Layout l;
+    l.celsiusSign = false;
+    return l;
+}
+
 QString columnsText(const QList<RecordedFile::Column> &columns)
 {
     QStringList out;
@@ -92,6 +110,15 @@ void TstRecordedFile::header_data()
                                                 << "1@2:℃|2@3:%RH|3@4:℃|4@5:%RH";
     QTest::newRow("saved again with a byte-order mark") << core() << QByteArray("\xEF\xBB\xBFRecord,Time,Ch1(C)") << true
                                                         << "1@2:℃";
+    QTest::newRow("cage: boards and inputs, a comma at the end") << cage()
+        << QByteArray("Record,Time,B1-Ch1(C),B1-Ch2(\xCE\xA9),B3-Ch8(V),\r\n") << true << "101@2:℃|102@3:Ω|308@4:V";
+    QTest::newRow("cage: the last title at the line end") << cage() << QByteArray("Record,Time,B12-Ch8(C)\n") << true
+                                                          << "1208@2:℃";
+    QTest::newRow("cage: a Ch column is no cage column") << cage() << QByteArray("Record,Time,Ch1(C)") << false << "";
+    QTest::newRow("cage: input 9") << cage() << QByteArray("Record,Time,B1-Ch9(C)") << false << "";
+    QTest::newRow("cage: no board number") << cage() << QByteArray("Record,Time,B-Ch1(C)") << false << "";
+    QTest::newRow("cage: no unit") << cage() << QByteArray("Record,Time,B1-Ch1") << false << "";
+    QTest::newRow("Kesmo keeps C") << keptC() << QByteArray("Record,Time,Ch1(C),Ch2(mV)") << true << "1@2:C|2@3:mV";
     QTest::newRow("only record and time") << core() << QByteArray("Record,Time") << false << "";
     QTest::newRow("first field Index") << core() << QByteArray("Index,Time,Ch1(C)") << false << "";
     QTest::newRow("time in lower case") << core() << QByteArray("Record,time,Ch1(C)") << false << "";
@@ -184,6 +211,18 @@ void TstRecordedFile::record_data()
         << scanner() << three << checked("1,2024-05-01 10:00:00.250,21.5,22.5,101.3,").chopped(1)
         << "failed SignJudge失败！";
     QTest::newRow("scanner: an empty line") << scanner() << three << QByteArray("\n") << "failed SignJudge失败！";
+    const QByteArray cageThree("Record,Time,B1-Ch1(C),B1-Ch2(C),B2-Ch1(C)");
+    QTest::newRow("cage: OFF and ON as -1000")
+        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,OFF,ON\n")
+        << "record " + t250 + "|21.5|-1000|-1000";
+    QTest::newRow("cage: a word that is no number fails the line")
+        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,OFF,abc,\n") << "failed 数据格式错误：abc";
+    QTest::newRow("cage: off in lower case fails the line")
+        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,off,1\n") << "failed 数据格式错误：off";
+    QTest::newRow("cage: a short line")
+        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,OFF\n") << "failed 通道数量异常！";
+    QTest::newRow("cage: a time without milliseconds")
+        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00,21.5,OFF,1\n") << "failed 时间格式错误！";
     QTest::newRow("HT: whole seconds") << ht() << threeHt << QByteArray("3,2024-05-01 10:00:02,21.5,22.5,45.5\r\n")
                                        << "record 2024-05-01 10:00:02.000|21.5|22.5|45.5";
     QTest::newRow("HT: the statistics end the records") << ht() << threeHt << QByteArray("Max,,21.5,22.5,45.5\n")
@@ -233,6 +272,11 @@ void TstRecordedFile::wholeFiles_data()
     QTest::newRow("scanner") << "Fenwy-VS" << QByteArray("\r\n") << "";
     QTest::newRow("scanner, line feeds only") << "Fenwy-TC-V2" << QByteArray("\n") << "";
     QTest::newRow("15 Pt + 4 RH") << "Fenwy-HT" << QByteArray("\r\n") << "";
+    QTest::newRow("Kesmo") << "Kesmo" << QByteArray("\r\n") << "1:C 2:C 3:C 4:C";
+    QTest::newRow("Lurren") << "Lurren" << QByteArray("\n") << "";
+    QTest::newRow("card cage") << "Hestra-L" << QByteArray("\r\n")
+                               << "101:℃ 102:℃ 103:℃ 104:℃ 105:℃ 106:℃ 107:℃ 108:℃ "
+                                  "301:Ω 302:Ω 303:Ω 304:Ω 305:Ω 306:Ω 307:Ω 308:Ω";
     QTest::newRow("pairs") << "Fenwy-HT-8P" << QByteArray("\r\n")
                            << "1:℃ 2:%RH 3:℃ 4:%RH 5:℃ 6:%RH 7:℃ 8:%RH 9:℃ 10:%RH 11:℃ 12:%RH 13:℃ 14:%RH 15:℃ 16:%RH";
 }
@@ -261,7 +305,8 @@ void TstRecordedFile::wholeFiles()
     }
     if (!channels.isEmpty())
         QCOMPARE(described.join(' '), channels);
-    QCOMPARE(found.last().channel, dev->GetChannelCount());
+    if (writer.variant() != SimRecordedFile::Variant::Cage)
+        QCOMPARE(found.last().channel, dev->GetChannelCount());
 
     for (int i = 0; i < 25; ++i) {
         QDateTime time;
@@ -270,7 +315,9 @@ void TstRecordedFile::wholeFiles()
         QCOMPARE(time, start.addSecs(i));
         QCOMPARE(values.size(), found.size());
         for (int c = 0; c < values.size(); ++c)
-            QCOMPARE(values[c], QString::number(SimRecordedFile::defaultValue(i, c, writer.columns()[c]), 'f', 3));
+            QCOMPARE(values[c], writer.offColumns.contains(c)
+                                    ? QStringLiteral("-1000")
+                                    : QString::number(SimRecordedFile::defaultValue(i, c, writer.columns()[c]), 'f', 3));
     }
     QDateTime time;
     QStringList values{"x"};

@@ -104,7 +104,11 @@ QString requestText(const QByteArray &request, bool lines)
 class Script
 {
 public:
-    Script(Collection &dev, SimLinkServer &sim, bool lines) : dev_(dev), sim_(sim), lines_text_(lines) {}
+    // scanRequest: the line RequestData sends that no reply waits for (empty: none).
+    Script(Collection &dev, SimLinkServer &sim, bool lines, const QByteArray &scanRequest = QByteArray())
+        : dev_(dev), sim_(sim), lines_text_(lines), scanRequest_(scanRequest)
+    {
+    }
 
     QStringList run()
     {
@@ -151,8 +155,8 @@ public:
         step(QStringLiteral("ReadScan"), yes(ok) + QLatin1Char(' ') + valuesText(values));
         for (int i = 0; i < 2; ++i) {
             ok = dev_.RequestData();
-            if (lines_text_)
-                awaitUnanswered("DATA:OFFS?");
+            if (!scanRequest_.isEmpty())
+                awaitUnanswered(scanRequest_);
             // A Modbus trigger waits for no answer: what it sent may not have
             // reached the simulator's log yet, so it is listed with the read
             // that follows.
@@ -243,15 +247,17 @@ private:
     Collection &dev_;
     SimLinkServer &sim_;
     bool lines_text_;
+    QByteArray scanRequest_;
     QStringList lines_;
 };
 
-QStringList record(const QString &model, SimLinkServer &sim, bool textLines)
+QStringList record(const QString &model, SimLinkServer &sim, bool textLines,
+                   const QByteArray &scanRequest = QByteArray())
 {
     if (!sim.startTcp())
         return {QStringLiteral("simulator: ") + sim.errorString()};
     std::unique_ptr<Collection> dev(CreateCollection(model));
-    QStringList lines = Script(*dev, sim, textLines).run();
+    QStringList lines = Script(*dev, sim, textLines, scanRequest).run();
     // A request that made no frame in this framing is logged once the line
     // has been quiet for a moment: let it arrive before the last look.
     QTest::qWait(100);
@@ -272,7 +278,7 @@ QStringList transcript(const QString &model)
     if (SimTextModels::find(model)) {
         SimTextServer sim(model);
         QStringList lines{QStringLiteral("# %1, text lines over TCP").arg(model)};
-        return lines << record(model, sim, true);
+        return lines << record(model, sim, true, sim.model().scanRequest);
     }
     QStringList lines{QStringLiteral("# %1, RTU framing").arg(model)};
     lines << record(model, SimServer::Framing::Rtu);

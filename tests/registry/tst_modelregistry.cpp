@@ -102,14 +102,16 @@ void TstModelRegistry::everyModelText_data()
         {"Dovrel-NTC", "CollectionDovrel_NTC", 1},
         {"Dovrel-RTD", "CollectionDovrel_RTD", 1},
         // Families whose drivers come later: not available yet.
-        {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
-        {"Jorvel Plus", "", 0}, {"Kesmo", "", 0},
+        {"Hestra-N", "", 0}, {"Jorvel Plus", "", 0},
         // The Fenwy V2 models share their core's meta-object (their types:
         // fenwyV2ModelsByType).
         {"Fenwy-NTC-V2", "CollectionFenwy_All_V2", 8}, {"Fenwy-RTD-V2", "CollectionFenwy_All_V2", 8},
         {"Fenwy-TC-V2", "CollectionFenwy_All_V2", 69}, {"Fenwy-VS", "CollectionFenwy_All_V2", 69},
         {"Fenwy-HT", "CollectionFenwy_All_V2", 19}, {"Fenwy-HT-8P", "CollectionFenwy_All_V2", 16},
-        {"Lurren", "", 0}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0},
+        // The text-command instruments of one model each; the card cage counts
+        // twelve thermistor boards until it has been opened.
+        {"Hestra-L", "CollectionHestra_L", 96}, {"Kesmo", "CollectionKesmo", 4},
+        {"Lurren", "CollectionLurren", 21}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0},
         // Names older releases stored.
         {"Arvel-NTC", "CollectionArvel_NTC_16CH", 16},
         {"Arvel-32CH", "CollectionArvel_NTC_32CH", 32},

@@ -365,6 +365,21 @@ void SimEngine::handle(Link &link, const SimProtocol::Request &request)
     const SimDelivery d = applyFaults(request, reply);
     if (d.send)
         deliver(link, d);
+    QPointer<QIODevice> dev(link.device);
+    for (const SimProtocol::Later &l : protocol_->later()) {
+        const QByteArray bytes = l.bytes;
+        QTimer::singleShot(d.delayMs + l.delayMs, this, [this, dev, bytes] {
+            if (!dev)
+                return;
+            {
+                QMutexLocker lock(&shared_->mutex);
+                shared_->replies.append(bytes);
+                while (shared_->replies.size() > shared_->logLimit)
+                    shared_->replies.removeFirst();
+            }
+            writeNow(dev, bytes);
+        });
+    }
 }
 
 QList<SimFault> SimEngine::activeFaults(const SimProtocol::Request &request)

@@ -59,6 +59,17 @@ public:
     virtual QByteArray wire(const Request &request, QByteArray reply,
                             const QList<SimFault> &active) = 0;
 
+    // Lines an instrument sends on its own some time after a reply (a
+    // triggered measurement that reports when it is done): the bytes as
+    // they leave, and the delay after the reply. Asked right after each
+    // answer() that answered; they leave whatever faults the reply met.
+    struct Later
+    {
+        QByteArray bytes;
+        int delayMs = 0;
+    };
+    virtual QList<Later> later() { return {}; }
+
     // Whether the server is a known instrument (start* fail otherwise).
     virtual bool isValid() const = 0;
 

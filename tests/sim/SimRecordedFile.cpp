@@ -1,6 +1,9 @@
 #include "SimRecordedFile.h"
 
 #include "FenwyV2Constants.h"
+#include "HestraLConstants.h"
+#include "KesmoConstants.h"
+#include "LurrenConstants.h"
 
 #include <QFile>
 
@@ -33,6 +36,19 @@ SimRecordedFile::SimRecordedFile(const QString &model)
         variant_ = Variant::Ht;
         for (int n = 1; n <= ChannelsHt8 / 2; ++n)
             columns_ << QStringLiteral("Ch%1(C)").arg(n) << QStringLiteral("Ch%1(%RH)").arg(n);
+    } else if (model == QLatin1String(Kesmo::Model)) {
+        columns_ = numbered(1, Kesmo::Channels, "C");
+    } else if (model == QLatin1String(Lurren::Model)) {
+        columns_ = numbered(1, Lurren::Channels, "C");
+    } else if (model == QLatin1String(HestraL::Model)) {
+        // A thermistor board in slot 1 recording temperatures, a platinum
+        // board in slot 3 recording resistances, its last input not measured.
+        variant_ = Variant::Cage;
+        for (int c = 1; c <= HestraL::Inputs; ++c)
+            columns_ << QStringLiteral("B1-Ch%1(C)").arg(c);
+        for (int c = 1; c <= HestraL::Inputs; ++c)
+            columns_ << QStringLiteral("B3-Ch%1(\u03A9)").arg(c);
+        offColumns << columns_.size() - 1;
     }
 }
 
@@ -89,6 +105,8 @@ double SimRecordedFile::defaultValue(int index, int column, const QString &colum
         return 45.0 + 0.5 * column + wobble;
     if (columnName.contains(QLatin1String("KPa")))
         return 101.3 + wobble;
+    if (columnName.contains(QChar(0x03A9)))
+        return 100.0 + 0.5 * column + wobble;
     return 20.0 + 0.25 * column + wobble;
 }
 
@@ -107,7 +125,7 @@ bool SimRecordedFile::write(const QString &path, int count, const QDateTime &sta
         QStringList values;
         for (int c = 0; c < columns_.size(); ++c) {
             const double v = value ? value(i, c) : defaultValue(i, c, columns_[c]);
-            values << QString::number(v, 'f', 3);
+            values << (offColumns.contains(c) ? QStringLiteral("OFF") : QString::number(v, 'f', 3));
         }
         file.write(record(i + 1, start.addMSecs(qint64(i) * intervalMs), values));
         last = values;

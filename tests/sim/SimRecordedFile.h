@@ -12,15 +12,18 @@
 // and for trying the import by hand (daq-sim --write-file). Written from the
 // file format, not from the drivers' reader, so each checks the other.
 //
-// Three variants: the thermistor and platinum collectors (times with
-// milliseconds), the thermocouple scanners (every record line closed by a
-// check: two lower-case hex digits of the exclusive-or of the bytes before
-// them), the temperature/humidity collectors (times in whole seconds, the
-// records followed by "Max", "Min" and "Avg" lines).
+// Four variants: the thermistor and platinum collectors, the Kesmo
+// thermometer and the Lurren readout (times with milliseconds), the
+// thermocouple scanners (every record line closed by a check: two
+// lower-case hex digits of the exclusive-or of the bytes before them), the
+// temperature/humidity collectors (times in whole seconds, the records
+// followed by "Max", "Min" and "Avg" lines), the card cage (columns
+// "B<board>-Ch<input>(<unit>)", an input it did not measure recorded as
+// "OFF").
 class SimRecordedFile
 {
 public:
-    enum class Variant { Core, Scanner, Ht };
+    enum class Variant { Core, Scanner, Ht, Cage };
 
     // The variant and channel columns of a model text; invalid for a model
     // without recorded files here.
@@ -29,7 +32,9 @@ public:
 
     bool isValid() const { return !columns_.isEmpty(); }
     Variant variant() const { return variant_; }
-    QStringList columns() const { return columns_; }   // "Ch1(C)", "Ch69(KPa)", ...
+    QStringList columns() const { return columns_; }   // "Ch1(C)", "Ch69(KPa)", "B2-Ch8(Ω)", ...
+    // Columns write() fills with "OFF" (the card cage's inputs it did not measure).
+    QList<int> offColumns;
     QString timeFormat() const;
 
     // Line end of every line; "\r\n" as the instruments write it.

@@ -1,6 +1,9 @@
 #include "SimText.h"
 
 #include "SimFenwyV2.h"
+#include "SimHestraL.h"
+#include "SimKesmo.h"
+#include "SimLurren.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ const QList<SimTextModel> &all()
     static const QList<SimTextModel> table = [] {
         QList<SimTextModel> rows;
         SimFenwyV2::appendModels(rows);
+        rows << SimHestraL::modelRow() << SimKesmo::modelRow() << SimLurren::modelRow();
         return rows;
     }();
     return table;
@@ -103,6 +107,11 @@ QByteArray SimTextProtocol::wire(const Request &, QByteArray reply, const QList<
     return line;
 }
 
+QList<SimProtocol::Later> SimTextProtocol::later()
+{
+    return instrument ? instrument->takeLater() : QList<Later>();
+}
+
 void SimTextProtocol::live(double seconds)
 {
     if (instrument)
@@ -122,6 +131,9 @@ SimTextServer::SimTextServer(std::shared_ptr<SimTextProtocol> protocol)
 const SimTextModel &SimTextServer::model() const { return text_->model; }
 SimTextInstrument *SimTextServer::instrument() { return text_->instrument.get(); }
 SimFenwyV2 *SimTextServer::fenwy() { return as<SimFenwyV2>(); }
+SimHestraL *SimTextServer::hestra() { return as<SimHestraL>(); }
+SimKesmo *SimTextServer::kesmo() { return as<SimKesmo>(); }
+SimLurren *SimTextServer::lurren() { return as<SimLurren>(); }
 
 QStringList SimTextServer::lines() const
 {

@@ -24,6 +24,9 @@ public:
     virtual bool respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply) = 0;
     // daq-sim: readings at `seconds`.
     virtual void live(double seconds) { (void)seconds; }
+    // Lines the instrument sends on its own after the reply of the last
+    // respond() (the line end included), taken once.
+    virtual QList<SimProtocol::Later> takeLater() { return {}; }
 };
 
 // One simulated text-command model: a row of the text model table.
@@ -33,6 +36,8 @@ struct SimTextModel
     QStringList aliases;     // other model texts of the same instrument
     QString description;
     int channelCount = 0;
+    // The line a driver's RequestData sends (empty: it sends none).
+    QByteArray scanRequest = "DATA:OFFS?";
     std::function<std::unique_ptr<SimTextInstrument>(const SimTextModel &)> make;
 };
 
@@ -60,6 +65,7 @@ public:
     QByteArray wire(const Request &request, QByteArray reply, const QList<SimFault> &active) override;
     bool isValid() const override { return instrument != nullptr; }
     void live(double seconds) override;
+    QList<Later> later() override;
 
     SimTextModel model;
     std::unique_ptr<SimTextInstrument> instrument;
@@ -87,6 +93,9 @@ public:
         return dynamic_cast<T *>(instrument());
     }
     class SimFenwyV2 *fenwy();
+    class SimHestraL *hestra();
+    class SimKesmo *kesmo();
+    class SimLurren *lurren();
 
     // The command lines received, without their line ends, in order.
     QStringList lines() const;

@@ -3,6 +3,8 @@
 //   daq-sim --list
 //   daq-sim --model Arvel-12-4 [--tcp <port> | --pty [--baud <rate>]] [--rtu | --mbap] [--address <hex>]
 //   daq-sim --model Fenwy-VS [--tcp <port> | --pty [--baud <rate>]]
+//   daq-sim --model Hestra-L [--boards 0,1,2,-,...] [--tcp <port> | --pty]
+//   daq-sim --model Lurren [--merged-scan] [--tcp <port> | --pty]
 //   daq-sim --model Fenwy-HT --write-file <path> [--records <n>] [--interval <ms>]
 //   daq-sim --source Velko|Nurab [--tcp <port> | --pty] [--fault <name>]...
 //   daq-sim --reference [--tcp <port> | --pty]
@@ -14,7 +16,9 @@
 // collector records it and ends.
 
 #include "SimBench.h"
+#include "SimHestraL.h"
 #include "SimIlvane.h"
+#include "SimLurren.h"
 #include "SimRecordedFile.h"
 #include "SimServer.h"
 #include "SimSource.h"
@@ -158,8 +162,14 @@ int main(int argc, char **argv)
     const QCommandLineOption interval(QStringLiteral("interval"),
                                       QStringLiteral("With --write-file: ms between records (default 1000)."),
                                       QStringLiteral("ms"));
+    const QCommandLineOption boards(QStringLiteral("boards"),
+                                    QStringLiteral("Hestra-L: the slots, one entry each: a board family code "
+                                                   "(0 thermistor, 1 platinum, 2 thermocouple) or - for an empty slot."),
+                                    QStringLiteral("list"));
+    const QCommandLineOption mergedScan(QStringLiteral("merged-scan"),
+                                        QStringLiteral("Lurren: send the scan acknowledgement and the scan line in one chunk."));
     p.addOptions({list, model, tcp, pty, rtu, mbap, address, baud, source, reference, bench, fault, speed, writeFile,
-                  records, interval});
+                  records, interval, boards, mergedScan});
     p.process(app);
 
     if (p.isSet(list)) {
@@ -301,6 +311,26 @@ int main(int argc, char **argv)
         auto *text = new SimTextServer(p.value(model));
         server.reset(text);
         framingText = QStringLiteral("model %1, text commands").arg(text->model().name);
+        if (p.isSet(boards)) {
+            if (!text->hestra())
+                return fail(QStringLiteral("--boards is for the Hestra-L card cage"));
+            QList<int> families;
+            for (const QString &entry : p.value(boards).split(QLatin1Char(','))) {
+                bool ok = false;
+                const int code = entry == QLatin1String("-") ? -1 : entry.toInt(&ok);
+                if ((entry != QLatin1String("-") && (!ok || code < 0 || code > 2)) || families.size() >= 99)
+                    return fail(QStringLiteral("--boards takes up to 99 entries of 0, 1, 2 or -"));
+                families << code;
+            }
+            text->hestra()->setSlots(families);
+            framingText += QStringLiteral(", slots %1").arg(p.value(boards));
+        }
+        if (p.isSet(mergedScan)) {
+            if (!text->lurren())
+                return fail(QStringLiteral("--merged-scan is for the Lurren readout"));
+            text->lurren()->setMergedScan(true);
+            framingText += QStringLiteral(", scan acknowledgement and line in one chunk");
+        }
     } else {
         return fail(QStringLiteral("unknown model \"%1\" (see --list)").arg(p.value(model)));
     }

@@ -15,7 +15,7 @@ public:
         static const QHash<QString, QString> en{
             {"二线制", "Two-wire"}, {"串口", "Serial"}, {"热电偶", "Thermocouple"},
             {"湿度", "Humidity"},   {"温度", "Temperature"}, {"其他", "Other"},
-            {"快速", "Fast"}};
+            {"快速", "Fast"}, {"热电阻", "Resistance thermometer"}};
         return en.value(QString::fromUtf8(source));
     }
     bool isEmpty() const override { return false; }
@@ -42,6 +42,10 @@ void TstToolVocabulary::keywordsBothWays_data()
     QTest::newRow("zh two-wire") << false << "二线制" << "二线制";
     QTest::newRow("en two-wire") << true << "二线制" << "Two-wire";
     QTest::newRow("en serial") << true << "串口" << "Serial";
+    // Type words shown like the keywords without being stored ones.
+    QTest::newRow("en temperature type") << true << "温度" << "Temperature";
+    QTest::newRow("en resistance thermometer") << true << "热电阻" << "Resistance thermometer";
+    QTest::newRow("zh temperature type") << false << "温度" << "温度";
     QTest::newRow("en untranslated keyword") << true << "铂电阻" << "铂电阻";
     QTest::newRow("numeric speed") << true << "1" << "1";
     QTest::newRow("Auto") << true << "Auto" << "Auto";

@@ -1,0 +1,218 @@
+#include "SimKesmo.h"
+
+#include "KesmoConstants.h"
+
+#include <QMutexLocker>
+
+#include <cmath>
+
+namespace {
+
+const QByteArray kOk = "SET OK";
+const QByteArray kError = "ERROR";
+
+double defaultTemperature(int n) { return 20.0 + 0.5 * n; }
+
+double defaultMeasured(int type, int n)
+{
+    return type == Kesmo::TypeThermocouple ? 0.8 + 0.1 * n : 100.0 + 0.2 * n;
+}
+
+} // namespace
+
+SimTextModel SimKesmo::modelRow()
+{
+    SimTextModel row;
+    row.name = QString::fromLatin1(Kesmo::Model);
+    row.description = QStringLiteral("Kesmo four-channel thermometer (Pt, thermistor, thermocouple)");
+    row.channelCount = Kesmo::Channels;
+    row.make = [](const SimTextModel &) { return std::make_unique<SimKesmo>(); };
+    return row;
+}
+
+SimKesmo::SimKesmo() : ch_(Kesmo::Channels)
+{
+    settings_.identity = "KESMO-4 KS240108";
+    settings_.version = "K2.0.5";
+    for (int i = 0; i < ch_.size(); ++i) {
+        ch_[i].temperature = defaultTemperature(i + 1);
+        ch_[i].measured = defaultMeasured(ch_[i].type, i + 1);
+    }
+}
+
+QByteArray SimKesmo::reportedText(const Channel &c) const
+{
+    const double base = c.unit == 0 ? c.temperature : c.measured;
+    return QByteArray::number(c.gain * base + c.offset, 'g', 10);
+}
+
+void SimKesmo::live(double seconds)
+{
+    QMutexLocker lock(&mutex_);
+    for (int i = 0; i < ch_.size(); ++i) {
+        const double wave = std::sin(seconds / 7.0 + i);
+        ch_[i].temperature = defaultTemperature(i + 1) + 0.3 * wave;
+        ch_[i].measured = defaultMeasured(ch_[i].type, i + 1) * (1.0 + 0.002 * wave);
+    }
+}
+
+bool SimKesmo::respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply)
+{
+    QMutexLocker lock(&mutex_);
+    bool silent = false;
+    reply = respondLocked(line, link, &silent);
+    return !silent;
+}
+
+QByteArray SimKesmo::respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent)
+{
+    const SimTextCommand c = SimTextCommand::parse(line, Kesmo::Channels);
+    if (!c.ok)
+        return kError;
+    QByteArray reply;
+    if (settings_.respond(c, link, silent, reply))
+        return reply;
+    const QByteArray &k = c.keyword;
+
+    if (k == "SYST:KLOC" && c.plainSetter() && (c.argument == "0" || c.argument == "1")) {
+        locked_ = c.argument == "1";
+        return kOk;
+    }
+    if (k == "RATE" && c.plainSetter() && (c.argument == "FAST" || c.argument == "MED" || c.argument == "SLOW")) {
+        rate_ = c.argument;
+        return kOk;
+    }
+    if (k == "*RST" && c.plainSetter() && c.argument.isEmpty()) {
+        for (Channel &ch : ch_)
+            ch.on = false;
+        return kOk;
+    }
+    if (k == "DATA:OFFS" && c.plainQuery()) {
+        QList<QByteArray> out;
+        for (const Channel &ch : qAsConst(ch_))
+            if (ch.on)
+                out << reportedText(ch);
+        return out.join(',');
+    }
+
+    // A query over a set, or a setter of values for a set (with the comma
+    // before "(@", or without it for the commands that take it so).
+    auto perChannel = [&](bool withComma, auto get, auto accept, auto store) -> QByteArray {
+        if (c.channelQuery()) {
+            QList<QByteArray> out;
+            for (int n : c.channels)
+                out << get(ch_[n - 1]);
+            return out.join(',');
+        }
+        if (!c.channelSetter() || c.comma != withComma || c.values.size() != c.channels.size())
+            return kError;
+        for (const QByteArray &v : c.values)
+            if (!accept(v))
+                return kError;
+        for (int i = 0; i < c.channels.size(); ++i)
+            store(ch_[c.channels[i] - 1], c.values[i]);
+        return kOk;
+    };
+    auto codeIn = [](int low, int high) {
+        return [low, high](const QByteArray &v) { return SimTextCommand::code(v, low, high); };
+    };
+    auto intField = [&](int Channel::*field, int low, int high, bool withComma = true) {
+        return perChannel(
+            withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field); }, codeIn(low, high),
+            [field](Channel &ch, const QByteArray &v) { ch.*field = v.toInt(); });
+    };
+    auto numberField = [&](double Channel::*field, bool withComma) {
+        return perChannel(
+            withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field, 'g', 10); },
+            [](const QByteArray &v) { double d; return SimTextCommand::number(v, &d); },
+            [field](Channel &ch, const QByteArray &v) { ch.*field = v.toDouble(); });
+    };
+
+    if (k == "ROUT:CHAN:STAT")
+        return perChannel(
+            true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); }, codeIn(0, 1),
+            [](Channel &ch, const QByteArray &v) { ch.on = v == "1"; });
+    if (k == "TEMP:TYPE")
+        return intField(&Channel::type, 0, 2);
+    if (k == "TEMP:VOLT")
+        return intField(&Channel::unit, 0, 1);
+    if (k == "WIRE")
+        return intField(&Channel::wire, 2, 4);
+    if (k == "TEMP:NTC:TYPE")
+        return intField(&Channel::ntc, 0, 2);
+    if (k == "TEMP:RTD:TYPE")
+        return intField(&Channel::rtd, 0, 2);
+    if (k == "TEMP:TC:TYPE")
+        return intField(&Channel::tc, 0, 8);
+    if (k == "TEMP:CALRES")
+        return intField(&Channel::calres, 0, 2, false);
+    if (k == "TEMP:TC:COLDTYPE")
+        return intField(&Channel::coldType, 0, 1);
+    if (k == "TEMP:TC:COLD")
+        return numberField(&Channel::cold, false);
+    if ((k == "CALC:SCAL:GAIN" || k == "CALC:SCAL:OFFS") && c.channels.size() <= 1)
+        return numberField(k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
+    if ((k == "TEMP:NTC:COEF" || k == "TEMP:RTD:COEF") && c.one()) {
+        QList<double> Channel::*field = k == "TEMP:NTC:COEF" ? &Channel::ntcCoefficients : &Channel::rtdCoefficients;
+        Channel &ch = ch_[c.one() - 1];
+        if (c.channelQuery()) {
+            QList<QByteArray> out;
+            for (double v : ch.*field)
+                out << QByteArray::number(v, 'e', 10);
+            return out.join(',');
+        }
+        if (!c.comma || c.values.size() != (ch.*field).size())
+            return kError;
+        QList<double> values;
+        for (const QByteArray &t : c.values) {
+            double v = 0.0;
+            if (!SimTextCommand::number(t, &v))
+                return kError;
+            values << v;
+        }
+        ch.*field = values;
+        return kOk;
+    }
+    return kError;
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+QByteArray SimKesmo::identity() const { QMutexLocker l(&mutex_); return settings_.identity; }
+void SimKesmo::setIdentity(const QByteArray &identity) { QMutexLocker l(&mutex_); settings_.identity = identity; }
+bool SimKesmo::keyLocked() const { QMutexLocker l(&mutex_); return locked_; }
+QByteArray SimKesmo::rate() const { QMutexLocker l(&mutex_); return rate_; }
+QDateTime SimKesmo::clock() const { QMutexLocker l(&mutex_); return settings_.clock; }
+QByteArray SimKesmo::network() const { QMutexLocker l(&mutex_); return settings_.network; }
+QByteArray SimKesmo::filter() const { QMutexLocker l(&mutex_); return settings_.filter; }
+bool SimKesmo::channelOn(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).on; }
+void SimKesmo::setChannelOn(int n, bool on) { QMutexLocker l(&mutex_); if (n >= 1 && n <= ch_.size()) ch_[n - 1].on = on; }
+int SimKesmo::type(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).type; }
+int SimKesmo::calres(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).calres; }
+void SimKesmo::setCalres(int n, int code) { QMutexLocker l(&mutex_); if (n >= 1 && n <= ch_.size()) ch_[n - 1].calres = code; }
+int SimKesmo::coldType(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).coldType; }
+double SimKesmo::coldTemperature(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).cold; }
+float SimKesmo::gain(int n) const { QMutexLocker l(&mutex_); return float(ch_.value(n - 1).gain); }
+float SimKesmo::offset(int n) const { QMutexLocker l(&mutex_); return float(ch_.value(n - 1).offset); }
+
+QList<double> SimKesmo::coefficients(int n) const
+{
+    QMutexLocker l(&mutex_);
+    const Channel ch = ch_.value(n - 1);
+    return ch.type == Kesmo::TypeThermistor ? ch.ntcCoefficients : ch.rtdCoefficients;
+}
+
+void SimKesmo::setReading(int n, double value)
+{
+    QMutexLocker l(&mutex_);
+    if (n < 1 || n > ch_.size())
+        return;
+    Channel &ch = ch_[n - 1];
+    (ch.unit == 0 ? ch.temperature : ch.measured) = value;
+}
+
+double SimKesmo::reported(int n) const
+{
+    QMutexLocker l(&mutex_);
+    return n >= 1 && n <= ch_.size() ? reportedText(ch_[n - 1]).toDouble() : 0.0;
+}

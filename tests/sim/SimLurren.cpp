@@ -1,0 +1,234 @@
+#include "SimLurren.h"
+
+#include "LurrenConstants.h"
+
+#include <QMutexLocker>
+
+#include <cmath>
+
+namespace {
+
+const QByteArray kOk = "SET OK";
+const QByteArray kError = "ERROR";
+
+double defaultTemperature(int n) { return 20.0 + 0.5 * n; }
+double defaultMeasured(int n) { return 100.0 + 0.2 * n; }
+
+} // namespace
+
+SimTextModel SimLurren::modelRow()
+{
+    SimTextModel row;
+    row.name = QString::fromLatin1(Lurren::Model);
+    row.description = QStringLiteral("Lurren resistance-thermometer readout, 21 channels, triggered scans");
+    row.channelCount = Lurren::Channels;
+    row.scanRequest = "SCAN:ONE";
+    row.make = [](const SimTextModel &) { return std::make_unique<SimLurren>(); };
+    return row;
+}
+
+SimLurren::SimLurren() : ch_(Lurren::Channels)
+{
+    settings_.identity = "LURREN-21 LR240109";
+    settings_.version = "R3.1.0";
+    settings_.network = "192.168.1.130;255.255.255.0;5025";
+    settings_.hasFilter = false;
+    for (int i = 0; i < ch_.size(); ++i) {
+        ch_[i].temperature = defaultTemperature(i + 1);
+        ch_[i].measured = defaultMeasured(i + 1);
+    }
+}
+
+QByteArray SimLurren::reportedText(const Channel &c) const
+{
+    const double base = c.unit == 0 ? c.temperature : c.measured;
+    return QByteArray::number(c.gain * base + c.offset, 'g', 10);
+}
+
+QByteArray SimLurren::scanLine() const
+{
+    if (!forcedLine_.isEmpty())
+        return forcedLine_;
+    QList<QByteArray> out;
+    for (int i = 0; i < ch_.size(); ++i)
+        if (ch_[i].on)
+            out << QByteArray::number(i + 1) << reportedText(ch_[i]);
+    return out.join(',');
+}
+
+void SimLurren::live(double seconds)
+{
+    QMutexLocker lock(&mutex_);
+    for (int i = 0; i < ch_.size(); ++i) {
+        const double wave = std::sin(seconds / 7.0 + i);
+        ch_[i].temperature = defaultTemperature(i + 1) + 0.3 * wave;
+        ch_[i].measured = defaultMeasured(i + 1) * (1.0 + 0.002 * wave);
+    }
+}
+
+bool SimLurren::respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply)
+{
+    QMutexLocker lock(&mutex_);
+    later_.clear();
+    bool silent = false;
+    reply = respondLocked(line, link, &silent);
+    return !silent;
+}
+
+QList<SimProtocol::Later> SimLurren::takeLater()
+{
+    QMutexLocker lock(&mutex_);
+    QList<SimProtocol::Later> out;
+    out.swap(later_);
+    return out;
+}
+
+QByteArray SimLurren::respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent)
+{
+    const SimTextCommand c = SimTextCommand::parse(line, Lurren::Channels);
+    if (!c.ok)
+        return kError;
+    QByteArray reply;
+    if (settings_.respond(c, link, silent, reply))
+        return reply;
+    const QByteArray &k = c.keyword;
+
+    if (k == "SCAN:ONE" && c.plainSetter() && c.argument.isEmpty()) {
+        if (silent_)
+            return kOk;
+        if (merged_)
+            return kOk + "\r\n" + scanLine();
+        later_ << SimProtocol::Later{scanLine() + "\r\n", scanGapMs_};
+        return kOk;
+    }
+    if (k == "SCAN" && c.plainSetter() && (c.argument == "0" || c.argument == "1")) {
+        scanning_ = c.argument == "1";
+        return kOk;
+    }
+    if (k == "INTERVAL" && c.plainSetter() && SimTextCommand::code(c.argument, 0, 86400)) {
+        interval_ = c.argument;
+        return kOk;
+    }
+    if (k == "STORE:TIME" && c.plainSetter() && (c.argument == "0" || c.argument == "1")) {
+        storing_ = c.argument == "1";
+        return kOk;
+    }
+    if (k == "RATE" && c.plainSetter() && SimTextCommand::code(c.argument, 1, Lurren::RateCodes)) {
+        rate_ = c.argument;
+        return kOk;
+    }
+    if (k == "*RST" && c.plainSetter() && c.argument.isEmpty()) {
+        for (Channel &ch : ch_)
+            ch.on = false;
+        return kOk;
+    }
+
+    auto perChannel = [&](bool withComma, auto get, auto accept, auto store) -> QByteArray {
+        if (c.channelQuery()) {
+            QList<QByteArray> out;
+            for (int n : c.channels)
+                out << get(ch_[n - 1]);
+            return out.join(',');
+        }
+        if (!c.channelSetter() || c.comma != withComma || c.values.size() != c.channels.size())
+            return kError;
+        for (const QByteArray &v : c.values)
+            if (!accept(v))
+                return kError;
+        for (int i = 0; i < c.channels.size(); ++i)
+            store(ch_[c.channels[i] - 1], c.values[i]);
+        return kOk;
+    };
+    auto intField = [&](int Channel::*field, int low, int high, bool withComma = true) {
+        return perChannel(
+            withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field); },
+            [low, high](const QByteArray &v) { return SimTextCommand::code(v, low, high); },
+            [field](Channel &ch, const QByteArray &v) { ch.*field = v.toInt(); });
+    };
+    auto numberField = [&](double Channel::*field, bool withComma) {
+        return perChannel(
+            withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field, 'g', 10); },
+            [](const QByteArray &v) { double d; return SimTextCommand::number(v, &d); },
+            [field](Channel &ch, const QByteArray &v) { ch.*field = v.toDouble(); });
+    };
+
+    if (k == "ROUT:CHAN:STAT")
+        return perChannel(
+            true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); },
+            [](const QByteArray &v) { return SimTextCommand::code(v, 0, 1); },
+            [](Channel &ch, const QByteArray &v) { ch.on = v == "1"; });
+    if (k == "WIRE")
+        return intField(&Channel::wire, 2, 4);
+    if (k == "TEMP:VOLT")
+        return intField(&Channel::unit, 0, 1);
+    if (k == "TEMP:RES:TYPE")
+        return intField(&Channel::function, 0, 10);
+    if (k == "TEMP:CALRES")
+        return intField(&Channel::calres, 0, 3, false);
+    if (k == "TEMP:RES:EXCI")
+        return numberField(&Channel::excitation, false);
+    if ((k == "CALC:SCAL:GAIN" || k == "CALC:SCAL:OFFS") && c.channels.size() <= 1)
+        return numberField(k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
+    if (k == "TEMP:RES:COEF" && c.one()) {
+        Channel &ch = ch_[c.one() - 1];
+        if (c.channelQuery()) {
+            QList<QByteArray> out;
+            for (double v : ch.coefficients)
+                out << QByteArray::number(v, 'e', 10);
+            return out.join(',');
+        }
+        if (!c.comma || c.values.size() != 6)
+            return kError;
+        QList<double> values;
+        for (const QByteArray &t : c.values) {
+            double v = 0.0;
+            if (!SimTextCommand::number(t, &v))
+                return kError;
+            values << v;
+        }
+        ch.coefficients = values;
+        return kOk;
+    }
+    return kError;
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+QByteArray SimLurren::identity() const { QMutexLocker l(&mutex_); return settings_.identity; }
+void SimLurren::setIdentity(const QByteArray &identity) { QMutexLocker l(&mutex_); settings_.identity = identity; }
+QDateTime SimLurren::clock() const { QMutexLocker l(&mutex_); return settings_.clock; }
+QByteArray SimLurren::network() const { QMutexLocker l(&mutex_); return settings_.network; }
+bool SimLurren::scanning() const { QMutexLocker l(&mutex_); return scanning_; }
+QByteArray SimLurren::interval() const { QMutexLocker l(&mutex_); return interval_; }
+QByteArray SimLurren::rate() const { QMutexLocker l(&mutex_); return rate_; }
+bool SimLurren::storing() const { QMutexLocker l(&mutex_); return storing_; }
+void SimLurren::setScanGapMs(int ms) { QMutexLocker l(&mutex_); scanGapMs_ = ms; }
+void SimLurren::setMergedScan(bool merged) { QMutexLocker l(&mutex_); merged_ = merged; }
+void SimLurren::setScanLine(const QByteArray &line) { QMutexLocker l(&mutex_); forcedLine_ = line; }
+void SimLurren::setScanSilent(bool silent) { QMutexLocker l(&mutex_); silent_ = silent; }
+bool SimLurren::channelOn(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).on; }
+void SimLurren::setChannelOn(int n, bool on) { QMutexLocker l(&mutex_); if (n >= 1 && n <= ch_.size()) ch_[n - 1].on = on; }
+int SimLurren::function(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).function; }
+int SimLurren::unitFlag(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).unit; }
+int SimLurren::wire(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).wire; }
+int SimLurren::calres(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).calres; }
+void SimLurren::setCalres(int n, int code) { QMutexLocker l(&mutex_); if (n >= 1 && n <= ch_.size()) ch_[n - 1].calres = code; }
+double SimLurren::excitation(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).excitation; }
+float SimLurren::gain(int n) const { QMutexLocker l(&mutex_); return float(ch_.value(n - 1).gain); }
+float SimLurren::offset(int n) const { QMutexLocker l(&mutex_); return float(ch_.value(n - 1).offset); }
+QList<double> SimLurren::coefficients(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).coefficients; }
+
+void SimLurren::setReading(int n, double value)
+{
+    QMutexLocker l(&mutex_);
+    if (n < 1 || n > ch_.size())
+        return;
+    Channel &ch = ch_[n - 1];
+    (ch.unit == 0 ? ch.temperature : ch.measured) = value;
+}
+
+double SimLurren::reported(int n) const
+{
+    QMutexLocker l(&mutex_);
+    return n >= 1 && n <= ch_.size() ? reportedText(ch_[n - 1]).toDouble() : 0.0;
+}
