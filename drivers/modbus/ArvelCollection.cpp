@@ -8,6 +8,8 @@ using namespace Words;
 
 ArvelCollection::ArvelCollection(const ArvelModel &row) : ModbusHexCollection(row), model(row)
 {
+    for (const QString &n : row.channelList())
+        channelNumbers << n.toInt();
 }
 
 // ---- Units and channels -----------------------------------------------------------
@@ -24,9 +26,14 @@ bool ArvelCollection::needsResistance(const QString &unit) const
     return model.resistanceUnits.contains(unit);
 }
 
-int ArvelCollection::channelIndex(int channel)
+int ArvelCollection::channelIndex(int channel) const
 {
-    return channel >= 1 && channel <= GetChannelCount() ? channel - 1 : -1;
+    return channel > 0 ? channelNumbers.indexOf(channel) : -1;
+}
+
+int ArvelCollection::channelAt(int index) const
+{
+    return channelNumbers.value(index);
 }
 
 // ---- Enable masks ---------------------------------------------------------------------
@@ -80,9 +87,11 @@ bool ArvelCollection::setChannelState(const QList<Struct_Channel> &channels)
     if (moduleAddress.isEmpty())
         return false;
     quint32 mask = 0;
-    for (const Struct_Channel &c : channels)
-        if (c.channel >= 1 && c.channel <= 32)
-            mask |= 1u << (c.channel - 1);
+    for (const Struct_Channel &c : channels) {
+        const int index = channelIndex(c.channel);
+        if (index >= 0 && index < 32)
+            mask |= 1u << index;
+    }
     return writeRegisters(Arvel::RegEnableMask32, u32LE(mask));
 }
 
@@ -91,9 +100,11 @@ bool ArvelCollection::setChannelState64(const QList<Struct_Channel> &channels)
     if (moduleAddress.isEmpty())
         return false;
     quint64 mask = 0;
-    for (const Struct_Channel &c : channels)
-        if (c.channel >= 1 && c.channel <= 64)
-            mask |= quint64(1) << (c.channel - 1);
+    for (const Struct_Channel &c : channels) {
+        const int index = channelIndex(c.channel);
+        if (index >= 0 && index < 64)
+            mask |= quint64(1) << index;
+    }
     return writeRegisters(Arvel::RegEnableMask64, u64LE(mask));
 }
 
@@ -123,41 +134,55 @@ bool ArvelCollection::setChannelCodes(const QList<Struct_Channel> &channels,
     QByteArray codes;
     if (!getChannelFunction(codes, reg, codeRegisters))
         return false;
-    const int maxChannel = codes.size() * 4;
     for (const Struct_Channel &c : channels) {
-        if (c.channel < 1 || c.channel > maxChannel)
+        const int position = channelIndex(c.channel);
+        if (position < 0 || position >= 4 * codes.size())
             continue;
-        const int code = codeOf(c);
-        if (code < 0 || code > 3)
-            continue;
-        const int byte = (c.channel - 1) / 4;
-        const int shift = 2 * ((c.channel - 1) % 4);
-        quint8 value = quint8(codes[byte]);
-        value = quint8((value & ~(0x3 << shift)) | (code << shift));
-        codes[byte] = char(value);
+        setCodeAt(codes, position, codeOf(c));
     }
     return writeRegisters(reg, QString::fromLatin1(codes.toHex()).toUpper());
 }
 
+QString ArvelCollection::CodeTable::nameOf(int code) const
+{
+    if (code == 3 && names.size() < 4)
+        code = 2;
+    return names.value(qMax(code, 0));
+}
+
+int ArvelCollection::CodeTable::codeOf(const QString &word) const
+{
+    const int code = names.indexOf(word);
+    return code >= 0 && code <= 3 ? code : otherCode;
+}
+
+int ArvelCollection::codeAt(const QByteArray &codes, int position)
+{
+    if (position < 0 || position / 4 >= codes.size())
+        return -1;
+    return (quint8(codes[position / 4]) >> (2 * (position % 4))) & 0x3;
+}
+
+void ArvelCollection::setCodeAt(QByteArray &codes, int position, int code)
+{
+    if (position < 0 || position / 4 >= codes.size() || code < 0 || code > 3)
+        return;
+    const int shift = 2 * (position % 4);
+    const quint8 value = quint8(codes[position / 4]);
+    codes[position / 4] = char((value & ~(0x3 << shift)) | (code << shift));
+}
+
 int ArvelCollection::channelCode(const QByteArray &codes, int channel)
 {
-    const int byte = (channel - 1) / 4;
-    if (channel < 1 || byte >= codes.size())
-        return -1;
-    return (quint8(codes[byte]) >> (2 * ((channel - 1) % 4))) & 0x3;
+    return channel < 1 ? -1 : codeAt(codes, channel - 1);
 }
 
 QStringList ArvelCollection::functionNames(const QByteArray &codes, int count, const QStringList &names)
 {
+    const CodeTable table{names};
     QStringList list;
-    for (int n = 1; n <= count; ++n) {
-        int code = channelCode(codes, n);
-        if (code < 0)
-            code = 0;
-        if (code == 3)
-            code = 2;
-        list << names.value(code);
-    }
+    for (int k = 0; k < count; ++k)
+        list << table.nameOf(qMax(codeAt(codes, k), 0));
     return list;
 }
 
@@ -168,10 +193,10 @@ bool ArvelCollection::getFunctionNames(QStringList &names)
         return false;
     const int count = GetChannelCount();
     QStringList list;
-    for (int n = 1; n <= count; ++n) {
-        // Each channel by the codes of its own type; 3 reads as 2.
-        const int code = qBound(0, channelCode(codes, n), 2);
-        list << model.codeNamesOf(GetTypeList(n).value(0)).value(code);
+    for (int k = 0; k < count; ++k) {
+        // Each channel by the codes of its own type.
+        const CodeTable table{model.codeNamesOf(GetTypeList(channelAt(k)).value(0))};
+        list << table.nameOf(qMax(codeAt(codes, k), 0));
     }
     names = list;
     return true;
