@@ -3,6 +3,9 @@
 #include "ArvelModels.h"
 #include "FenwyV1Models.h"
 #include "GalmorModels.h"
+#include "HestraModels.h"
+#include "JorvelModels.h"
+#include "MavikModels.h"
 #include "PellorModels.h"
 
 #include <QSettings>
@@ -76,6 +79,12 @@ Collection *createFromRows(const QString &model)
     if (Collection *c = FenwyV1Models::create(model))
         return c;
     if (Collection *c = GalmorModels::create(model))
+        return c;
+    if (Collection *c = HestraModels::create(model))
+        return c;
+    if (Collection *c = JorvelModels::create(model))
+        return c;
+    if (Collection *c = MavikModels::create(model))
         return c;
     return PellorModels::create(model);
 }

@@ -4,6 +4,9 @@
 #include "ArvelCollection.h"
 #include "CollectionFenwy_All_V1.h"
 #include "CollectionGalmor.h"
+#include "CollectionJorvel.h"
+#include "HestraModels.h"
+#include "MavikModels.h"
 #include "Collection.h"
 #include "ModelRegistry.h"
 #include "PellorModels.h"
@@ -90,13 +93,18 @@ void TstModelRegistry::everyModelText_data()
         {"Fenwy-RTD-V1", "CollectionFenwy_All_V1", 16, "CollectionFenwy_RTD_V1"},
         {"Fenwy-TC-V1", "CollectionFenwy_All_V1", 16, "CollectionFenwy_TC_V1"},
         {"Fenwy-PCR", "CollectionFenwy_All_V1", 16, "CollectionFenwy_PCR_V1"},
+        // Every board position before Open learns which are filled.
+        {"Hestra-N", "CollectionHestra_N", 96},
+        {"Jorvel Plus", "CollectionJorvel", 2},
+        {"Mavik-NTC", "CollectionMavik_NTC", 21},
+        {"Mavik-RTD", "CollectionMavik_RTD", 21},
         // Families whose drivers come later: not available yet.
         {"PellorJ", "", 0}, {"SovikA", "", 0}, {"SovikC", "", 0}, {"SovikB", "", 0},
-        {"SovikD", "", 0}, {"Hestra-N", "", 0}, {"Hestra-L", "", 0},
-        {"Jorvel Plus", "", 0}, {"Kesmo", "", 0}, {"Fenwy-NTC-V2", "", 0},
+        {"SovikD", "", 0}, {"Hestra-L", "", 0},
+        {"Kesmo", "", 0}, {"Fenwy-NTC-V2", "", 0},
         {"Fenwy-RTD-V2", "", 0}, {"Fenwy-TC-V2", "", 0},
         {"Fenwy-VS", "", 0}, {"Fenwy-HT", "", 0}, {"Fenwy-HT-8P", "", 0},
-        {"Lurren", "", 0}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0}, {"Dovrel-NTC", "", 0},
+        {"Lurren", "", 0}, {"Dovrel-NTC", "", 0},
         {"Dovrel-RTD", "", 0},
         // Names older releases stored.
         {"Arvel-NTC", "CollectionArvel_NTC_16CH", 16},
@@ -104,7 +112,10 @@ void TstModelRegistry::everyModelText_data()
         {"Brenik", "CollectionArvel_NTC_16CH", 16},   // not a Brenik driver
         {"Brenik-NTC-32CH", "CollectionBrenik_NTC_32CH", 32},
         {"Brenik-RTD-32CH", "CollectionBrenik_RTD_32CH", 32},
-        {"Jorvel", "", 0}, {"Mavik", "", 0}, {"Hestra", "", 0}, {"Dovrel", "", 0},
+        {"Jorvel", "CollectionJorvel", 2},   // not offered, still created
+        {"Mavik", "CollectionMavik_NTC", 21},
+        {"Hestra", "CollectionHestra_N", 96},
+        {"Dovrel", "", 0},
         // Through the alias "-V1" that their first use stores.
         {"Fenwy-NTC", "CollectionFenwy_All_V1", 16, "CollectionFenwy_NTC_V1"},
         {"Fenwy-RTD", "CollectionFenwy_All_V1", 16, "CollectionFenwy_RTD_V1"},
@@ -173,6 +184,10 @@ void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
         rows << &row;
     for (const ModuleModel &row : PellorModels::rows())
         rows << &row;
+    for (const ArvelModel &row : HestraModels::rows())
+        rows << &row;
+    for (const ArvelModel &row : MavikModels::rows())
+        rows << &row;
     for (const ArvelModel *row : qAsConst(rows)) {
         for (const QString &model : row->models) {
             std::unique_ptr<Collection> c(CreateCollection(model));
@@ -187,6 +202,14 @@ void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
             auto *driver = qobject_cast<CollectionFenwy_All_V1 *>(c.get());
             QVERIFY2(driver, qPrintable(model));
             QVERIFY2(&driver->getModel() == &row, qPrintable(model));
+        }
+    }
+    for (const JorvelModel &row : JorvelModels::rows()) {
+        for (const QString &model : row.models) {
+            std::unique_ptr<Collection> c(CreateCollection(model));
+            auto *driver = qobject_cast<CollectionJorvel *>(c.get());
+            QVERIFY2(driver, qPrintable(model));
+            QVERIFY2(&driver->getProfile() == &row, qPrintable(model));
         }
     }
     for (const GalmorModel &row : GalmorModels::rows()) {
