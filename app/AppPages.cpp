@@ -1,6 +1,5 @@
 #include "AppPages.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QObject>
 
@@ -9,8 +8,8 @@
 #include "AcquisitionSet.h"
 #include "Calibration.h"
 #include "Message.h"
-#include "MessageSeam.h"
 #include "ParametersChannel.h"
+#include "ParametersImport.h"
 #include "ParametersMode.h"
 #include "ParametersOnLine.h"
 #include "Struct_System.h"
@@ -104,13 +103,7 @@ bool runProjectDialog(Struct_System *system)
 
 bool runImportDialog(Struct_System *system)
 {
-    Q_UNUSED(system)
-    // runWithSystem(new ParametersImport, system) once the import dialog is
-    // part of the program; until then the operator is told plainly.
-    MessageSeam::information(nullptr, QCoreApplication::translate("ParametersMode", "提示"),
-                             QCoreApplication::translate("ParametersMode",
-                                                         "导入采集器记录数据的功能尚未提供，目前只能进行在线采集。"));
-    return false;
+    return runWithSystem(new ParametersImport, system);
 }
 
 bool runChannelDialog(Struct_System *system)

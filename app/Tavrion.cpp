@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <QtConcurrent>
 
+#include "BleLink.h"
 #include "HelpLauncher.h"
 #include "MessageSeam.h"
 #include "Struct_System.h"
@@ -76,6 +77,16 @@ Tavrion::Tavrion(QWidget *parent)
     connect(ui->toolButton_VerificationReport, &QToolButton::clicked, this,
             &Tavrion::VerificationReport_clicked);
 
+    // A remembered Bluetooth LE device name that a search finds with another
+    // identifier (a replaced or re-paired instrument) is bound to the new one
+    // only when the operator agrees.
+    BleLink::SetRebindQuestion([](const QString &name) {
+        return MessageSeam::question(QApplication::activeWindow(), tr("蓝牙设备"),
+                                     tr("蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？").arg(name),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    });
+
     ShowSplash();
 
     m_CurrentPage = AppPages::NoPage;
@@ -112,6 +123,7 @@ Tavrion::Tavrion(QWidget *parent)
 
 Tavrion::~Tavrion()
 {
+    BleLink::SetRebindQuestion(nullptr);
     CloseSplash();
     JoinBackup();
     // The page may still use the settings record while it goes.

@@ -2,7 +2,6 @@
 #include "ui_CalibrationChannel.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -57,7 +56,7 @@ bool readNumber(const QString &text, double &value)
 } // namespace
 
 CalibrationChannel::CalibrationChannel(QWidget *parent)
-    : QDialog(parent)
+    : BusyDialog(parent)
     , ui(new Ui::CalibrationChannelClass)
 {
     ui->setupUi(this);
@@ -374,24 +373,3 @@ void CalibrationChannel::ShowInfo()
     t->ensureCursorVisible();
 }
 
-bool CalibrationChannel::RefuseWhileBusy()
-{
-    if (!IsBusy())
-        return false;
-    MessageSeam::information(this, tr("提示"), tr("设备通信中，请稍等！"));
-    return true;
-}
-
-void CalibrationChannel::closeEvent(QCloseEvent *event)
-{
-    if (RefuseWhileBusy())
-        event->ignore();
-    else
-        event->accept();
-}
-
-void CalibrationChannel::reject()
-{
-    if (!RefuseWhileBusy())
-        QDialog::reject();
-}

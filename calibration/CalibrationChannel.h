@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "BusyDialog.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,7 +36,7 @@ class CalibrationChannelClass;
 // row is missing is shown as missing and is not part of the run, so it is
 // never stored again as an empty row. The delay and the set points shown are
 // kept as the next calibration's defaults whenever the dialog goes.
-class CalibrationChannel : public QDialog
+class CalibrationChannel : public BusyDialog
 {
     Q_OBJECT
 
@@ -53,7 +53,7 @@ public:
 
     // Read by tests.
     QTableWidgetL *Table() const { return m_Table; }
-    bool IsBusy() const { return m_Busy || m_Worker.joinable(); }
+    bool IsBusy() const override { return m_Busy || m_Worker.joinable(); }
     const QList<Tool::Struct_CalibrationData> &Rows() const { return m_Rows; }
 
 signals:
@@ -63,11 +63,9 @@ public slots:
     void All_clicked();
     void Next_clicked();
     void Channel_slots(bool ok, QString message);
-    // Esc: refused like closing while the worker runs.
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    QString BusyText() const override { return tr("设备通信中，请稍等！"); }
 
 private:
     void InitTable();
@@ -78,7 +76,6 @@ private:
     QCheckBox *CheckBoxAt(int row) const;
     // Set-point texts from the first line edit up to the first empty one.
     QStringList SetPointTexts() const;
-    bool RefuseWhileBusy();
     void therad_GetParameter();
 
     Ui::CalibrationChannelClass *ui;

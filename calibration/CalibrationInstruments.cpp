@@ -1,7 +1,10 @@
 #include "CalibrationInstruments.h"
 
 #include "Criteria.h"
+#include "CriteriaIlvane.h"
 #include "Field.h"
+#include "FieldDry.h"
+#include "FieldTank.h"
 
 namespace {
 
@@ -28,10 +31,13 @@ Field *CreateField(const QString &type)
     if (fieldHook())
         if (Field *injected = fieldHook()(type))
             return injected;
-    // The bath (FieldTank, FieldTankR) and dry-block (FieldDry, FieldDryR)
-    // drivers are not part of this build yet: every label gives null, and
-    // the dialogs tell the operator that the source is not available.
-    return nullptr;
+    if (type == CalibrationLabels::Bath)
+        return new FieldTank;
+    if (type == CalibrationLabels::BathR)
+        return new FieldTankR;
+    if (type == CalibrationLabels::Dry)
+        return new FieldDry;
+    return new FieldDryR;
 }
 
 Criteria *CreateReferenceThermometer()
@@ -39,9 +45,7 @@ Criteria *CreateReferenceThermometer()
     if (referenceHook())
         if (Criteria *injected = referenceHook()())
             return injected;
-    // The reference-thermometer driver (CriteriaIlvane) is not part of this
-    // build yet.
-    return nullptr;
+    return new CriteriaIlvane;
 }
 
 Criteria *CreateCriteria(const QString &type, Field *source)

@@ -35,12 +35,11 @@ inline bool hasBuiltInReference(const QString &label)
 namespace CalibrationInstruments {
 
 // A new temperature-source object for a source label ("Nurab", "Nurab-R",
-// "Velko", "Velko-R"), or null for any other label and for a source whose
-// driver is not part of this build yet.
+// "Velko", "Velko-R"), or null for any other label.
 Field *CreateField(const QString &type);
 
 // A new reference-thermometer object ("OV Ilvane", with a link of its own),
-// or null while its driver is not part of this build.
+// never null.
 Criteria *CreateReferenceThermometer();
 
 // The reference object for a reference label: the thermometer for

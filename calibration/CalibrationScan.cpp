@@ -1,7 +1,6 @@
 #include "CalibrationScan.h"
 #include "ui_CalibrationScan.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 
 #include "CalibrationInstruments.h"
@@ -20,7 +19,7 @@ const QString kBle = QStringLiteral("蓝牙");
 } // namespace
 
 CalibrationScan::CalibrationScan(QWidget *parent)
-    : QDialog(parent)
+    : BusyDialog(parent)
     , ui(new Ui::CalibrationScanClass)
 {
     ui->setupUi(this);
@@ -145,7 +144,7 @@ void CalibrationScan::TakeWidgets()
 
 void CalibrationScan::OK_clicked()
 {
-    if (RefuseWhileTesting())
+    if (RefuseWhileBusy())
         return;
     // 确定 keeps the last test's result: it neither tests nor clears it.
     TakeWidgets();
@@ -194,24 +193,3 @@ void CalibrationScan::MessageBox_slots(QString title, QString text)
     MessageSeam::information(this, title, text);
 }
 
-bool CalibrationScan::RefuseWhileTesting()
-{
-    if (!IsTesting())
-        return false;
-    MessageSeam::information(this, tr("提示"), tr("设备测试中，请稍等！"));
-    return true;
-}
-
-void CalibrationScan::closeEvent(QCloseEvent *event)
-{
-    if (RefuseWhileTesting())
-        event->ignore();
-    else
-        event->accept();
-}
-
-void CalibrationScan::reject()
-{
-    if (!RefuseWhileTesting())
-        QDialog::reject();
-}

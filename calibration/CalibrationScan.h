@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "BusyDialog.h"
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +28,7 @@ class CalibrationScanClass;
 // The test runs in a worker of the dialog; meanwhile the dialog cannot be
 // left (确定, the close button and Esc are refused), so the worker never
 // outlives the instrument object or the record it works on.
-class CalibrationScan : public QDialog
+class CalibrationScan : public BusyDialog
 {
     Q_OBJECT
 
@@ -41,6 +41,7 @@ public:
     Struct_CalibrationLink GetLink() const;
 
     bool IsTesting() const { return m_Testing || m_Worker.joinable(); }
+    bool IsBusy() const override { return IsTesting(); }
     // The baud rates offered on a serial link, in order.
     static QStringList BaudList();
 
@@ -52,16 +53,13 @@ public slots:
     void Scan_clicked();
     void Communication_clicked(QString text);
     void MessageBox_slots(QString title, QString text);
-    // Esc: refused like closing while a test runs.
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    QString BusyText() const override { return tr("设备测试中，请稍等！"); }
 
 private:
     void TakeWidgets();
     void therad_Test(QString mode, QString signal1, QString signal2);
-    bool RefuseWhileTesting();
     static void SelectText(QComboBox *combo, const QString &text);
 
     Ui::CalibrationScanClass *ui;

@@ -36,6 +36,11 @@ QByteArray Collection::TakeReadBuffer()
     return comm->TakeReadBuffer();
 }
 
+QByteArray Collection::FirstReadLine(bool take)
+{
+    return comm->FirstLine(take);
+}
+
 qint64 Collection::LastReceiveMs() const
 {
     return comm->LastReceiveMs();

@@ -75,6 +75,9 @@ public:
     QByteArray GetReadBuffer();
     // Contents taken and emptied in one step.
     QByteArray TakeReadBuffer();
+    // The first complete line ("\n" included) under the transport's lock,
+    // kept in the buffer or taken off it; empty while no line is complete.
+    QByteArray FirstReadLine(bool take);
     // Protocol time (Timing::nowMs) of the last received chunk; -1: none yet.
     qint64 LastReceiveMs() const;
     // Fires on every received chunk and every link state change.

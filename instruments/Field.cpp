@@ -1,5 +1,19 @@
 #include "Field.h"
 
+#include <QDebug>
+
+#include <cmath>
+
+namespace {
+constexpr int LinkRoundMs = 100;
+constexpr int CloseRounds = 40;
+constexpr int ReplyPollMs = 10;
+// After an unanswered command: the line must be quiet this long (protocol
+// ms) before the next command goes out, and the wait never exceeds the cap.
+constexpr int DrainQuietMs = 100;
+constexpr int DrainMaxMs = 1000;
+} // namespace
+
 Field::Field()
 {
     transport.Start(this);
@@ -23,4 +37,88 @@ QByteArray Field::GetReadBuffer()
 WakeSignal *Field::ReadWake()
 {
     return comm->wakeSignal();
+}
+
+bool Field::openLink(const QString &link, const QString &address, const QString &baudOrPort, int rounds)
+{
+    bool ok = false;
+    int number = baudOrPort.toInt(&ok);
+    if (!ok)
+        number = 0;
+    unansweredSince = -1;
+    emit Open_signals(link, address, number);
+    PollLoop poll(ReadWake(), rounds, LinkRoundMs);
+    while (poll.next()) {
+        if (IsOpen())
+            return true;
+    }
+    return IsOpen();
+}
+
+bool Field::closeLink()
+{
+    emit Close_signals();
+    PollLoop poll(ReadWake(), CloseRounds, LinkRoundMs);
+    while (IsOpen() && poll.next()) {
+    }
+    return !IsOpen();
+}
+
+bool Field::writeLine(const QString &command)
+{
+    if (unansweredSince >= 0 && IsOpen()) {
+        WakeSignal *wake = ReadWake();
+        const qint64 giveUp = Timing::nowMs() + DrainMaxMs;
+        for (;;) {
+            const quint64 seen = wake->sequence();
+            comm->TakeReadBuffer();
+            const qint64 quietEnd = qMax(unansweredSince, comm->LastReceiveMs()) + DrainQuietMs;
+            const qint64 end = qMin(quietEnd, giveUp);
+            const qint64 now = Timing::nowMs();
+            if (now >= end || !IsOpen())
+                break;
+            wake->wait(seen, int(end - now));
+        }
+    }
+    unansweredSince = -1;
+    ClearReadBuffer();
+    if (!IsOpen())
+        return false;
+    emit Write_signals(command.toLatin1());
+    return true;
+}
+
+bool Field::readLine(int polls, QString &reply)
+{
+    PollLoop poll(ReadWake(), polls, ReplyPollMs);
+    while (poll.next()) {
+        const QByteArray bytes = GetReadBuffer();
+        if (bytes.endsWith('\n')) {
+            QString text = QString::fromLatin1(bytes);
+            text.remove(QLatin1Char('\r'));
+            text.remove(QLatin1Char('\n'));
+            if (!text.isEmpty()) {
+                reply = text;
+                return true;
+            }
+            ClearReadBuffer();
+            return false;
+        }
+        if (!IsOpen())
+            break;
+    }
+    qDebug() << "读取失败：" << GetReadBuffer();
+    ClearReadBuffer();
+    unansweredSince = Timing::nowMs();
+    return false;
+}
+
+bool Field::parseNumber(const QString &text, double &value)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
 }

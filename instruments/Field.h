@@ -9,7 +9,7 @@
 // Temperature-source interface (dry-block calibrator, liquid bath). Like a
 // Collection it owns a transport in a thread of its own and drives it only
 // through the three queued signals. The concrete sources speak text
-// commands ending in CR LF.
+// commands ending in CR LF and answer with one line.
 class Field : public Device
 {
     Q_OBJECT
@@ -41,6 +41,25 @@ signals:
     void Close_signals();
 
 protected:
+    // Emits Open_signals and waits up to rounds x 100 ms for the link.
+    bool openLink(const QString &link, const QString &address, const QString &baudOrPort, int rounds);
+    // Emits Close_signals and waits up to 40 x 100 ms for the link to close.
+    bool closeLink();
+    // Clears the receive buffer and sends the command as Latin-1 text; false
+    // when the link is closed. After an unanswered command the line is first
+    // let fall quiet, so its late reply is not taken for this one's.
+    bool writeLine(const QString &command);
+    // One reply line: polls the buffer every 10 ms, at most `polls` times,
+    // until it ends with a line feed; the reply has every CR and LF removed.
+    bool readLine(int polls, QString &reply);
+
+    // Decimal number of a reply text; false for anything else (a blank, a
+    // unit, garbage, inf or nan).
+    static bool parseNumber(const QString &text, double &value);
+
     TransportThread transport;
     ToolComm *const comm = transport.comm();
+
+private:
+    qint64 unansweredSince = -1; // Timing::nowMs() of the last unanswered command
 };

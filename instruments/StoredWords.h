@@ -57,6 +57,7 @@ constexpr StoredWord Resistance{u"电阻"};
 constexpr StoredWord Frequency{u"频率"};
 constexpr StoredWord Humidity{u"湿度"};
 constexpr StoredWord Pressure{u"压力"};
+constexpr StoredWord Temperature{u"温度"};
 constexpr StoredWord DcCurrent{u"直流电流"};
 constexpr StoredWord AcCurrent{u"交流电流"};
 constexpr StoredWord Automatic{u"自动"};
@@ -79,6 +80,8 @@ constexpr StoredWord Ohm{u"\u03A9"};
 constexpr StoredWord RelativeHumidity{u"%RH"};
 constexpr StoredWord Pascal{u"Pa"};
 constexpr StoredWord Millivolt{u"mV"};
+constexpr StoredWord KiloPascal{u"KPa"};
+constexpr StoredWord Volt{u"V"};
 } // namespace Unit
 
 // Channel functions (GetRangeList, Struct_Channel::Range).

@@ -43,6 +43,18 @@ QByteArray ToolComm::TakeReadBuffer()
     return bytes;
 }
 
+QByteArray ToolComm::FirstLine(bool take)
+{
+    QMutexLocker lock(&mutex);
+    const int end = rxBuffer.indexOf('\n');
+    if (end < 0)
+        return QByteArray();
+    const QByteArray line = rxBuffer.left(end + 1);
+    if (take)
+        rxBuffer.remove(0, end + 1);
+    return line;
+}
+
 QStringList ToolComm::BleSearch()
 {
     return BleLink::Search();

@@ -46,6 +46,12 @@ public:
     // The buffer's contents, emptied in the same step (nothing that arrives
     // in between is lost or counted twice).
     QByteArray TakeReadBuffer();
+    // The first complete line of the buffer - up to and including its first
+    // line feed - looked at and, with take, removed in the same locked step;
+    // empty while no line feed has arrived. A line protocol's reader never
+    // sees two lines glued together, nor loses a line that arrives between
+    // a look and a clear.
+    QByteArray FirstLine(bool take);
     // Timing::nowMs() of the last received chunk; -1 before the first.
     qint64 LastReceiveMs() const { return lastReceive.load(); }
     int GetCommType() const { return linkType.load(); }

@@ -1,15 +1,18 @@
 #include "BleAvailability.h"
 
+#include "BleBackend.h"
+
 #include <atomic>
 
 namespace {
 std::atomic<int> g_override{int(BleAvailability::Override::None)};
 
-// The Bluetooth LE backend's own answer. No backend is built in yet, so
-// nothing can be reached.
+// The Bluetooth LE backend's own answer: whether this system has a
+// Bluetooth LE layer at all. A missing adapter or a radio switched off is
+// the search's to tell (it then offers only the device used last).
 bool backendAvailable()
 {
-    return false;
+    return BleBackend::instance()->available();
 }
 } // namespace
 

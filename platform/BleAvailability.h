@@ -2,12 +2,9 @@
 
 // Whether this program can reach Bluetooth LE devices at all: the reference
 // thermometer (linked only over Bluetooth LE) is offered to the operator
-// only then. On the original platform this was a check of the operating
-// system version; here it is a question to the Bluetooth LE backend.
-//
-// Until a backend is built in, the answer is "no", so the calibration page
-// offers only the source's built-in reference and typed values. Tests force
-// either answer.
+// only then: when the Bluetooth LE backend (BleBackend) says this system has
+// a Bluetooth LE layer. Without it the calibration page offers only the
+// source's built-in reference and typed values. Tests force either answer.
 namespace BleAvailability {
 
 // The backend's answer, or the forced one while an override is set. Cheap;

@@ -1,7 +1,6 @@
 #include "ChannelConfigDisplay.h"
 #include "ui_ChannelConfigDisplay.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -14,7 +13,7 @@
 #include "XlsxReader.h"
 
 ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
-    : QDialog(parent)
+    : BusyDialog(parent)
     , ui(new Ui::ChannelConfigDisplayClass)
 {
     m_Tip = tr("提示");
@@ -282,19 +281,3 @@ void ChannelConfigDisplay::SetChannel_slots(bool ok, QString message)
     MessageSeam::information(this, m_Tip, message);
 }
 
-// ---------------------------------------------------------------------------
-// Closing
-
-void ChannelConfigDisplay::closeEvent(QCloseEvent *event)
-{
-    if (IsBusy())
-        event->ignore();
-    else
-        event->accept();
-}
-
-void ChannelConfigDisplay::reject()
-{
-    if (!IsBusy())
-        QDialog::reject();
-}

@@ -1,7 +1,7 @@
 #ifndef CHANNELCONFIGDISPLAY_H
 #define CHANNELCONFIGDISPLAY_H
 
-#include <QDialog>
+#include "BusyDialog.h"
 #include <QList>
 #include <QString>
 
@@ -38,7 +38,7 @@ class ChannelConfigDisplayClass;
 // list handed in, or the last set whose configuration this dialog wrote.
 // The dialog writes through a collector object of its own, made for the
 // record's model, in a worker covered by the wait overlay.
-class ChannelConfigDisplay : public QDialog
+class ChannelConfigDisplay : public BusyDialog
 {
     Q_OBJECT
 
@@ -64,7 +64,7 @@ public:
     QTableWidget *Table() const;
     int Index() const { return m_Index; }
     const QList<Tool::Struct_ChannelData> &DataList() const { return m_DataList; }
-    bool IsBusy() const { return m_Worker.joinable(); }
+    bool IsBusy() const override { return m_Worker.joinable(); }
 
     QList<Struct_Channel> m_ChannelList;
 
@@ -72,16 +72,12 @@ signals:
     void SetChannel_signals(bool ok, QString message);
 
 public slots:
-    void reject() override;
     void Set_clicked();
     void Out_clicked();
     void Import_clicked();
     void Delete_clicked();
     void Name_clicked(int index);
     void SetChannel_slots(bool ok, QString message);
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The shown set when it can be written or exported; else a box and false.

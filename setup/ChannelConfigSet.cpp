@@ -1,7 +1,6 @@
 #include "ChannelConfigSet.h"
 #include "ui_ChannelConfigSet.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -24,7 +23,7 @@ const QString kGalmor = QStringLiteral("Galmor");
 } // namespace
 
 ChannelConfigSet::ChannelConfigSet(QWidget *parent)
-    : QDialog(parent)
+    : BusyDialog(parent)
     , ui(new Ui::ChannelConfigSetClass)
 {
     ui->setupUi(this);
@@ -405,27 +404,3 @@ void ChannelConfigSet::Import_clicked()
         MessageSeam::information(this, tr("提示"), tr("文件中的通道数少于表格行数，其余行保持不变。"));
 }
 
-// ---------------------------------------------------------------------------
-// Closing
-
-bool ChannelConfigSet::RefuseWhileBusy()
-{
-    if (!IsBusy())
-        return false;
-    MessageSeam::information(this, tr("提示"), tr("设备通信中，请稍等！"));
-    return true;
-}
-
-void ChannelConfigSet::closeEvent(QCloseEvent *event)
-{
-    if (RefuseWhileBusy())
-        event->ignore();
-    else
-        event->accept();
-}
-
-void ChannelConfigSet::reject()
-{
-    if (!RefuseWhileBusy())
-        QDialog::reject();
-}

@@ -1,7 +1,7 @@
 #ifndef CHANNELCONFIGSET_H
 #define CHANNELCONFIGSET_H
 
-#include <QDialog>
+#include "BusyDialog.h"
 #include <QList>
 #include <QString>
 
@@ -36,7 +36,7 @@ class ChannelConfigSetClass;
 // The collector stays the caller's. Every conversation runs in a worker that
 // opens the link, works and closes it; the wait overlay covers the dialog
 // meanwhile and the dialog cannot be closed.
-class ChannelConfigSet : public QDialog
+class ChannelConfigSet : public BusyDialog
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ public:
 
     // Read by tests.
     QTableWidgetL *Table() const { return m_Table; }
-    bool IsBusy() const { return !m_Idle || m_Worker.joinable(); }
+    bool IsBusy() const override { return !m_Idle || m_Worker.joinable(); }
     const QList<Struct_Channel> &ChannelList() const { return m_ChannelList; }
 
     // Gain or offset as shown: two decimals where they hold the value
@@ -75,8 +75,6 @@ signals:
     void Get_signals(bool ok, QString message);
 
 public slots:
-    // Esc: refused like closing while a worker runs.
-    void reject() override;
     void Get_clicked();
     void Set_clicked();
     void Save_clicked();
@@ -86,7 +84,7 @@ public slots:
     void Get_slots(bool ok, QString message);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    QString BusyText() const override { return tr("设备通信中，请稍等！"); }
 
 private:
     void InitTable();
@@ -98,7 +96,6 @@ private:
     QList<Struct_Channel> EditedList() const;
     void StartWorker(void (ChannelConfigSet::*body)(QList<Struct_Channel>), const QString &text);
     void EndWorker();
-    bool RefuseWhileBusy();
     QString OpenFailure(const QString &result) const;
 
     void therad_Get(QList<Struct_Channel> channels);

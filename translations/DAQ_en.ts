@@ -437,6 +437,13 @@
     </message>
 </context>
 <context>
+    <name>BusyDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
     <name>Calibration</name>
     <message>
         <source>Nurab</source>
@@ -1648,6 +1655,67 @@
     </message>
 </context>
 <context>
+    <name>CollectionFenwy_All_V1</name>
+    <message>
+        <source>四线制下通道编号超限！</source>
+        <translation>Channel number out of range for four-wire!</translation>
+    </message>
+    <message>
+        <source>接线方式不许超过1个！</source>
+        <translation>Only one wiring is allowed!</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionFenwy_All_V2</name>
+    <message>
+        <source>设置成功,请断开连接重连。</source>
+        <translation>Settings written; please disconnect and connect again.</translation>
+    </message>
+    <message>
+        <source>设置失败。</source>
+        <translation>Setting failed.</translation>
+    </message>
+    <message>
+        <source>设置成功，请断开从新连接。</source>
+        <translation>Settings written; please disconnect and connect again.</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>Setting failed, please check the device connection.</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionGalmor</name>
+    <message>
+        <source>补偿方式</source>
+        <translation>Compensation</translation>
+    </message>
+    <message>
+        <source>补偿温度</source>
+        <translation>Comp. Temperature</translation>
+    </message>
+    <message>
+        <source>请检查Parameter2参数是否合规！</source>
+        <translation>Please check that Parameter2 is valid!</translation>
+    </message>
+    <message>
+        <source>Parameter2参数需要相同！</source>
+        <translation>Parameter2 must be the same on every channel!</translation>
+    </message>
+    <message>
+        <source>已被占用！</source>
+        <translation> is already in use!</translation>
+    </message>
+    <message>
+        <source>不能被设置为:</source>
+        <translation> cannot be set to: </translation>
+    </message>
+    <message>
+        <source>通道单位不许超过2个！</source>
+        <translation>No more than two channel units are allowed!</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>
@@ -1715,6 +1783,17 @@
     <message>
         <source>系统密钥环中没有邮箱密码</source>
         <translation>The system keyring holds no mail password</translation>
+    </message>
+</context>
+<context>
+    <name>ImportRowsModel</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
     </message>
 </context>
 <context>
@@ -2084,6 +2163,105 @@
     </message>
 </context>
 <context>
+    <name>ParametersImport</name>
+    <message>
+        <source>数据导入</source>
+        <translation>Data Import</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>时间对齐</source>
+        <translation>Align Times</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start time:</translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End time:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>该型号采集器的记录文件暂不能导入：</source>
+        <translation>Files recorded by this collector model cannot be imported yet: </translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose File</translation>
+    </message>
+    <message>
+        <source>未检测到通道！</source>
+        <translation>No channel found!</translation>
+    </message>
+    <message>
+        <source>通道单位不能包含“,”或“;”：</source>
+        <translation>A channel unit must not contain &quot;,&quot; or &quot;;&quot;: </translation>
+    </message>
+    <message>
+        <source>采集数据不匹配，读取失败！</source>
+        <translation>The recorded data do not match; reading failed!</translation>
+    </message>
+    <message>
+        <source>数据读取成功！</source>
+        <translation>Data read successfully!</translation>
+    </message>
+    <message>
+        <source>扫描间隔无效！</source>
+        <translation>Invalid scan interval!</translation>
+    </message>
+    <message>
+        <source>开始时间不能大于结束时间！</source>
+        <translation>The start time must not be later than the end time!</translation>
+    </message>
+    <message>
+        <source>时间范围异常！</source>
+        <translation>No record in this time range!</translation>
+    </message>
+    <message>
+        <source>:时间间隔异常，请检查！</source>
+        <translation>: irregular time interval, please check!</translation>
+    </message>
+    <message>
+        <source>没有可保存的数据！</source>
+        <translation>There is no data to save!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Saving the data failed!</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>Data saved successfully!</translation>
+    </message>
+</context>
+<context>
     <name>ParametersMode</name>
     <message>
         <source>采集参数</source>
@@ -2164,14 +2342,6 @@
     <message>
         <source>采集设备参数将以第一台设备为准！</source>
         <translation>The acquisition settings of the first collector apply to all collectors!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</source>
-        <translation>Importing data recorded in a collector is not available yet; for now only online acquisition can be run.</translation>
     </message>
 </context>
 <context>
@@ -3015,6 +3185,14 @@ The current database is kept as a dated file. Continue?</translation>
         <source>数据库文件无法读写。</source>
         <translation>The database file cannot be read or written.</translation>
     </message>
+    <message>
+        <source>蓝牙设备</source>
+        <translation>Bluetooth LE device</translation>
+    </message>
+    <message>
+        <source>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</source>
+        <translation>The Bluetooth LE device &quot;%1&quot; now answers under another identifier. Use the device found now?</translation>
+    </message>
 </context>
 <context>
     <name>TavrionClass</name>
@@ -3085,6 +3263,33 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>关于软件</source>
         <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>TextLineCollection</name>
+    <message>
+        <source>波特率</source>
+        <translation>Baud Rate</translation>
+    </message>
+    <message>
+        <source>IP地址</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>滤波</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>参数无效：</source>
+        <translation>Invalid value: </translation>
     </message>
 </context>
 <context>

@@ -437,6 +437,13 @@
     </message>
 </context>
 <context>
+    <name>BusyDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
     <name>Calibration</name>
     <message>
         <source>Nurab</source>
@@ -1648,6 +1655,67 @@
     </message>
 </context>
 <context>
+    <name>CollectionFenwy_All_V1</name>
+    <message>
+        <source>四线制下通道编号超限！</source>
+        <translation>四线制下通道编号超限！</translation>
+    </message>
+    <message>
+        <source>接线方式不许超过1个！</source>
+        <translation>接线方式不许超过1个！</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionFenwy_All_V2</name>
+    <message>
+        <source>设置成功,请断开连接重连。</source>
+        <translation>设置成功,请断开连接重连。</translation>
+    </message>
+    <message>
+        <source>设置失败。</source>
+        <translation>设置失败。</translation>
+    </message>
+    <message>
+        <source>设置成功，请断开从新连接。</source>
+        <translation>设置成功，请断开从新连接。</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>设置失败，请检查设备连接。</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionGalmor</name>
+    <message>
+        <source>补偿方式</source>
+        <translation>补偿方式</translation>
+    </message>
+    <message>
+        <source>补偿温度</source>
+        <translation>补偿温度</translation>
+    </message>
+    <message>
+        <source>请检查Parameter2参数是否合规！</source>
+        <translation>请检查Parameter2参数是否合规！</translation>
+    </message>
+    <message>
+        <source>Parameter2参数需要相同！</source>
+        <translation>Parameter2参数需要相同！</translation>
+    </message>
+    <message>
+        <source>已被占用！</source>
+        <translation>已被占用！</translation>
+    </message>
+    <message>
+        <source>不能被设置为:</source>
+        <translation>不能被设置为:</translation>
+    </message>
+    <message>
+        <source>通道单位不许超过2个！</source>
+        <translation>通道单位不许超过2个！</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseRestore</name>
     <message>
         <source>无法打开文件：</source>
@@ -1715,6 +1783,17 @@
     <message>
         <source>系统密钥环中没有邮箱密码</source>
         <translation>系统密钥环中没有邮箱密码</translation>
+    </message>
+</context>
+<context>
+    <name>ImportRowsModel</name>
+    <message>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>时间</translation>
     </message>
 </context>
 <context>
@@ -2084,6 +2163,105 @@
     </message>
 </context>
 <context>
+    <name>ParametersImport</name>
+    <message>
+        <source>数据导入</source>
+        <translation>数据导入</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>扫描间隔：</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>时间对齐</source>
+        <translation>时间对齐</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>开始时间：</translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>结束时间：</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>该型号采集器的记录文件暂不能导入：</source>
+        <translation>该型号采集器的记录文件暂不能导入：</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>未检测到通道！</source>
+        <translation>未检测到通道！</translation>
+    </message>
+    <message>
+        <source>通道单位不能包含“,”或“;”：</source>
+        <translation>通道单位不能包含“,”或“;”：</translation>
+    </message>
+    <message>
+        <source>采集数据不匹配，读取失败！</source>
+        <translation>采集数据不匹配，读取失败！</translation>
+    </message>
+    <message>
+        <source>数据读取成功！</source>
+        <translation>数据读取成功！</translation>
+    </message>
+    <message>
+        <source>扫描间隔无效！</source>
+        <translation>扫描间隔无效！</translation>
+    </message>
+    <message>
+        <source>开始时间不能大于结束时间！</source>
+        <translation>开始时间不能大于结束时间！</translation>
+    </message>
+    <message>
+        <source>时间范围异常！</source>
+        <translation>时间范围异常！</translation>
+    </message>
+    <message>
+        <source>:时间间隔异常，请检查！</source>
+        <translation>:时间间隔异常，请检查！</translation>
+    </message>
+    <message>
+        <source>没有可保存的数据！</source>
+        <translation>没有可保存的数据！</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>数据保存失败！</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>数据保存成功！</translation>
+    </message>
+</context>
+<context>
     <name>ParametersMode</name>
     <message>
         <source>采集参数</source>
@@ -2164,14 +2342,6 @@
     <message>
         <source>采集设备参数将以第一台设备为准！</source>
         <translation>采集设备参数将以第一台设备为准！</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</source>
-        <translation>导入采集器记录数据的功能尚未提供，目前只能进行在线采集。</translation>
     </message>
 </context>
 <context>
@@ -3015,6 +3185,14 @@
         <source>数据库文件无法读写。</source>
         <translation>数据库文件无法读写。</translation>
     </message>
+    <message>
+        <source>蓝牙设备</source>
+        <translation>蓝牙设备</translation>
+    </message>
+    <message>
+        <source>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</source>
+        <translation>蓝牙设备“%1”现以另一标识出现，是否改用现在找到的设备？</translation>
+    </message>
 </context>
 <context>
     <name>TavrionClass</name>
@@ -3085,6 +3263,33 @@
     <message>
         <source>关于软件</source>
         <translation>关于软件</translation>
+    </message>
+</context>
+<context>
+    <name>TextLineCollection</name>
+    <message>
+        <source>波特率</source>
+        <translation>波特率</translation>
+    </message>
+    <message>
+        <source>IP地址</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>滤波</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>参数无效：</source>
+        <translation>参数无效：</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "ArvelModels.h"
 #include "FenwyV1Models.h"
+#include "FenwyV2Models.h"
 #include "GalmorModels.h"
 #include "HestraModels.h"
 #include "JorvelModels.h"
@@ -86,7 +87,9 @@ Collection *createFromRows(const QString &model)
         return c;
     if (Collection *c = MavikModels::create(model))
         return c;
-    return PellorModels::create(model);
+    if (Collection *c = PellorModels::create(model))
+        return c;
+    return FenwyV2Models::create(model);
 }
 
 CollectionFactoryHook &factoryHook()

@@ -47,7 +47,7 @@ class TestParametersRoad : public QObject
             d.findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
             return d.result();
         }
-        // The online dialog: reached, closed at once.
+        // The online or the import dialog: reached, closed at once.
         return QDialog::Rejected;
     }
 
@@ -72,19 +72,15 @@ private slots:
         const QStringList mode{QStringLiteral("ParametersMode")};
         const QStringList channel = mode + QStringList{QStringLiteral("ParametersChannel")};
         const QStringList online = channel + QStringList{QStringLiteral("ParametersOnLine")};
-        const QString importNotice = QStringLiteral("导入采集器记录数据的功能尚未提供，目前只能进行在线采集。");
+        const QStringList import = mode + QStringList{QStringLiteral("ParametersImport")};
         QTest::newRow("project dialog closed") << "reject" << "" << mode << QStringList{} << 1 << false;
         QTest::newRow("channel dialog closed") << "online" << "reject" << channel << QStringList{} << 1 << false;
         QTest::newRow("online run follows") << "online" << "accept" << online << QStringList{} << 3 << false;
-        QTest::newRow("import announced") << "import" << "" << mode << QStringList{importNotice} << 1 << false;
+        QTest::newRow("import dialog follows") << "import" << "" << import << QStringList{} << 1 << false;
         // The window tells the modes apart by the translated mode text, so
         // the road must hold in English too.
         QTest::newRow("online run follows, English") << "online" << "accept" << online << QStringList{} << 3 << true;
-        QTest::newRow("import announced, English")
-            << "import" << "" << mode
-            << QStringList{QStringLiteral("Importing data recorded in a collector is not available yet; "
-                                          "for now only online acquisition can be run.")}
-            << 1 << true;
+        QTest::newRow("import dialog follows, English") << "import" << "" << import << QStringList{} << 1 << true;
     }
 
     void road()

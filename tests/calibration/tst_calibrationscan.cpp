@@ -148,13 +148,12 @@ private slots:
         }
     }
 
-    // No test for a type without a link, nor without a driver in this build.
+    // No test for a type without a link.
     void noTest_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
         QTest::newRow("none") << "Other" << "当前模式无需测试！";
-        QTest::newRow("driver not built") << "Nurab" << "该设备的驱动尚未提供，无法测试！";
     }
     void noTest()
     {

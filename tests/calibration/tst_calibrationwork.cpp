@@ -322,8 +322,6 @@ private slots:
                                               << "校准温度点数大于设置温度点数，请退出重新设置!";
         QTest::newRow("set point no number") << CalibrationLabels::DryR << QStringList{"0", "1-2"} << 0 << true
                                              << "校准温度格式错误：1-2";
-        QTest::newRow("source not available") << CalibrationLabels::DryR << QStringList{"0"} << 0 << false
-                                              << "温场设备的驱动尚未提供，无法校准！";
     }
     void refusesToStart()
     {

@@ -2,9 +2,10 @@
 // a recording made once and kept under tests/drivers/traffic/: one fixed
 // script (open, identify, read and write channels, set collect, three scans,
 // read and write coefficients and settings) runs over RTU and over Modbus TCP
-// framing, and the simulator's log of the requests - framing included -
-// together with what each operation answered must match the recording byte
-// for byte. A change of the driver code that is meant to change nothing on
+// framing (Modbus collectors) or over a TCP link (text-command collectors),
+// and the simulator's log of the requests - framing included, hex for
+// frames, the command lines as text - together with what each operation
+// answered must match the recording byte for byte. A change of the driver code that is meant to change nothing on
 // the wire keeps this test green; any other change shows up as a diff.
 //
 // To record anew (only when a change of the traffic is intended):
@@ -13,6 +14,7 @@
 #include "Collection.h"
 #include "ModelRegistry.h"
 #include "SimServer.h"
+#include "SimText.h"
 #include "Timing.h"
 
 #include <QDir>
@@ -77,12 +79,32 @@ QString yes(bool ok)
     return ok ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// A logged request: a frame as upper-case hex, a command line as its text
+// with the line end and any other control byte escaped.
+QString requestText(const QByteArray &request, bool lines)
+{
+    if (!lines)
+        return QString::fromLatin1(request.toHex()).toUpper();
+    QString out;
+    for (char c : request) {
+        if (c == '\r')
+            out += QStringLiteral("\\r");
+        else if (c == '\n')
+            out += QStringLiteral("\\n");
+        else if (quint8(c) < 0x20 || quint8(c) >= 0x7F)
+            out += QStringLiteral("\\x%1").arg(quint8(c), 2, 16, QLatin1Char('0'));
+        else
+            out += QLatin1Char(c);
+    }
+    return out;
+}
+
 // One run of the script: each step names the operation, lists the requests
 // it sent (hex, framing included) and what it answered.
 class Script
 {
 public:
-    Script(Collection &dev, SimServer &sim) : dev_(dev), sim_(sim) {}
+    Script(Collection &dev, SimLinkServer &sim, bool lines) : dev_(dev), sim_(sim), lines_text_(lines) {}
 
     QStringList run()
     {
@@ -129,9 +151,12 @@ public:
         step(QStringLiteral("ReadScan"), yes(ok) + QLatin1Char(' ') + valuesText(values));
         for (int i = 0; i < 2; ++i) {
             ok = dev_.RequestData();
-            // It waits for no answer: what it sent may not have reached the
-            // simulator's log yet, so it is listed with the read that follows.
-            step(QStringLiteral("RequestData"), yes(ok), false);
+            if (lines_text_)
+                awaitUnanswered("DATA:OFFS?");
+            // A Modbus trigger waits for no answer: what it sent may not have
+            // reached the simulator's log yet, so it is listed with the read
+            // that follows.
+            step(QStringLiteral("RequestData"), yes(ok), lines_text_);
             values.clear();
             ok = dev_.ReadOneScan(values);
             step(QStringLiteral("ReadOneScan"), yes(ok) + QLatin1Char(' ') + valuesText(values));
@@ -152,6 +177,8 @@ public:
 
         message.clear();
         ok = dev_.SetParameters(address, baud, QStringLiteral("10.0.0.9"), mask, port, filter, message);
+        if (lines_text_)
+            awaitUnanswered("SYST:NET:IP 10.0.0.9");
         step(QStringLiteral("SetParameters"), yes(ok) + QLatin1Char(' ') + message);
 
         ok = dev_.Close();
@@ -188,40 +215,65 @@ private:
         return list;
     }
 
+    // A command that is not answered (it changes the link in use) is
+    // logged whenever it arrives: wait for it, so it lands in its own step.
+    void awaitUnanswered(const QByteArray &prefix)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            for (const QByteArray &r : sim_.requests())
+                if (r.startsWith(prefix))
+                    return;
+            QTest::qWait(10);
+        }
+    }
+
     void step(const QString &name, const QString &answer, bool listRequests = true)
     {
         lines_ << QStringLiteral("> ") + name;
         if (listRequests) {
             for (const QByteArray &r : sim_.requests())
-                lines_ << QString::fromLatin1(r.toHex()).toUpper();
+                lines_ << requestText(r, lines_text_);
             sim_.clearRequests();
         }
         lines_ << QStringLiteral("= ") + answer;
     }
 
     Collection &dev_;
-    SimServer &sim_;
+    SimLinkServer &sim_;
+    bool lines_text_;
     QStringList lines_;
 };
+
+QStringList record(const QString &model, SimLinkServer &sim, bool textLines)
+{
+    if (!sim.startTcp())
+        return {QStringLiteral("simulator: ") + sim.errorString()};
+    std::unique_ptr<Collection> dev(CreateCollection(model));
+    QStringList lines = Script(*dev, sim, textLines).run();
+    // A request that made no frame in this framing is logged once the line
+    // has been quiet for a moment: let it arrive before the last look.
+    QTest::qWait(100);
+    for (const QByteArray &r : sim.requests())
+        lines << requestText(r, textLines);
+    return lines;
+}
 
 QStringList record(const QString &model, SimServer::Framing framing)
 {
     SimServer sim(model);
     sim.setFraming(framing);
-    if (!sim.startTcp())
-        return {QStringLiteral("simulator: ") + sim.errorString()};
-    std::unique_ptr<Collection> dev(CreateCollection(model));
-    QStringList lines = Script(*dev, sim).run();
-    // A request that made no frame in this framing is logged once the line
-    // has been quiet for a moment: let it arrive before the last look.
-    QTest::qWait(100);
-    for (const QByteArray &r : sim.requests())
-        lines << QString::fromLatin1(r.toHex()).toUpper();
-    return lines;
+    return record(model, sim, false);
 }
 
 QStringList transcript(const QString &model)
 {
+    if (SimTextModels::find(model)) {
+        SimTextServer sim(model);
+        QStringList lines{QStringLiteral("# %1, text lines over TCP").arg(model)};
+        return lines << record(model, sim, true);
+    }
     QStringList lines{QStringLiteral("# %1, RTU framing").arg(model)};
     lines << record(model, SimServer::Framing::Rtu);
     lines << QStringLiteral("# %1, Modbus TCP framing").arg(model);
@@ -257,7 +309,7 @@ void TstTraffic::everyModel_data()
 void TstTraffic::everyModel()
 {
     QFETCH(QString, model);
-    QVERIFY2(SimModels::find(model), qPrintable(model + " has no simulator row"));
+    QVERIFY2(SimModels::find(model) || SimTextModels::find(model), qPrintable(model + " has no simulator row"));
     const QStringList lines = transcript(model);
     const QString path = fileName(model);
 

@@ -107,6 +107,7 @@ class TstToolComm : public QObject
 private slots:
     void tcpRoundTrip();
     void tcpChunksConcatenateAndWake();
+    void firstLineLooksOrTakes();
     void tcpRefusesMalformedHosts_data();
     void tcpRefusesMalformedHosts();
     void tcpPeerCloseMarksLinkLost();
@@ -175,6 +176,32 @@ void TstToolComm::tcpChunksConcatenateAndWake()
     peer->write("cd");
     peer->flush();
     QTRY_COMPARE(t.comm->GetReadBuffer(), QByteArray("abcd"));
+}
+
+// A line protocol's reader: the first complete line only, kept or taken.
+void TstToolComm::firstLineLooksOrTakes()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    Transport t;
+    t.open("网络", "127.0.0.1", server.serverPort());
+    QTRY_VERIFY(t.comm->IsConnected());
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket *peer = server.nextPendingConnection();
+
+    peer->write("SET O");
+    peer->flush();
+    QTRY_COMPARE(t.comm->GetReadBuffer(), QByteArray("SET O"));
+    QVERIFY(t.comm->FirstLine(true).isEmpty());   // no line feed yet: nothing taken
+    peer->write("K\r\n1,2\r\n3");
+    peer->flush();
+    QTRY_COMPARE(t.comm->GetReadBuffer(), QByteArray("SET OK\r\n1,2\r\n3"));
+    QCOMPARE(t.comm->FirstLine(false), QByteArray("SET OK\r\n"));
+    QCOMPARE(t.comm->FirstLine(false), QByteArray("SET OK\r\n"));
+    QCOMPARE(t.comm->FirstLine(true), QByteArray("SET OK\r\n"));
+    QCOMPARE(t.comm->FirstLine(true), QByteArray("1,2\r\n"));
+    QVERIFY(t.comm->FirstLine(true).isEmpty());
+    QCOMPARE(t.comm->GetReadBuffer(), QByteArray("3"));
 }
 
 void TstToolComm::tcpRefusesMalformedHosts_data()
@@ -345,8 +372,9 @@ void TstToolComm::serialRemovedAdapterMarksClosed()
 
 void TstToolComm::bluetoothLinkStaysClosed()
 {
-    // No Bluetooth LE platform layer on this machine: nothing is found, the
-    // open leaves the transport closed, and a write goes nowhere.
+    // The Qt Bluetooth layer on a machine without an adapter: the search
+    // finds nothing but the device opened last, and that does not open.
+    QFile::remove(QStringLiteral("BLE.ini"));
     Transport t;
     QVERIFY(t.comm->BleSearch().isEmpty());
     t.open("蓝牙", "OV-1234", 0);
@@ -354,6 +382,8 @@ void TstToolComm::bluetoothLinkStaysClosed()
     t.sync();
     QVERIFY(!t.comm->IsConnected());
     QCOMPARE(t.comm->GetCommType(), int(ToolComm::LinkNone));
+    QCOMPARE(t.comm->BleSearch(), QStringList{QStringLiteral("OV-1234")});
+    QFile::remove(QStringLiteral("BLE.ini"));
 }
 
 void TstToolComm::ownerDrivesItsTransportThread()

@@ -8,6 +8,7 @@
 #include "HestraModels.h"
 #include "MavikModels.h"
 #include "Collection.h"
+#include "CollectionFenwy_V2.h"
 #include "ModelRegistry.h"
 #include "PellorModels.h"
 
@@ -46,6 +47,8 @@ private slots:
     void everyModelText();
     void eachCallCreatesItsOwnObject();
     void everyRowTextCreatesTheRowsDriver();
+    void fenwyV2ModelsByType_data();
+    void fenwyV2ModelsByType();
     void defaultList();
     void supportedListDefaultsAndIsStored_data();
     void supportedListDefaultsAndIsStored();
@@ -101,9 +104,12 @@ void TstModelRegistry::everyModelText_data()
         // Families whose drivers come later: not available yet.
         {"PellorJ", "", 0}, {"SovikA", "", 0}, {"SovikC", "", 0}, {"SovikB", "", 0},
         {"SovikD", "", 0}, {"Hestra-L", "", 0},
-        {"Kesmo", "", 0}, {"Fenwy-NTC-V2", "", 0},
-        {"Fenwy-RTD-V2", "", 0}, {"Fenwy-TC-V2", "", 0},
-        {"Fenwy-VS", "", 0}, {"Fenwy-HT", "", 0}, {"Fenwy-HT-8P", "", 0},
+        {"Kesmo", "", 0},
+        // The Fenwy V2 models share their core's meta-object (their types:
+        // fenwyV2ModelsByType).
+        {"Fenwy-NTC-V2", "CollectionFenwy_All_V2", 8}, {"Fenwy-RTD-V2", "CollectionFenwy_All_V2", 8},
+        {"Fenwy-TC-V2", "CollectionFenwy_All_V2", 69}, {"Fenwy-VS", "CollectionFenwy_All_V2", 69},
+        {"Fenwy-HT", "CollectionFenwy_All_V2", 19}, {"Fenwy-HT-8P", "CollectionFenwy_All_V2", 16},
         {"Lurren", "", 0}, {"Dovrel-NTC", "", 0},
         {"Dovrel-RTD", "", 0},
         // Names older releases stored.
@@ -220,6 +226,69 @@ void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
             QVERIFY2(&driver->getProfile() == &row, qPrintable(model));
         }
     }
+}
+
+void TstModelRegistry::fenwyV2ModelsByType_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("alias");   // "/Name/<model>" in config.ini; empty: none
+    QTest::addColumn<QString>("type");    // empty: null
+    const char *const rows[][3] = {
+        {"Fenwy-NTC-V2", "", "CollectionFenwy_NTC_V2"},
+        {"Fenwy-RTD-V2", "", "CollectionFenwy_RTD_V2"},
+        {"Fenwy-VS", "", "CollectionFenwy_VS_V2"},
+        {"Fenwy-TC-V2", "", "CollectionFenwy_TC_V2"},
+        {"Fenwy-HT", "", "CollectionFenwy_HT_V2"},
+        {"Fenwy-HT-8P", "", "CollectionFenwy_HT_8CH_V2"},
+        // A legacy name reaches the V2 driver when config.ini names the
+        // legacy text itself ...
+        {"Fenwy-NTC", "Fenwy-NTC", "CollectionFenwy_NTC_V2"},
+        {"Fenwy-RTD", "Fenwy-RTD", "CollectionFenwy_RTD_V2"},
+        // ... or the V2 text; by default it stands for the V1 collector.
+        {"Fenwy-NTC", "Fenwy-NTC-V2", "CollectionFenwy_NTC_V2"},
+        {"Fenwy-NTC", "", "CollectionFenwy_All_V1"},
+        {"Fenwy-RTD", "", "CollectionFenwy_All_V1"},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s -> %s", r[0], r[1][0] ? r[1] : "(no entry)")
+            << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]) << QString::fromLatin1(r[2]);
+}
+
+void TstModelRegistry::fenwyV2ModelsByType()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, alias);
+    QFETCH(QString, type);
+    if (!alias.isEmpty())
+        setConfigValue("Name/" + model, alias);
+    std::unique_ptr<Collection> c(CreateCollection(model));
+    if (type.isEmpty()) {
+        QVERIFY(!c);
+        return;
+    }
+    QVERIFY(c);
+    if (type == QLatin1String("CollectionFenwy_All_V1")) {
+        QVERIFY(dynamic_cast<CollectionFenwy_All_V1 *>(c.get()));
+        QCOMPARE(configValue("Name/" + model).toString(), model + "-V1");
+        return;
+    }
+    const QHash<QString, bool> is{
+        {"CollectionFenwy_NTC_V2", bool(dynamic_cast<CollectionFenwy_NTC_V2 *>(c.get()))},
+        {"CollectionFenwy_RTD_V2", bool(dynamic_cast<CollectionFenwy_RTD_V2 *>(c.get()))},
+        {"CollectionFenwy_VS_V2", bool(dynamic_cast<CollectionFenwy_VS_V2 *>(c.get()))},
+        {"CollectionFenwy_TC_V2", bool(dynamic_cast<CollectionFenwy_TC_V2 *>(c.get()))},
+        {"CollectionFenwy_HT_V2", bool(dynamic_cast<CollectionFenwy_HT_V2 *>(c.get()))},
+        {"CollectionFenwy_HT_8CH_V2", bool(dynamic_cast<CollectionFenwy_HT_8CH_V2 *>(c.get()))},
+    };
+    for (auto it = is.begin(); it != is.end(); ++it) {
+        // The TC scanner is a VS scanner with its own tag.
+        const bool expected = it.key() == type
+            || (type == QLatin1String("CollectionFenwy_TC_V2") && it.key() == QLatin1String("CollectionFenwy_VS_V2"));
+        QVERIFY2(it.value() == expected, qPrintable(it.key()));
+    }
+    QCOMPARE(QString(c->metaObject()->className()), QString("CollectionFenwy_All_V2"));
+    const auto *v2 = dynamic_cast<CollectionFenwy_All_V2 *>(c.get());
+    QVERIFY(v2->getModel().models.contains(alias.isEmpty() ? model : alias));
 }
 
 void TstModelRegistry::defaultList()

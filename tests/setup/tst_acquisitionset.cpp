@@ -433,9 +433,11 @@ void TstAcquisitionSet::maskAndModels()
     Collection *arvel = page.Device();
     auto *mode = field<QComboBox>(page, "comboBox_Mode");
 
-    // A model without a driver: said so, the previous driver and lists stay,
-    // and nothing can be started with the model shown.
-    mode->setCurrentText(QStringLiteral("Galmor"));
+    // A model without a driver (a text no family's row knows): said so, the
+    // previous driver and lists stay, and nothing can be started with the
+    // model shown.
+    mode->addItem(QStringLiteral("Retired-Model"));
+    mode->setCurrentText(QStringLiteral("Retired-Model"));
     QCOMPARE(rec.texts(), QStringList{"当前型号不支持！"});
     QCOMPARE(page.Device(), arvel);
     page.Tcp_clicked();

@@ -655,12 +655,12 @@ void TstChannelDataSets::failedExportAndModelWithoutDriver()
     ScratchStore store;
     QVERIFY(store.ok());
     Tool::Struct_ChannelData set = arvelSet(QStringLiteral("2025-03-01 09:00:00 g"), 2);
-    set.Mode = QStringLiteral("Galmor"); // no driver in this build
+    set.Mode = QStringLiteral("Retired-Model"); // no driver
     QVERIFY(Tool::addChannelData(set));
     MessageSeamRecorder rec;
     ChannelConfigDisplay d;
     const QList<Struct_Channel> before{Struct_Channel()};
-    d.SetDevice(record(QStringLiteral("Galmor")), before);
+    d.SetDevice(record(QStringLiteral("Retired-Model")), before);
     QCOMPARE(d.Index(), 0);
 
     // A workbook that cannot be written is never reported as exported.

@@ -89,7 +89,7 @@ bool SimEngine::startTcp(quint16 port)
     connect(server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = server_->nextPendingConnection()) {
             s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            addLink(s);
+            addLink(s, SimProtocol::Link::Tcp);
             connect(s, &QTcpSocket::disconnected, this, [this, s] {
                 removeLink(s);
                 s->deleteLater();
@@ -97,6 +97,7 @@ bool SimEngine::startTcp(quint16 port)
         }
     });
     shared_->port = server_->serverPort();
+    ensureStream();
     return true;
 }
 
@@ -155,12 +156,13 @@ bool SimEngine::startPty()
     serial_->setParity(QSerialPort::NoParity);
     serial_->setStopBits(QSerialPort::OneStop);
     serial_->setFlowControl(QSerialPort::NoFlowControl);
-    addLink(serial_);
+    addLink(serial_, SimProtocol::Link::Serial);
     {
         QMutexLocker lock(&shared_->mutex);
         shared_->ptyPath = paths.at(0);
     }
     watchLineSpeed();
+    ensureStream();
     return true;
 }
 
@@ -219,9 +221,26 @@ void SimEngine::stopPty()
     shared_->ptyPath.clear();
 }
 
+void SimEngine::addExternalLink(QIODevice *device, SimProtocol::Link kind)
+{
+    device->setParent(this);
+    external_.append(device);
+    addLink(device, kind);
+    ensureStream();
+}
+
 void SimEngine::stop()
 {
     setLive(false, 0);
+    delete streamTimer_;
+    streamTimer_ = nullptr;
+    for (const QPointer<QIODevice> &d : qAsConst(external_)) {
+        if (d) {
+            removeLink(d);
+            delete d;
+        }
+    }
+    external_.clear();
     dropConnections();
     if (server_) {
         server_->close();
@@ -250,10 +269,11 @@ void SimEngine::dropConnections()
     }
 }
 
-void SimEngine::addLink(QIODevice *device)
+void SimEngine::addLink(QIODevice *device, SimProtocol::Link kind)
 {
     Link link;
     link.device = device;
+    link.kind = kind;
     link.idle = new QTimer(this);
     link.idle->setSingleShot(true);
     connect(link.idle, &QTimer::timeout, this, [this, device] { onIdle(device); });
@@ -304,8 +324,7 @@ void SimEngine::onIdle(QIODevice *device)
 
 void SimEngine::parse(Link &link)
 {
-    const SimProtocol::Link kind = link.device == serial_ ? SimProtocol::Link::Serial
-                                                          : SimProtocol::Link::Tcp;
+    const SimProtocol::Link kind = link.kind;
     while (!link.garbage && !link.buffer.isEmpty()) {
         SimProtocol::Request request;
         request.link = kind;
@@ -387,6 +406,8 @@ SimDelivery SimEngine::applyFaults(const SimProtocol::Request &request, const QB
     for (const SimFault &f : active) {
         if (f.kind == SimFault::TrailingBytes)
             d.frame += f.bytes;
+        else if (f.kind == SimFault::LeadingBytes)
+            d.frame.prepend(f.bytes);
     }
     for (const SimFault &f : active) {
         switch (f.kind) {
@@ -529,6 +550,40 @@ void SimEngine::cut(QIODevice *device)
                 stopPty();
         });
     }
+}
+
+void SimEngine::ensureStream()
+{
+    if (streamTimer_ || protocol_->streamPeriodMs() <= 0)
+        return;
+    streamTimer_ = new QTimer(this);
+    streamTimer_->setSingleShot(true);
+    streamTimer_->setTimerType(Qt::PreciseTimer);
+    connect(streamTimer_, &QTimer::timeout, this, &SimEngine::onStream);
+    streamTimer_->start(protocol_->streamPeriodMs());
+}
+
+void SimEngine::onStream()
+{
+    const auto devices = links_.keys();
+    for (QIODevice *device : devices) {
+        auto it = links_.find(device);
+        if (it == links_.end())
+            continue;
+        SimProtocol::Request request;
+        request.link = it->kind;
+        QByteArray frame;
+        if (!protocol_->stream(request, frame))
+            continue;
+        if (it->device == serial_ && !lineAtRequiredSpeed())
+            continue;
+        const SimDelivery d = applyFaults(request, frame);
+        if (d.send)
+            deliver(*it, d);
+    }
+    // The period is asked again each time: a test may speed the clock up.
+    if (streamTimer_)
+        streamTimer_->start(qMax(1, protocol_->streamPeriodMs()));
 }
 
 void SimEngine::setLive(bool on, int periodMs)

@@ -67,9 +67,14 @@ public:
     void stop();
     void dropConnections();
     void setLive(bool on, int periodMs);
+    // Starts asking the protocol for its unsolicited frames, when it has any.
+    void ensureStream();
     // Holds a descriptor on the driver's end of the pty while a line speed
     // is required, so the speed its last open set can be read.
     void watchLineSpeed();
+    // Serves one more link of its own kind (a Bluetooth LE pipe); the engine
+    // takes the device and deletes it in stop().
+    void addExternalLink(QIODevice *device, SimProtocol::Link kind);
 
 private:
     // A reply waiting in a link's queue, to leave at `due` (clock_ ms).
@@ -83,6 +88,7 @@ private:
     struct Link
     {
         QPointer<QIODevice> device;
+        SimProtocol::Link kind = SimProtocol::Link::Tcp;
         QByteArray buffer;
         QTimer *idle = nullptr;
         bool garbage = false;
@@ -91,7 +97,7 @@ private:
         QTimer *queueTimer = nullptr;
     };
 
-    void addLink(QIODevice *device);
+    void addLink(QIODevice *device, SimProtocol::Link kind);
     void removeLink(QIODevice *device);
     void onReadyRead(QIODevice *device);
     void onIdle(QIODevice *device);
@@ -106,6 +112,7 @@ private:
     void writeNow(QIODevice *device, const QByteArray &bytes);
     void cut(QIODevice *device);
     void stopPty();
+    void onStream();
     // Whether the driver's end of the pty is set to the required speed.
     bool lineAtRequiredSpeed();
 
@@ -117,5 +124,7 @@ private:
     int lineFd_ = -1;              // the driver's end of the pty, for its termios
     QHash<QIODevice *, Link> links_;
     QTimer *liveTimer_ = nullptr;
+    QTimer *streamTimer_ = nullptr;
+    QList<QPointer<QIODevice>> external_;
     QElapsedTimer clock_;
 };

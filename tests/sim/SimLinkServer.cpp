@@ -1,5 +1,6 @@
 #include "SimLinkServer.h"
 
+#include "SimBle.h"
 #include "SimEngine.h"
 
 #include <QMutexLocker>
@@ -54,6 +55,15 @@ bool SimLinkServer::startPty()
     bool ok = false;
     runInEngine([&] { ok = engine_->startPty(); });
     return ok;
+}
+
+bool SimLinkServer::startBle(std::shared_ptr<FakeBleBackend> backend, const FakeBleBackend::Device &device,
+                             int mtu)
+{
+    if (!isValid() || !backend)
+        return false;
+    runInEngine([&] { engine_->addExternalLink(new SimBlePipe(backend, device, mtu), SimProtocol::Link::Ble); });
+    return true;
 }
 
 QString SimLinkServer::ptyPath() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeBleBackend.h"
 #include "SimFault.h"
 
 #include <QByteArray>
@@ -15,8 +16,9 @@ class SimProtocol;
 struct SimLinkShared;
 
 // A simulated instrument on the simulator's link layer: one protocol
-// (SimProtocol) served over loopback TCP and/or a socat pseudo-terminal
-// pair, with injected faults and a log of every request. SimServer (the
+// (SimProtocol) served over loopback TCP, a socat pseudo-terminal pair
+// and/or a device of the fake Bluetooth LE backend, with injected faults and
+// a log of every request. SimServer (the
 // Modbus collectors) and SimTextServer (the text-command collectors) are
 // this with their protocol and its data.
 //
@@ -40,6 +42,11 @@ public:
     quint16 port() const;                   // 0 when not serving TCP
     bool startPty();                        // socat pty pair; the simulator opens one end
     QString ptyPath() const;                // the end a driver opens; empty when none
+    // A device of the fake Bluetooth LE backend: the program's writes to it
+    // are requests, the replies leave as its notifications of at most `mtu`
+    // bytes each. The device is taken off the backend by stop().
+    bool startBle(std::shared_ptr<FakeBleBackend> backend, const FakeBleBackend::Device &device,
+                  int mtu = 20);
     // Over the pty, answer only while the driver's end is set to this line
     // speed, as an instrument set to that baud rate does (0, the default:
     // any speed). False for a rate without a termios speed.

@@ -12,7 +12,9 @@
 // answered, and what its own faults do to a reply (a bad CRC, a wrong
 // address, an "ERROR" line, ...). One protocol object serves every link of
 // its server. Frame protocols (Modbus RTU and TCP: SimModbus.h) and line
-// protocols (SCPI-style text: SimText.h) are both served this way.
+// protocols (SCPI-style text: SimText.h; the temperature sources:
+// SimSource.h) are both served this way. An instrument that also sends on
+// its own (the reference thermometer's readings: SimIlvane.h) streams.
 //
 // take(), answer() and wire() run in the simulator's thread; whatever
 // state a protocol shares with the test's thread it guards itself.
@@ -23,7 +25,7 @@ public:
 
     // Which kind of link a request came over: some instruments answer a
     // command differently (or not at all) depending on it.
-    enum class Link { Tcp, Serial };
+    enum class Link { Tcp, Serial, Ble };
 
     struct Request
     {
@@ -62,4 +64,16 @@ public:
 
     // daq-sim: move the readings to their values at `seconds`.
     virtual void live(double seconds) { (void)seconds; }
+
+    // Unsolicited output. While streamPeriodMs() is above 0 the link layer
+    // asks every streamPeriodMs() real milliseconds, on each link, for a
+    // frame; one that stream() gives leaves like a reply (the faults that
+    // match `request` apply to it). `request` comes with its link set.
+    virtual int streamPeriodMs() const { return 0; }
+    virtual bool stream(Request &request, QByteArray &frame)
+    {
+        (void)request;
+        (void)frame;
+        return false;
+    }
 };

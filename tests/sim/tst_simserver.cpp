@@ -3,10 +3,12 @@
 // each injected fault are checked here on raw bytes.
 
 #include "SimServer.h"
+#include "SimText.h"
 
 #include "ArvelConstants.h"
 #include "FenwyConstants.h"
 #include "GalmorConstants.h"
+#include "TemperatureFunctions.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -87,9 +89,13 @@ private slots:
     void laggingRepliesQueueBehindTheLateOne();
     void closeMidReplyOverTcp();
 
+    void textLines_data();
+    void textLines();
+
     void ptyPair();
     void ptyAnswersOnlyAtItsBaudRate();
     void daqSimExecutable();
+    void daqSimBench();
 };
 
 void TestSimServer::crcAndRegisterEncoding()
@@ -490,6 +496,63 @@ void TestSimServer::faults()
     QCOMPARE(readUpTo(&s, good.size(), 3000).toHex(), good.toHex());
 }
 
+// The line protocol on raw bytes: replies, the instrument's refusals and
+// silences, and the faults of the line protocol.
+void TestSimServer::textLines_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<QByteArray>("expected");   // empty: silence
+    const SimFault none = SimFault::late(0);
+    QTest::newRow("identity") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n") << none << QByteArray("NT8-V2-240101\r\n");
+    QTest::newRow("line feed alone ends a line") << "Fenwy-HT" << QByteArray("*IDN?\n") << none
+                                                 << QByteArray("HT19-240105\r\n");
+    QTest::newRow("one field per channel") << "Fenwy-NTC-V2" << QByteArray("WIRE?(@1,3)\r\n") << none
+                                           << QByteArray("4,4\r\n");
+    QTest::newRow("setter") << "Fenwy-NTC-V2" << QByteArray("WIRE 2,3,(@1,3)\r\n") << none << QByteArray("SET OK\r\n");
+    QTest::newRow("setter without the comma") << "Fenwy-NTC-V2" << QByteArray("WIRE 2,3(@1,3)\r\n") << none
+                                              << QByteArray("ERROR\r\n");
+    QTest::newRow("command of another model") << "Fenwy-HT" << QByteArray("WIRE?(@1)\r\n") << none
+                                              << QByteArray("ERROR\r\n");
+    QTest::newRow("channel beyond the model") << "Fenwy-NTC-V2" << QByteArray("WIRE?(@9)\r\n") << none
+                                              << QByteArray("ERROR\r\n");
+    QTest::newRow("network address over TCP: no answer")
+        << "Fenwy-VS" << QByteArray("SYST:NET:IP 10.0.0.9;255.0.0.0;4001\r\n") << none << QByteArray();
+    QTest::newRow("baud rate over TCP") << "Fenwy-VS" << QByteArray("SYST:COMM:BAND 9600\r\n") << none
+                                        << QByteArray("SET OK\r\n");
+    QTest::newRow("ERROR") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n") << SimFault::errorLine()
+                           << QByteArray("ERROR\r\n");
+    QTest::newRow("empty line") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n") << SimFault::emptyLine()
+                                << QByteArray("\r\n");
+    QTest::newRow("a field more") << "Fenwy-NTC-V2" << QByteArray("WIRE?(@1,3)\r\n") << SimFault::fieldCount(1)
+                                  << QByteArray("4,4,4\r\n");
+    QTest::newRow("a field less") << "Fenwy-NTC-V2" << QByteArray("WIRE?(@1,3)\r\n") << SimFault::fieldCount(-1)
+                                  << QByteArray("4\r\n");
+    QTest::newRow("two lines in one chunk") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n") << SimFault::twoLines()
+                                            << QByteArray("NT8-V2-240101\r\nNT8-V2-240101\r\n");
+    QTest::newRow("fault on another command") << "Fenwy-NTC-V2" << QByteArray("*IDN?\r\n")
+                                              << SimFault::errorLine().onCommand("WIRE")
+                                              << QByteArray("NT8-V2-240101\r\n");
+}
+
+void TestSimServer::textLines()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, request);
+    QFETCH(SimFault, fault);
+    QFETCH(QByteArray, expected);
+    SimTextServer sim(model);
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    sim.injectFault(fault);
+    s.write(request);
+    QCOMPARE(readReply(&s, expected), expected);
+    QTRY_COMPARE(sim.lines(), QStringList{QString::fromLatin1(request).remove('\r').remove('\n')});
+}
+
 void TestSimServer::faultSelectionAndCounts()
 {
     SimServer sim;
@@ -748,6 +811,69 @@ void TestSimServer::daqSimExecutable()
         if (link == QLatin1String("--pty"))
             QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString::fromLatin1(words.value(1))), 3000);
     }
+}
+
+void TestSimServer::daqSimBench()
+{
+    const QString exe = qEnvironmentVariable("DAQ_BINARY_DIR") + QStringLiteral("/tests/sim/daq-sim");
+    if (!QFileInfo::exists(exe))
+        QSKIP("daq-sim is not built next to this test");
+
+    QProcess bad;
+    bad.start(exe, {QStringLiteral("--bench"), QStringLiteral("Arvel-TC")});
+    QVERIFY(bad.waitForFinished(5000));
+    QVERIFY(bad.exitCode() != 0);
+    QVERIFY(bad.readAllStandardError().contains("--bench takes Arvel-RTD or Arvel"));
+
+    // Both ends printed; the dry block's set point moves its reference and
+    // the collector's Pt100 resistances.
+    QProcess sim;
+    sim.start(exe, {QStringLiteral("--bench"), QStringLiteral("Arvel-RTD"), QStringLiteral("--speed"),
+                    QStringLiteral("50")});
+    QVERIFY(sim.waitForStarted(5000));
+    QMap<QByteArray, QList<QByteArray>> ends;
+    QElapsedTimer started;
+    started.start();
+    while (ends.size() < 2 && started.elapsed() < 5000) {
+        if (!sim.canReadLine() && !sim.waitForReadyRead(100))
+            continue;
+        while (sim.canReadLine()) {
+            const QList<QByteArray> words = sim.readLine().trimmed().split(' ');
+            if (words.value(0) == "collector" || words.value(0) == "source")
+                ends.insert(words.value(0), words);
+        }
+    }
+    QCOMPARE(ends.value("collector").mid(0, 3), (QList<QByteArray>{"collector", "Arvel-RTD", "tcp"}));
+    QCOMPARE(ends.value("source").mid(0, 3), (QList<QByteArray>{"source", "Velko", "tcp"}));
+
+    QTcpSocket source;
+    source.connectToHost(QStringLiteral("127.0.0.1"), quint16(ends.value("source").value(4).toUInt()));
+    QVERIFY(source.waitForConnected(3000));
+    source.write("OUTP:STAT 1\r\ns 40\r\n");
+    QByteArray reference;
+    QElapsedTimer timer;
+    timer.start();
+    while (reference != "40.0000\r\n" && timer.elapsed() < 10000) {
+        source.write("READ?\r\n");
+        reference = readUpTo(&source, 9, 1000);
+        QThread::msleep(20);
+    }
+    QCOMPARE(reference, QByteArray("40.0000\r\n"));
+
+    QTcpSocket collector;
+    collector.connectToHost(QStringLiteral("127.0.0.1"), quint16(ends.value("collector").value(4).toUInt()));
+    QVERIFY(collector.waitForConnected(3000));
+    QThread::msleep(50); // the registers follow within milliseconds
+    collector.write(simWithCrc(hex("010300590004")));
+    const QByteArray value = readUpTo(&collector, 13, 3000);
+    QCOMPARE(value.size(), 13);
+    SimRegisters r(4);
+    r.setBytes(0, value.mid(3, 8));
+    QCOMPARE(r.float64(0), TemperatureFunctions::CVDResistance(40.0));
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimServer)

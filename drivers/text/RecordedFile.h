@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The data files the text-command collectors record on their own storage,
+// as the import reads them: comma-separated UTF-8 text, one record a line,
+// no quoting. Line 1 is the header: "Record...", "Time...", then one column
+// per channel named "Ch", its number and its unit in parentheses
+// (Ch12(C): channel 12 in degrees Celsius; "C" stands for "℃", any other
+// unit is taken as it is). Other columns (a note) are no channels. Every
+// further line is a record: its number, its time stamp, and the value of
+// every channel column at that column's position.
+//
+// The families differ in a few points, which a Layout names: the time
+// stamp's form, a check at the end of every record line (the scanners), a
+// statistics block that ends the records (the HT collectors), and how a
+// column's name turns into a channel number.
+//
+// Pure functions on the bytes of one line; the collector reads the file.
+namespace RecordedFile {
+
+struct Layout
+{
+    QString timeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+    // Every record line ends in two lower-case hex digits, right before its
+    // line end: the exclusive-or of all bytes of the line before them.
+    bool xorCheck = false;
+    // A line whose first field is "Max" (and whose second is no time
+    // stamp) ends the records: the statistics that follow them.
+    bool endsAtMax = false;
+    // Channel numbers: the number in the column name, or, for sensors
+    // recorded as temperature/humidity pairs, 2n - 1 for the column of
+    // sensor n at an odd field position (3, 5, ...) and 2n at an even one.
+    enum class Numbering { Plain, Pairs };
+    Numbering numbering = Numbering::Plain;
+};
+
+// One channel column of the header.
+struct Column
+{
+    int field = 0;      // 0-based field position in every record line
+    int channel = 0;
+    QString unit;       // "C" already turned into "℃"
+};
+
+// The header line (line end included or not). False when it is no header of
+// a recorded file: fewer than three fields, a first field not beginning with
+// "Record" or a second not beginning with "Time", or a "Ch" column without a
+// number and a unit in parentheses. A header without channel columns is a
+// header (no columns).
+bool parseHeader(const QByteArray &line, const Layout &layout, QList<Column> &columns);
+
+enum class Result {
+    Record,   // time and values set
+    End,      // the statistics block begins: no more records
+    Failed    // `why` holds the diagnostic
+};
+
+// One record line as read from the file (line end included; a file read
+// in text mode ends it with "\n"). A record gives the time stamp and one
+// value per column, the text as it stands in the file without the blanks
+// around it; every value must be a number. A line too short for its
+// columns, a value that is no number, a time stamp of another form, or a
+// check that does not match fails the line.
+Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Column> &columns,
+                   QDateTime &time, QStringList &values, QString &why);
+
+// The scanners' check: two lower-case hex digits of the exclusive-or of `bytes`.
+QByteArray xorCheck(const QByteArray &bytes);
+
+// A time stamp read as local time, as QDateTime::fromString(text, format)
+// reads it; invalid when the text is not of that form. The two forms of
+// the recorded files are read digit by digit and carry the local offset
+// from UTC as a fixed offset, asked of the system once per hour of local
+// time: a file of a few hundred thousand records must not ask it for
+// every record.
+QDateTime localTime(const QString &text, const QString &format);
+
+} // namespace RecordedFile
