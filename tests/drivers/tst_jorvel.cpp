@@ -7,8 +7,15 @@
 #include "DriverRig.h"
 #include "JorvelConstants.h"
 #include "JorvelProbe.h"
+#include "BleLink.h"
+#include "FakeBleBackend.h"
+
+#include <QMutex>
+#include <QSettings>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(JorvelProbe::Write)
 
@@ -71,6 +78,7 @@ private slots:
     void badProbes();
     void channelConfiguration();
     void settings();
+    void overBluetooth();
 };
 
 void TstJorvel::probeFraming()
@@ -392,6 +400,81 @@ void TstJorvel::settings()
     QCOMPARE(rig.bodies(), (QStringList{"01100016000102" "0500", "01100015000102" "0F00"}));
     // The address takes effect at the next start.
     QCOMPARE(rig.sim.address(), quint8(1));
+}
+
+// The thermometer at the far end of a Bluetooth LE link (the fake backend):
+// what the driver writes goes to the simulator's protocol, its answers come
+// back as notifications - the same conversation as on a serial line.
+void TstJorvel::overBluetooth()
+{
+    const QString name = QStringLiteral("Jorvel 7");
+    const QString id = QStringLiteral("AA:BB:CC:00:00:07");
+    auto ble = std::make_shared<FakeBleBackend>();
+    ble->addDevice(FakeBleBackend::instrument(name, id));
+    BleBackend::install(ble);
+    {
+        QSettings ini(QStringLiteral("BLE.ini"), QSettings::IniFormat);
+        ini.setIniCodec("UTF-8");
+        ini.setValue(BleLink::IniGroup(name) + QStringLiteral("/ID"), id);
+    }
+    SimModbusProtocol thermometer(QString::fromLatin1(Jorvel::Model));
+    thermometer.registers.resize(thermometer.model.registerCount);
+    SimModels::initialise(thermometer.registers, thermometer.model);
+    QMutex mutex;
+    QByteArray pending;
+    std::vector<std::thread> senders;
+    // Every sender joined, whatever way the test leaves.
+    struct Join
+    {
+        QMutex &mutex;
+        std::vector<std::thread> &threads;
+        ~Join()
+        {
+            QMutexLocker lock(&mutex);
+            for (std::thread &t : threads)
+                t.join();
+        }
+    } join{mutex, senders};
+    ble->setPeer(id, [&](const QByteArray &bytes) {
+        QMutexLocker lock(&mutex);
+        pending += bytes;
+        QList<QByteArray> replies;
+        SimProtocol::Request request;
+        while (thermometer.take(pending, request) == SimProtocol::Take::Request) {
+            QByteArray reply;
+            if (thermometer.answer(request, reply))
+                replies << thermometer.wire(request, reply, {});
+        }
+        // The device notifies on its own, not inside the write.
+        if (!replies.isEmpty())
+            senders.emplace_back([ble, id, replies] {
+                for (const QByteArray &r : replies)
+                    ble->notify(id, r);
+            });
+        return true;
+    });
+
+    {
+        TestJorvel dev;
+        QString result;
+        QVERIFY2(dev.Open(QStringLiteral("蓝牙"), name, QStringLiteral("115200"), result), qPrintable(result));
+        QCOMPARE(result, QString("JRV2P00001"));
+        QList<Struct_Channel> channels;
+        QVERIFY(dev.GetChannels(channels));
+        QCOMPARE(channels.value(0).Range, QString("ITS90"));
+        QCOMPARE(channels.value(1).Range, QString("R(T)"));
+        thermometer.registers.setFloat32(Jorvel::RegMeasurements, 36.5f);
+        QVERIFY(dev.SetCollect("标准", 1.0, {makeChannel(1)}));
+        QList<double> values;
+        QVERIFY(dev.ReadOneScan(values));
+        QCOMPARE(values, QList<double>{36.5});
+        Struct_Channel c = channels.value(1);
+        c.A_C0 = "2e-3";
+        QVERIFY(dev.SetChannelParameter(c));
+        QCOMPARE(SimModels::jorvelProbe(thermometer.registers, 2).mid(16, 8),
+                 QByteArray::fromHex(Collection::DoubleToHexLE(2e-3).toLatin1()));
+        QVERIFY(dev.Close());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstJorvel)
