@@ -10,6 +10,8 @@
 // Modbus TCP framing (SimServer::setFraming); writes answered with the byte
 // count and the data.
 //
+// Readings: the defaults and live values of a collector's channels 1-96
+// (SimModels::defaultReading of the channel's place in the cage).
 // The cage holds three boards by default: a thermistor board in slot 1, a
 // platinum board in slot 2 and a thermocouple board in slot 3. Every slot
 // has a type (thermistor, platinum, thermocouple in turn), so a test that
@@ -34,14 +36,32 @@ Q rawOfSlot(int i)
     return Q::ThermistorOhm;
 }
 
+// Readings by the channel's place in the cage (1-96), so that the boards'
+// channels read like channels 1-96 of a collector, not like channels
+// 101-1208.
+int place(int channel)
+{
+    return (channel / Hestra::ChannelsPerBoardNumber - 1) * Hestra::ChannelsPerBoard
+         + channel % Hestra::ChannelsPerBoardNumber;
+}
+
+void readings(SimRegisters &regs, const SimModel &model, double seconds, bool live)
+{
+    for (const SimBlock &b : model.blocks)
+        for (int n = b.firstChannel; n < b.firstChannel + b.channels; ++n)
+            SimModels::setReading(regs, b, n, live ? SimModels::liveReading(b.quantity, place(n), seconds)
+                                                   : SimModels::defaultReading(b.quantity, place(n)));
+}
+
 // Boards 1-3 present. Functions: thermistor boards R(T) (2), platinum
 // boards ITS90 (2), thermocouple boards K (0); wiring four-wire (2). The
 // code positions 8-15 hold 5A A5, which a write must keep. Coefficient
 // block of channel n (ITS-90 layout): n, n + 0.5, n + 0.25, n + 0.125,
 // n + 0.0625, n + 0.03125, then -100.0 and 700.0.
-void init(SimRegisters &regs, const SimModel &)
+void init(SimRegisters &regs, const SimModel &model)
 {
     using namespace Hestra;
+    readings(regs, model, 0, false);
     regs.setBytes(RegPresence, QByteArray::fromHex("07000000"));
     for (int i = 0; i < BoardCount; ++i) {
         const int stride = BoardStride * i;
@@ -85,6 +105,9 @@ void appendHestraModels(QList<SimModel> &table)
                  << block(rawOfSlot(i), start + 4 * ChannelsPerBoard, first, ChannelsPerBoard);
     }
     m.init = init;
+    m.live = [](SimRegisters &regs, const SimModel &model, double seconds) {
+        readings(regs, model, seconds, true);
+    };
     table.append(m);
 }
 

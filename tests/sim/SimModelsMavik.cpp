@@ -16,14 +16,30 @@ namespace {
 
 using Q = SimBlock::Quantity;
 
+// Readings by position + 1 ("001" 1, 101 2 ... 120 21), so that they read
+// like channels 1-21 of a collector, not like channels 101-120.
+int place(int channel)
+{
+    return channel == Mavik::StandardChannel ? 1 : channel - Mavik::FirstChannel + 2;
+}
+
+void readings(SimRegisters &regs, const SimModel &model, double seconds, bool live)
+{
+    for (const SimBlock &b : model.blocks)
+        for (int n = b.firstChannel; n < b.firstChannel + b.channels; ++n)
+            SimModels::setReading(regs, b, n, live ? SimModels::liveReading(b.quantity, place(n), seconds)
+                                                   : SimModels::defaultReading(b.quantity, place(n)));
+}
+
 // All 21 positions enabled; RTD conversion codes ITS90 (2) everywhere;
 // standard coefficients 100.0, -3.9e-3, 2.0e-7, 1.0e-9, 1.0e-5, -2.0e-6;
 // channel n's block: n, n + 0.5, n + 0.25, n + 0.125 (, n + 0.0625,
 // n + 0.03125 on the RTD model).
 std::function<void(SimRegisters &, const SimModel &)> init(bool rtd)
 {
-    return [rtd](SimRegisters &regs, const SimModel &) {
+    return [rtd](SimRegisters &regs, const SimModel &model) {
         using namespace Mavik;
+        readings(regs, model, 0, false);
         regs.setU32(Arvel::RegEnableMask32, 0x001FFFFF);
         regs.setBytes(RegConversionCodes, QByteArray::fromHex(rtd ? "aaaaaaaaaa000000" : "0000000000000000"));
         const double standard[] = {100.0, -3.9e-3, 2.0e-7, 1.0e-9, 1.0e-5, -2.0e-6};
@@ -55,6 +71,9 @@ SimModel mavik(const char *name, const char *identity, Q raw, bool rtd, const ch
                 SimModels::block(Q::PlatinumOhm, RegResistance, StandardChannel, 1),
                 SimModels::block(raw, RegResistance + 4, FirstChannel, measuring)};
     m.init = init(rtd);
+    m.live = [](SimRegisters &regs, const SimModel &model, double seconds) {
+        readings(regs, model, seconds, true);
+    };
     return m;
 }
 

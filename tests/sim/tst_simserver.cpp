@@ -443,8 +443,9 @@ void TestSimServer::hestraAndMavikRegisters()
     SimServer cage(QString::fromLatin1(Hestra::Model));
     QCOMPARE(cage.registers().bytes(Hestra::RegPresence, 2).toHex(), QByteArray("07000000"));
     QCOMPARE(cage.registers().raw(Hestra::RegBoardType + Hestra::BoardStride * 2), quint16(Hestra::BoardTc));
+    // Readings by the channel's place in the cage: 202 reads like channel 10.
     QCOMPARE(cage.registers().float64(Hestra::RegBlock + Hestra::BlockStride + 4),
-             SimModels::defaultReading(SimBlock::Quantity::Temperature, 202));
+             SimModels::defaultReading(SimBlock::Quantity::Temperature, 10));
     QCOMPARE(cage.registers().float32(Hestra::RegCoefficient + Hestra::CoefficientStride * 7 + 26),
              Hestra::BlockTailHigh);
     QVERIFY(SimModels::find(QStringLiteral("Hestra")));
@@ -452,10 +453,10 @@ void TestSimServer::hestraAndMavikRegisters()
     SimServer mavik(QStringLiteral("Mavik"));
     QVERIFY(mavik.isValid());
     QCOMPARE(mavik.model().name, QString("Mavik-NTC"));
-    // "001" at position 0, 101 at 1, 120 at 20.
+    // "001" at position 0, 101 at 1, 120 at 20, reading like channels 1, 2, 21.
     QCOMPARE(mavik.registers().float64(0x0019), SimModels::defaultReading(SimBlock::Quantity::Temperature, 1));
-    QCOMPARE(mavik.registers().float64(0x0019 + 4), SimModels::defaultReading(SimBlock::Quantity::Temperature, 101));
-    QCOMPARE(mavik.registers().float64(0x006D + 80), SimModels::defaultReading(SimBlock::Quantity::ThermistorOhm, 120));
+    QCOMPARE(mavik.registers().float64(0x0019 + 4), SimModels::defaultReading(SimBlock::Quantity::Temperature, 2));
+    QCOMPARE(mavik.registers().float64(0x006D + 80), SimModels::defaultReading(SimBlock::Quantity::ThermistorOhm, 21));
     QCOMPARE(mavik.registers().u32(0x0003), quint32(0x001FFFFF));
 }
 
