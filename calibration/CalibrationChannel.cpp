@@ -16,6 +16,7 @@
 #include "QTableWidgetL.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
+#include "Tool.h"
 
 namespace {
 
@@ -99,8 +100,9 @@ void CalibrationChannel::InitTable()
     m_Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_Table->resizeColumnsToContents();
 
+    // Whole minutes; 0 reads the point as soon as the source is stable.
     ui->lineEdit_Delay->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[1-9][0-9]+$")), this));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(0|[1-9][0-9]*)$")), this));
     auto *point = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]+$")), this);
     for (QLineEdit *e : qAsConst(m_Temps))
         e->setValidator(point);
@@ -342,15 +344,15 @@ void CalibrationChannel::ShowInfo()
     t->appendPlainText(tr("采集器"));
     t->appendPlainText(model + m_Collection.Model);
     t->appendPlainText(tr("序列号:") + m_Collection.Serial);
-    t->appendPlainText(tr("采集速率:") + m_Collection.Rate);
-    t->appendPlainText(link + m_Collection.SignalMode);
+    t->appendPlainText(tr("采集速率:") + Tool::getTrText(m_Collection.Rate));
+    t->appendPlainText(link + Tool::getTrText(m_Collection.SignalMode));
     t->appendPlainText(QStringLiteral("IP/COM:") + m_Collection.Signal1);
     t->appendPlainText(QStringLiteral("Port/BaudRate:") + m_Collection.Signal2);
     t->appendPlainText(QString());
     t->appendPlainText(tr("温场"));
     t->appendPlainText(model + m_System->FieldType);
     if (m_System->FieldType != CalibrationLabels::Other) {
-        t->appendPlainText(link + m_System->FieldSignalMode);
+        t->appendPlainText(link + Tool::getTrText(m_System->FieldSignalMode));
         t->appendPlainText(QStringLiteral("IP/COM:") + m_System->FieldSignal1);
         t->appendPlainText(QStringLiteral("Port/BaudRate:") + m_System->FieldSignal2);
     }
@@ -358,7 +360,7 @@ void CalibrationChannel::ShowInfo()
     t->appendPlainText(tr("标准"));
     t->appendPlainText(model + m_System->CriteriaType);
     if (m_System->CriteriaType == CalibrationLabels::Thermometer) {
-        t->appendPlainText(link + m_System->CriteriaSignalMode);
+        t->appendPlainText(link + Tool::getTrText(m_System->CriteriaSignalMode));
         t->appendPlainText(QStringLiteral("Name:") + m_System->CriteriaSignal1);
     }
     t->appendPlainText(QString());

@@ -1,8 +1,11 @@
 // Module scan benchmark: ReadOneScan of the PellorC module (eight channels
 // in ℃, one exchange in RTU framing) and of the PellorA module in Modbus
-// TCP framing (four channels in ℃, one exchange), against their simulators
-// over loopback TCP, and in the same run the 12-thermistor collector's scan
-// as the scan benchmark runs it (sixteen channels, one exchange).
+// TCP framing (four channels in ℃, one exchange), of the SovikD transmitter
+// in Modbus TCP framing (four channels in ℃) and of the Dovrel-NTC
+// thermometer (one channel, its reply kept with the CRC), against their
+// simulators over loopback TCP, and in the same run the 12-thermistor
+// collector's scan as the scan benchmark runs it (sixteen channels, one
+// exchange).
 //
 // Loopback has no wire time: the time per exchange is the overhead of the
 // driver, the transport thread and the simulator. The module layer must add
@@ -16,6 +19,9 @@
 #include "PellorCollections.h"
 #include "PellorConstants.h"
 #include "SimServer.h"
+#include "DovrelConstants.h"
+#include "SovikConstants.h"
+#include "TransmitterCollections.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -98,17 +104,23 @@ void round(Run &run)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Run runs[3];
+    Run runs[5];
     runs[0].name = "Arvel-12-4 (reference)";
     runs[1].name = "PellorC";
     runs[2].name = "PellorA, Modbus TCP framing";
+    runs[3].name = "SovikD, Modbus TCP framing";
+    runs[4].name = "Dovrel-NTC";
     if (!start(runs[0], QString::fromLatin1(Arvel::Model12Ntc4Rh), new CollectionArvel_12NTC_4RH,
                SimServer::Framing::Rtu, QStringLiteral("标准"),
                celsius(1, Arvel::Ntc12Rh4::ChannelCount, Arvel::Ntc12Rh4::ThermistorChannels + 1))
         || !start(runs[1], QString::fromLatin1(Pellor::ModelC), new CollectionPellorC, SimServer::Framing::Rtu,
                   QStringLiteral("快速"), celsius(1, Pellor::Channels8))
         || !start(runs[2], QString::fromLatin1(Pellor::ModelA), new CollectionPellorA, SimServer::Framing::Mbap,
-                  QStringLiteral("标准"), celsius(1, Pellor::ChannelsA)))
+                  QStringLiteral("标准"), celsius(1, Pellor::ChannelsA))
+        || !start(runs[3], QString::fromLatin1(Sovik::ModelD), new CollectionSovikD, SimServer::Framing::Mbap,
+                  QStringLiteral("标准"), celsius(1, Sovik::ChannelsD))
+        || !start(runs[4], QString::fromLatin1(Dovrel::ModelNtc), new CollectionDovrel_NTC,
+                  SimServer::Framing::Rtu, QStringLiteral("标准"), celsius(1, Dovrel::Channels)))
         return 1;
 
     for (int r = 0; r < kRounds; ++r)

@@ -29,24 +29,12 @@ bool Arvel36ChCollection::SetCollect(QString speed, double, QList<Struct_Channel
 
 bool Arvel36ChCollection::getWire(QStringList &wires)
 {
-    // The wiring codes have the layout of the function codes: the same read.
-    QByteArray codes;
-    if (!getChannelFunction(codes, Arvel::Ch36::RegWiring, Arvel::Ch36::CodeRegisters))
-        return false;
-    wires = functionNames(codes, GetChannelCount(), {Wire::Two, Wire::Three, Wire::Four});
-    return true;
+    return ArvelCollection::getWire(wires, Arvel::Ch36::RegWiring, Arvel::Ch36::CodeRegisters);
 }
 
 bool Arvel36ChCollection::setWire(const QList<Struct_Channel> &channels)
 {
-    // The wiring codes are written like the function codes (read, change the
-    // listed channels' pairs, write all 16 bytes back), keyed by the wiring:
-    // "二线制" 0, "三线制" 1, "四线制" 2.
-    QList<Struct_Channel> byWire = channels;
-    for (Struct_Channel &c : byWire)
-        c.Range = c.Wire;
-    return setChannelFunction(byWire, Wire::Two, Wire::Three, Arvel::Ch36::RegWiring,
-                              Arvel::Ch36::CodeRegisters);
+    return ArvelCollection::setWire(channels, Arvel::Ch36::RegWiring, Arvel::Ch36::CodeRegisters);
 }
 
 bool Arvel36ChCollection::GetChannels(QList<Struct_Channel> &channels)

@@ -129,23 +129,25 @@ bool ArvelCollection::setChannelFunction(const QList<Struct_Channel> &channels, 
 
 bool ArvelCollection::setChannelCodes(const QList<Struct_Channel> &channels,
                                       const std::function<int(const Struct_Channel &)> &codeOf,
-                                      int reg, int codeRegisters)
+                                      int reg, int codeRegisters, int bits)
 {
     QByteArray codes;
     if (!getChannelFunction(codes, reg, codeRegisters))
         return false;
     for (const Struct_Channel &c : channels) {
         const int position = channelIndex(c.channel);
-        if (position < 0 || position >= 4 * codes.size())
+        if (position < 0 || position >= (8 / bits) * codes.size())
             continue;
-        setCodeAt(codes, position, codeOf(c));
+        setCodeAt(codes, position, codeOf(c), bits);
     }
     return writeRegisters(reg, QString::fromLatin1(codes.toHex()).toUpper());
 }
 
 QString ArvelCollection::CodeTable::nameOf(int code) const
 {
-    if (code == 3 && names.size() < 4)
+    // A code past the table (3 of a three-word table, a wider code's higher
+    // values) reads as the word of code 2.
+    if (code >= names.size())
         code = 2;
     return names.value(qMax(code, 0));
 }
@@ -153,28 +155,31 @@ QString ArvelCollection::CodeTable::nameOf(int code) const
 int ArvelCollection::CodeTable::codeOf(const QString &word) const
 {
     const int code = names.indexOf(word);
-    return code >= 0 && code <= 3 ? code : otherCode;
+    return code >= 0 ? code : otherCode;
 }
 
-int ArvelCollection::codeAt(const QByteArray &codes, int position)
+int ArvelCollection::codeAt(const QByteArray &codes, int position, int bits)
 {
-    if (position < 0 || position / 4 >= codes.size())
+    const int perByte = 8 / bits;
+    if (position < 0 || position / perByte >= codes.size())
         return -1;
-    return (quint8(codes[position / 4]) >> (2 * (position % 4))) & 0x3;
+    return (quint8(codes[position / perByte]) >> (bits * (position % perByte))) & ((1 << bits) - 1);
 }
 
-void ArvelCollection::setCodeAt(QByteArray &codes, int position, int code)
+void ArvelCollection::setCodeAt(QByteArray &codes, int position, int code, int bits)
 {
-    if (position < 0 || position / 4 >= codes.size() || code < 0 || code > 3)
+    const int perByte = 8 / bits;
+    const int mask = (1 << bits) - 1;
+    if (position < 0 || position / perByte >= codes.size() || code < 0 || code > mask)
         return;
-    const int shift = 2 * (position % 4);
-    const quint8 value = quint8(codes[position / 4]);
-    codes[position / 4] = char((value & ~(0x3 << shift)) | (code << shift));
+    const int shift = bits * (position % perByte);
+    const quint8 value = quint8(codes[position / perByte]);
+    codes[position / perByte] = char((value & ~(mask << shift)) | (code << shift));
 }
 
-int ArvelCollection::channelCode(const QByteArray &codes, int channel)
+int ArvelCollection::channelCode(const QByteArray &codes, int channel, int bits)
 {
-    return channel < 1 ? -1 : codeAt(codes, channel - 1);
+    return channel < 1 ? -1 : codeAt(codes, channel - 1, bits);
 }
 
 QStringList ArvelCollection::functionNames(const QByteArray &codes, int count, const QStringList &names)
@@ -196,7 +201,7 @@ bool ArvelCollection::getFunctionNames(QStringList &names)
     for (int k = 0; k < count; ++k) {
         // Each channel by the codes of its own type.
         const CodeTable table{model.codeNamesOf(GetTypeList(channelAt(k)).value(0))};
-        list << table.nameOf(qMax(codeAt(codes, k), 0));
+        list << table.nameOf(qMax(codeAt(codes, k, model.codeBits), 0));
     }
     names = list;
     return true;
@@ -207,7 +212,29 @@ bool ArvelCollection::setFunctions(const QList<Struct_Channel> &channels)
     return setChannelCodes(channels, [this](const Struct_Channel &c) {
         const int code = model.codeNamesOf(GetTypeList(c.channel).value(0)).indexOf(c.Range);
         return code >= 0 ? code : model.otherFunctionCode;
-    }, model.codeRegister, model.codeRegisters);
+    }, model.codeRegister, model.codeRegisters, model.codeBits);
+}
+
+// ---- Wiring codes ----------------------------------------------------------------------
+
+bool ArvelCollection::getWire(QStringList &wires, int reg, int codeRegisters)
+{
+    // The wiring codes have the layout of the function codes: the same read.
+    QByteArray codes;
+    if (!getChannelFunction(codes, reg, codeRegisters))
+        return false;
+    wires = functionNames(codes, GetChannelCount(), {Wire::Two, Wire::Three, Wire::Four});
+    return true;
+}
+
+bool ArvelCollection::setWire(const QList<Struct_Channel> &channels, int reg, int codeRegisters)
+{
+    // Written like the function codes (read, change the listed channels'
+    // pairs, write every byte back), keyed by the wiring: "二线制" 0,
+    // "三线制" 1, "四线制" 2; another text leaves its pair as read.
+    return setChannelCodes(channels, [](const Struct_Channel &c) {
+        return c.Wire == Wire::Two ? 0 : c.Wire == Wire::Three ? 1 : c.Wire == Wire::Four ? 2 : -1;
+    }, reg, codeRegisters);
 }
 
 // ---- Module function ------------------------------------------------------------------

@@ -34,15 +34,17 @@ public:
     struct CodeTable
     {
         // The words of codes 0, 1, 2 and, where the code has a fourth
-        // meaning, 3; with three words code 3 reads as the word of code 2.
+        // meaning, 3; a code past the words reads as the word of code 2.
         QStringList names;
         // The code of a word not in `names`; -1: that position keeps its code.
         int otherCode = 2;
         QString nameOf(int code) const;
         int codeOf(const QString &word) const;
     };
-    static int codeAt(const QByteArray &codes, int position);   // -1 beyond the bytes
-    static void setCodeAt(QByteArray &codes, int position, int code);   // -1: unchanged
+    // The code at a position (bits 2 or 8 a code); -1 beyond the bytes.
+    static int codeAt(const QByteArray &codes, int position, int bits = 2);
+    // A code out of range (-1 included) leaves the position unchanged.
+    static void setCodeAt(QByteArray &codes, int position, int code, int bits = 2);
 
 protected:
     // ---- Units and channels ------------------------------------------------------
@@ -68,10 +70,10 @@ protected:
     bool setChannelState(const QList<Struct_Channel> &channels);
     bool setChannelState64(const QList<Struct_Channel> &channels);
 
-    // ---- 2-bit codes: four positions per byte, the lowest position in the
-    // lowest bits (position k: byte k / 4, bits 2 (k mod 4) and one above).
-    // A channel's position is channelIndex (the row's channel order) unless
-    // the family keeps its codes otherwise (a card cage: per board).
+    // ---- Function codes: 2 bits per position, four positions per byte, the
+    // lowest position in the lowest bits (or, bits 8, a byte a position). A
+    // channel's position is channelIndex (the row's channel order) unless the
+    // family keeps its codes otherwise (a card cage: per board).
     // codeRegisters 4 (0x000B, 32 channels) or 8 (0x0021, 64 channels).
     bool getChannelFunction(QByteArray &codes, int reg = Arvel::RegFunctionCodes,
                             int codeRegisters = 4);
@@ -84,8 +86,9 @@ protected:
     // are skipped; every other code and byte goes back as it was read.
     bool setChannelCodes(const QList<Struct_Channel> &channels,
                          const std::function<int(const Struct_Channel &)> &codeOf, int reg,
-                         int codeRegisters);
-    static int channelCode(const QByteArray &codes, int channel);   // position channel - 1
+                         int codeRegisters, int bits = 2);
+    // The code of a channel (position channel - 1); -1 beyond the code bytes.
+    static int channelCode(const QByteArray &codes, int channel, int bits = 2);
     // One name per position 0..count - 1: names[code], code 3 reads as
     // names[2] unless the table has a fourth name.
     static QStringList functionNames(const QByteArray &codes, int count, const QStringList &names);
@@ -95,6 +98,13 @@ protected:
     // names (else the row's otherFunctionCode).
     bool getFunctionNames(QStringList &names);
     bool setFunctions(const QList<Struct_Channel> &channels);
+
+    // ---- Wiring codes, laid out as 2-bit function codes from `reg`: 0
+    // "二线制", 1 "三线制", 2 (and 3) "四线制". One wiring per channel
+    // 1..GetChannelCount(); the write changes the listed channels' pairs and
+    // puts every other bit back as read.
+    bool getWire(QStringList &wires, int reg, int codeRegisters);
+    bool setWire(const QList<Struct_Channel> &channels, int reg, int codeRegisters);
 
     // ---- One function for the whole module: a 16-bit code in 0x000B
     // (1 "Other", 2 "T(R)", 3 "R(T)"; read back, any other value is "R(T)").

@@ -42,12 +42,19 @@ struct ArvelModel : ModbusProfile
     // double of channel n at valueRegister / resistanceRegister + 4 (n - 1).
     int valueRegister = Arvel::RegValueBase;
     int resistanceRegister = Arvel::RegResistanceBase;
+    // Pause between the value and the resistance read of one scan: the
+    // collectors need a moment there; 0 for a module that does not.
+    int scanPauseMs = 30;
 
-    // Function codes: 2 bits a channel in codeRegisters registers from
+    // Function codes: codeBits a channel in codeRegisters registers from
     // codeRegister; the function of code 0, 1 and 2 (3 reads as 2). Empty
     // names: the model keeps no codes there.
     int codeRegister = -1;
     int codeRegisters = 4;
+    // Bits of one channel's code: 2 (four channels a byte, the lowest
+    // channel in the lowest bits) or 8 (a byte a channel; any value above 2
+    // reads as 2).
+    int codeBits = 2;
     QStringList codeNames;
     // A module whose channel types have codes of their own (platinum and
     // thermistor inputs side by side): the names of each type's codes. A

@@ -2,11 +2,6 @@
 
 #include "Timing.h"
 
-namespace {
-// The module needs a moment between the value and the resistance request.
-constexpr int kPauseBetweenReadsMs = 30;
-}
-
 ArvelRegisterScanCollection::ArvelRegisterScanCollection(const ArvelModel &row) : ArvelCollection(row)
 {
 }
@@ -64,8 +59,8 @@ bool ArvelRegisterScanCollection::getScanValues(QList<double> &values)
     if (readTempBlock) {
         if (!getTemp(firstIndex, valueCount, readings))
             return false;
-        if (readResistanceBlock)
-            Timing::sleepMs(kPauseBetweenReadsMs);
+        if (readResistanceBlock && model.scanPauseMs > 0)
+            Timing::sleepMs(model.scanPauseMs);
     }
     if (readResistanceBlock && !getResistance(firstIndex, valueCount, resistances))
         return false;

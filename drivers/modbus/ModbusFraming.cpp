@@ -35,6 +35,36 @@ ReplyForm &ReplyForm::accept(quint8 function, ReplyLength length, int bytes)
     return *this;
 }
 
+namespace {
+
+// Unit, 2B, MEI type, read-device-id code, conformity level, more follows,
+// next object id, number of objects; then the objects, each an id, a
+// length and that many bytes. Walked only as far as the bytes have come,
+// and never past the longest frame: a count or length the frame cannot
+// hold makes it no reply.
+int identificationLength(const QByteArray &body)
+{
+    constexpr int header = 8;
+    if (body.size() < 3)
+        return 0;
+    if (quint8(body[2]) != 0x0E)
+        return -1;
+    if (body.size() < header)
+        return 0;
+    const int objects = quint8(body[header - 1]);
+    int length = header;
+    for (int k = 0; k < objects; ++k) {
+        if (length + 2 > MaxBodyBytes)
+            return -1;
+        if (body.size() < length + 2)
+            return 0;
+        length += 2 + quint8(body[length + 1]);
+    }
+    return length > MaxBodyBytes ? -1 : length;
+}
+
+} // namespace
+
 ReplyForm &ReplyForm::acceptAnyFunction(int bytes)
 {
     m_anyFunctionBytes = bytes;
@@ -59,6 +89,8 @@ int ReplyForm::bodyLength(const QByteArray &body) const
             return body.size() < 7 ? 0 : 7 + quint8(body[6]);
         case ReplyLength::Fixed:
             return r.bytes;
+        case ReplyLength::DeviceIdentification:
+            return identificationLength(body);
         }
     }
     if (m_anyFunctionBytes > 0 && !(function & 0x80))

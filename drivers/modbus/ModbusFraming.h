@@ -26,8 +26,16 @@ enum class ReplyLength {
     ByteCount,     // address, function, byte count b, b data bytes: 3 + b
                    // (reads; these collectors' answer to a function-10 write)
     RequestEcho,   // the whole function-10 request echoed: 7 + its byte count
-    Fixed          // a fixed number of bytes (06 acknowledgement: 6; block reads)
+    Fixed,         // a fixed number of bytes (06 acknowledgement: 6; block reads)
+    DeviceIdentification   // Read Device Identification (2B, MEI type 0E): eight header
+                           // bytes, then as many objects - id, length, value - as the
+                           // last of them counts
 };
+
+// The longest body a Modbus frame carries: the unit address and a PDU of
+// at most 253 bytes (RTU: 256 bytes with address and CRC; Modbus TCP: the
+// same behind its header). A length beyond it is no reply.
+constexpr int MaxBodyBytes = 254;
 
 struct ReplyRule
 {

@@ -126,12 +126,28 @@ bool ModbusHexCollection::Open(QString link, QString address, QString baudOrPort
         emit Close_signals();
         return false;
     }
+    const Options::Identification &id = options.identification;
+    const bool identifies = !id.vendor.isEmpty();
+    if (identifies && id.beforeIdentity && !identificationStep(result))
+        return false;
     if (!identify(result)) {
         result = QStringLiteral("ID Error");
         emit Close_signals();
         return false;
     }
+    if (identifies && !id.beforeIdentity && !identificationStep(result))
+        return false;
     return IsOpen();
+}
+
+bool ModbusHexCollection::identificationStep(QString &result)
+{
+    QString revision;
+    if (getIdentification(revision))
+        return true;
+    result = options.identification.failure;
+    emit Close_signals();
+    return false;
 }
 
 bool ModbusHexCollection::identify(QString &result)
@@ -180,6 +196,8 @@ Modbus::ReplyForm ModbusHexCollection::replyForm() const
         .accept(0x10, map.writeEcho == ModbusRegisterMap::WriteEcho::WholeRequest
                           ? ReplyLength::RequestEcho : ReplyLength::ByteCount)
         .accept(0x06, ReplyLength::Fixed, 6);
+    if (!options.identification.vendor.isEmpty())
+        form.accept(0x2B, ReplyLength::DeviceIdentification);
     return form;
 }
 
@@ -588,8 +606,57 @@ bool ModbusHexCollection::checkSerial(QString &identity)
     return at < 0 || (at < identity.size() && identity.at(at) == options.identityLetter);
 }
 
+bool ModbusHexCollection::getIdentification(QString &revision)
+{
+    if (moduleAddress.isEmpty())
+        return false;
+    // Basic identification (code 01) from object 0: vendor name, product
+    // code, revision. The reader has taken the reply only once its object
+    // count and lengths added up to the frame; the objects are still read
+    // within it.
+    if (!WriteData(moduleAddress + QStringLiteral("2B0E0100")))
+        return false;
+    QString reply;
+    if (!ReadData(reply)) {
+        return false;
+    }
+    const QByteArray body = QByteArray::fromHex(reply.left(reply.size() - replyChars(0)).toLatin1());
+    constexpr int header = 8;
+    if (body.size() < header || quint8(body[1]) != 0x2B || quint8(body[header - 1]) != 3) {
+        qDebug() << "!LengthNum:" << textForLog(reply);
+        markUnanswered();
+        return false;
+    }
+    QStringList objects;
+    int at = header;
+    for (int k = 0; k < 3; ++k) {
+        const int length = at + 2 <= body.size() ? quint8(body[at + 1]) : -1;
+        if (length < 0 || at + 2 + length > body.size()) {
+            qDebug() << "!LengthNum:" << textForLog(reply);
+            markUnanswered();
+            return false;
+        }
+        objects << QString::fromUtf8(body.mid(at + 2, length));
+        at += 2 + length;
+    }
+    const Options::Identification &id = options.identification;
+    if (objects[0] != id.vendor) {
+        qDebug() << "Company = " << objects[0] << " " << textForLog(reply);
+        return false;
+    }
+    if (!id.products.contains(objects[1])) {
+        qDebug() << "Code = " << objects[1] << " " << textForLog(reply);
+        return false;
+    }
+    revision = objects[2];
+    return true;
+}
+
 bool ModbusHexCollection::getVersion(QString &version)
 {
+    if (!options.identification.vendor.isEmpty())
+        return getIdentification(version);
+
     QString data;
     if (!readRegisters(map.version, 1, data, once()))
         return false;
@@ -726,8 +793,10 @@ bool ModbusHexCollection::GetParameters(QString &serial, QString &version, QStri
         bool (ModbusHexCollection::*read)(QString &);
         QString *out;
     };
+    // The version comes from the device identification where the module has one.
+    const int versionSource = options.identification.vendor.isEmpty() ? map.version : 0;
     const Read reads[] = {
-        {map.version, &ModbusHexCollection::getVersion, &version},
+        {versionSource, &ModbusHexCollection::getVersion, &version},
         {map.baud, &ModbusHexCollection::getBaudRate, &baud},
         {map.ip, &ModbusHexCollection::getIP, &ip},
         {map.subnetMask, &ModbusHexCollection::getMask, &mask},

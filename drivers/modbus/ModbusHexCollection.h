@@ -29,7 +29,8 @@
 //      instrument has, with the register operations of the layers below.
 //
 // The base implements: Open (skeleton with the map's probe, the fallback to
-// Modbus TCP framing, identity check through identify()), Close, WriteData,
+// Modbus TCP framing, identity check through identify(), the device
+// identification where the row asks for one), Close, WriteData,
 // ReadData, every list operation from the row, GetParameters and
 // SetParameters from the map. A model overrides any of them where it
 // departs (identify() for an identity check of its own; a model letter in
@@ -246,6 +247,13 @@ protected:
     // The identity registers: the prefix (and the model letter) of the
     // options; the identity is given out even when refused.
     bool checkSerial(QString &identity);
+    // Modbus Read Device Identification (options.identification): one try;
+    // true when the reply holds exactly the three basic objects, the vendor
+    // and product the row accepts; the revision out. Logs "!LengthNum:"
+    // (object count or lengths), "Company = " or "Code = " with what came.
+    bool getIdentification(QString &revision);
+    // The version register, or the revision of the device identification
+    // where the row asks for one.
     bool getVersion(QString &version);
     bool getBaudRate(QString &baud);
     bool getFiltering(QString &filter);
@@ -277,6 +285,9 @@ protected:
 private:
     // RTU or Modbus TCP framing from now on (rtuMode follows).
     void useFraming(bool rtu);
+    // The device identification of Open: false with the row's failure word
+    // as the result, the link closed.
+    bool identificationStep(QString &result);
     bool readText(const Modbus::Framing &f, const Modbus::ReplyForm &form, QString &reply);
     // A one-register setting in the map's write form.
     bool writeSetting(int reg, quint16 value);

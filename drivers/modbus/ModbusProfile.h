@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // Where a Modbus collector keeps its device settings, and how they are
 // written - the register map the shared operations of ModbusHexCollection
@@ -101,6 +102,21 @@ struct ModbusOptions
     // pads a short serial number with zeros); false: the ten characters as
     // they come.
     bool identityEndsAtZero = false;
+    // Modbus Read Device Identification (function 2B, MEI type 0E, the
+    // basic objects), asked at Open where `vendor` is set: the reply must
+    // hold exactly three objects, the vendor name equal to `vendor` and a
+    // product code among `products`; the third, the revision, is the
+    // firmware version GetParameters reports (the version register is then
+    // not read). When it fails, Open ends with `failure` as its result.
+    // beforeIdentity: asked before the identity registers are read, else after.
+    struct Identification
+    {
+        QString vendor;
+        QStringList products;
+        QString failure;
+        bool beforeIdentity = false;
+    };
+    Identification identification;
     // Reply reader: polls x step (ms); the documented 300 x 10 ms.
     int replyPolls = 300;
     int replyPollMs = 10;

@@ -127,16 +127,27 @@ bool ModuleCollection::readEnables(QList<bool> &enabled)
     return false;
 }
 
+bool ModuleCollection::readWires(QStringList &wires)
+{
+    if (module.wiringRegister >= 0)
+        return getWire(wires, module.wiringRegister, module.wiringRegisters);
+    QStringList out;
+    for (int n = 1; n <= GetChannelCount(); ++n)
+        out << GetWireList(GetTypeList(n).value(0)).value(0);
+    wires = out;
+    return true;
+}
+
 bool ModuleCollection::GetChannels(QList<Struct_Channel> &channels)
 {
     QStringList functions;
+    QStringList wires;
     QList<bool> enabled;
-    if (!readFunctions(functions) || !readEnables(enabled))
+    if (!readWires(wires) || !readFunctions(functions) || !readEnables(enabled))
         return false;
     const auto report = [&](int n) {
         const QString type = GetTypeList(n).value(0);
-        return ChannelRules::Reported{type, functions.value(n - 1), GetWireList(type).value(0),
-                                      Unit::Celsius};
+        return ChannelRules::Reported{type, functions.value(n - 1), wires.value(n - 1), Unit::Celsius};
     };
     if (module.enables != ModuleModel::Enables::None) {
         channels = ChannelRules::reportChannels(*this, enabled, channels, report);
@@ -166,7 +177,9 @@ bool ModuleCollection::GetChannels(QList<Struct_Channel> &channels)
         c.Type = r.type;
         c.Range = r.range;
         c.Wire = r.wire;
-        c.Unit = a.Unit;
+        // A unit the channel does not offer would read something else than
+        // asked for: the channel's own unit then.
+        c.Unit = GetUnitList(r.type).contains(a.Unit) ? a.Unit : r.unit;
         c.MX_B_M = 1.0f;
         c.MX_B_B = 0.0f;
         result << c;
@@ -195,6 +208,11 @@ bool ModuleCollection::SetChannels(QList<Struct_Channel> channels, QString &mess
     case ModuleModel::Functions::PerChannel:
         writes << ChannelRules::ChannelWrite{"Set Range Error！", [&] { return setFunctions(channels); }};
         break;
+    }
+    if (module.wiringRegister >= 0) {
+        writes << ChannelRules::ChannelWrite{"Set Wire Error！", [&] {
+            return setWire(channels, module.wiringRegister, module.wiringRegisters);
+        }};
     }
     switch (module.enables) {
     case ModuleModel::Enables::None:
@@ -229,7 +247,7 @@ bool ModuleCollection::setCoefficients(int index, QList<double> values)
     while (values.size() < module.coefficientDoubles)
         values << 0.0;
     values = values.mid(0, module.coefficientDoubles);
-    if (module.singlePrecision) {
+    if (module.singlePrecision || module.singlePrecisionWrites) {
         for (double &d : values) {
             // A number the module cannot hold is refused, not stored as infinity.
             if (std::fabs(d) > double(std::numeric_limits<float>::max()))

@@ -29,6 +29,12 @@ struct ModuleModel : ArvelModel
     };
     Enables enables = Enables::None;
 
+    // Where a channel's wiring lives: -1 nowhere (the first wiring the type
+    // offers, nothing written); else 2-bit wiring codes in wiringRegisters
+    // registers from wiringRegister (ArvelCollection::getWire).
+    int wiringRegister = -1;
+    int wiringRegisters = 4;
+
     // Channel n's coefficient block: coefficientDoubles doubles at
     // coefficientBase + coefficientStride * (n - 1). A platinum channel
     // keeps R0, A, B, C (, A4, B4) there; a thermistor channel its four
@@ -40,6 +46,10 @@ struct ModuleModel : ArvelModel
     // The module computes in single precision: values read are narrowed to
     // float, values written are rounded to float before they go out.
     bool singlePrecision = false;
+    // The module rounds what it is sent to single precision, yet hands back
+    // the doubles it keeps as they are: values written are rounded to float
+    // before they go out, values read are taken as they come.
+    bool singlePrecisionWrites = false;
 };
 
 // The layer of the input modules and transmitters, on the register scan of
@@ -49,11 +59,13 @@ struct ModuleModel : ArvelModel
 //
 // - SetCollect writes the row's speed first (when it has a speed register)
 //   and keeps the new channel list only once the module took it.
-// - GetChannels reads the functions (and the enable mask) the row names;
+// - GetChannels reads the functions, wiring and enable mask the row names;
 //   without a mask it reports the channels asked for, in the order asked
-//   (every channel when none is named), with the caller's units.
+//   (every channel when none is named), with the caller's units where the
+//   channel's type offers them.
 // - SetChannels checks the list (ChannelRules), then writes the functions
-//   (one for the module where the module keeps one) and the enable mask.
+//   (one for the module where the module keeps one), the wiring and the
+//   enable mask, in this order.
 // - Coefficients follow the channel's type and the row's block layout.
 class ModuleCollection : public ArvelRegisterScanCollection
 {
@@ -77,6 +89,8 @@ protected:
     bool readFunctions(QStringList &functions);
     // One flag per channel 1..GetChannelCount() (all true without a mask).
     bool readEnables(QList<bool> &enabled);
+    // The wiring of every channel 1..GetChannelCount(), as the module keeps it.
+    bool readWires(QStringList &wires);
 
     // The doubles of a channel's coefficient block (index = channel - 1),
     // through single precision where the row says so; written likewise.

@@ -8,3 +8,4 @@ CollectionPellorG::CollectionPellorG(const ModuleModel &row) : CollectionPellorH
 CollectionPellorC::CollectionPellorC(const ModuleModel &row) : ModuleCollection(row) {}
 CollectionPellorE::CollectionPellorE(const ModuleModel &row) : ModuleCollection(row) {}
 CollectionPellorD::CollectionPellorD(const ModuleModel &row) : ModuleCollection(row) {}
+CollectionPellorJ::CollectionPellorJ(const ModuleModel &row) : ModuleCollection(row) {}

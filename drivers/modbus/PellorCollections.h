@@ -81,3 +81,16 @@ class CollectionPellorD : public ModuleCollection
 public:
     explicit CollectionPellorD(const ModuleModel &row = PellorModels::row(PellorModels::D));
 };
+
+// Four thermistor transmitter inputs, "R(T)" only, RTU framing on a serial
+// line. Its own map from register 0 (big-endian settings written with
+// function 06, the address in the low byte of register 0), the identity at
+// 0x0010 read but not compared; Open first asks the Modbus device
+// identification, which must name the maker and PellorJ ("Version Error"
+// otherwise), and its revision is the firmware version.
+class CollectionPellorJ : public ModuleCollection
+{
+    Q_OBJECT
+public:
+    explicit CollectionPellorJ(const ModuleModel &row = PellorModels::row(PellorModels::J));
+};

@@ -97,4 +97,26 @@ constexpr const char *DefaultBaud = "9600";
 constexpr int FilterCount = 16;          // "0" to "15"
 constexpr int RateCount = 10;            // H: rates "1" to "10"
 
+// ---- PellorJ thermistor transmitter (RTU framing only) ------------------------------
+// Its own map from register 0: 16-bit settings big-endian, written one
+// register at a time with function 06; the address register holds 00, then
+// the address byte. Readings and coefficients least-significant byte first.
+constexpr const char *ModelJ = "PellorJ";
+constexpr int ChannelsJ = 4;
+constexpr int RegAddressJ = 0x0000;
+constexpr int RegBaudIndexJ = 0x0001;
+constexpr int RegFilterIndexJ = 0x0009;
+constexpr int RegIdentityJ = 0x0010;        // five registers: ten bytes of text
+constexpr int RegValueBaseJ = 0x0018;       // double a channel, 4 registers
+constexpr int RegResistanceBaseJ = 0x0058;
+constexpr int RegCoefficientBaseJ = 0x0098; // four doubles B0-B3 a channel
+constexpr int CoefficientStrideJ = 16;
+constexpr int CoefficientDoublesJ = 4;
+
+// Modbus Read Device Identification of the transmitters (PellorJ here, the
+// SovikD and SovikB transmitters too): the vendor name is the maker's brand
+// word; the product code tells the model. The revision is the firmware version.
+constexpr const char *BrandWord = "VESKA";
+constexpr const char *ProductCodeJ = "PLJ04";
+
 } // namespace Pellor

@@ -237,6 +237,47 @@ QList<ModuleModel> buildRows()
         m.typeCodeNames = {{Type::Platinum, kPlatinumCodes}, {Type::Thermistor, kThermistorCodes}};
         rows[PellorModels::D] = m;
     }
+    {   // The transmitter: four thermistor inputs on its own map.
+        ModuleModel m = family(Pellor::ModelJ, Pellor::ChannelsJ, 0);
+        m.create = make<CollectionPellorJ>;
+        m.speeds = QStringList{Speed::Standard};
+        m.scanTime = 0.1;
+        m.bauds = bauds(Pellor::BaudRatesABH);
+        m.channelTypes = {channels(1, Pellor::ChannelsJ, Type::Thermistor)};
+        m.typeLists = {lists(Type::Thermistor, {Wire::Auto}, {Function::RT})};
+        m.headers = QStringList{QStringLiteral("B0"),      QStringLiteral("B1"),      QStringLiteral("B2"),
+                                QStringLiteral("B3"),      QStringLiteral("NULL"),    QStringLiteral("NULL"),
+                                QStringLiteral("NULL"),    QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+                                QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
+        m.enableOther = Columns::columns({0, 1, 2, 3});
+        m.functions = ModuleModel::Functions::Fixed;
+        m.map.address = Pellor::RegAddressJ;
+        m.map.baud = Pellor::RegBaudIndexJ;
+        m.map.filter = Pellor::RegFilterIndexJ;
+        m.map.identity = Pellor::RegIdentityJ;
+        m.map.version = -1;
+        m.map.wordOrder = ModbusRegisterMap::WordOrder::HighFirst;
+        m.map.settingWrite = ModbusRegisterMap::SettingWrite::Single;
+        // Register 0 holds 00, then the address: the address is the second data byte.
+        m.map.probe.reg = Pellor::RegAddressJ;
+        m.map.probe.dataByte = 1;
+        m.options.tcpFraming = false;
+        // The identity is read and shown, not compared: the device
+        // identification tells the model.
+        m.options.identityPrefix.clear();
+        m.options.identityLetter = QChar();
+        m.options.identityLetterIndex = -1;
+        m.options.identification.vendor = QString::fromLatin1(Pellor::BrandWord);
+        m.options.identification.products = QStringList{QString::fromLatin1(Pellor::ProductCodeJ)};
+        m.options.identification.failure = QStringLiteral("Version Error");
+        m.options.identification.beforeIdentity = true;
+        m.valueRegister = Pellor::RegValueBaseJ;
+        m.resistanceRegister = Pellor::RegResistanceBaseJ;
+        m.coefficientBase = Pellor::RegCoefficientBaseJ;
+        m.coefficientStride = Pellor::CoefficientStrideJ;
+        m.coefficientDoubles = Pellor::CoefficientDoublesJ;
+        rows[PellorModels::J] = m;
+    }
     return rows;
 }
 

@@ -20,6 +20,7 @@ enum Id {
     C,   // CollectionPellorC: 8 thermistor channels, RTU framing only
     E,   // CollectionPellorE: 8 platinum channels, RTU framing only
     D,   // CollectionPellorD: platinum channel 1, thermistor channels 2-8, RTU only
+    J,   // CollectionPellorJ: 4 thermistor channels, its own map, device identification
     Count
 };
 

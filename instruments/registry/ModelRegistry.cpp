@@ -8,6 +8,7 @@
 #include "JorvelModels.h"
 #include "MavikModels.h"
 #include "PellorModels.h"
+#include "TransmitterModels.h"
 
 #include <QSettings>
 
@@ -88,6 +89,8 @@ Collection *createFromRows(const QString &model)
     if (Collection *c = MavikModels::create(model))
         return c;
     if (Collection *c = PellorModels::create(model))
+        return c;
+    if (Collection *c = TransmitterModels::create(model))
         return c;
     return FenwyV2Models::create(model);
 }

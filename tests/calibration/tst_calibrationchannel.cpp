@@ -175,6 +175,21 @@ private slots:
     // With a source: the delay and the set points up to the first gap, each
     // a number; the texts shown are the next dialog's defaults, also after a
     // cancel, and a delay of 2.9 minutes runs as 2.
+    // What the operator can type: whole minutes, 0 included, no leading zero.
+    void delayTakesWholeMinutes()
+    {
+        CalibrationDb db;
+        InstrumentHooks hooks(new RunCollector);
+        CalibrationChannel d;
+        const QList<QPair<QString, QString>> typed{{"0", "0"}, {"5", "5"}, {"15", "15"},
+                                                   {"05", "0"}, {"-1", "1"}, {"1.5", "15"}};
+        for (const auto &t : typed) {
+            edit(d, "lineEdit_Delay")->clear();
+            QTest::keyClicks(edit(d, "lineEdit_Delay"), t.first);
+            QCOMPARE(edit(d, "lineEdit_Delay")->text(), t.second);
+        }
+    }
+
     void setPointsAndDelay()
     {
         CalibrationDb db;

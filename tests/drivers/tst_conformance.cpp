@@ -18,6 +18,7 @@
 #include "ModelRegistry.h"
 #include "PellorModels.h"
 #include "StoredWords.h"
+#include "TransmitterModels.h"
 
 namespace {
 
@@ -62,6 +63,13 @@ const ConformanceRow kRows[] = {
     {"PellorC", false},
     {"PellorE", false},
     {"PellorD", false},
+    {"PellorJ", false},
+    {"SovikA", false},
+    {"SovikC", false},
+    {"SovikB", false},
+    {"SovikD", false},
+    {"Dovrel-NTC", false},
+    {"Dovrel-RTD", false},
     {"Fenwy-NTC-V1", true, true},
     {"Fenwy-NTC-V1.1", true, true},
     {"Fenwy-RTD-V1", true, true},
@@ -161,6 +169,8 @@ void TstConformance::everyRowHasAConformanceRow()
         profiles << &row;
     for (const JorvelModel &row : JorvelModels::rows())
         profiles << &row;
+    for (const ModuleModel &row : TransmitterModels::rows())
+        profiles << &row;
     for (const ModbusProfile *row : qAsConst(profiles)) {
         const QString model = row->models.value(0);
         QVERIFY2(conformanceRow(model), qPrintable(model));
@@ -226,9 +236,15 @@ void TstConformance::contract()
     QCOMPARE(editable.value(2), map.ip >= 0);
     QCOMPARE(editable.value(3), map.subnetMask >= 0);
     QCOMPARE(editable.value(4), map.port >= 0);
-    QCOMPARE(version, map.version >= 0
-                          ? QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper()
-                          : map.fixedVersion);
+    // The firmware version: the register's two bytes, the fixed text of a
+    // collector without one, or the revision of the device identification
+    // where the model answers one.
+    if (!driver->getProfile().options.identification.vendor.isEmpty())
+        QCOMPARE(version, QString::fromLatin1(rig.sim.model().identification.revision));
+    else
+        QCOMPARE(version, map.version >= 0
+                              ? QStringLiteral("%1").arg(rig.sim.model().version, 4, 16, QLatin1Char('0')).toUpper()
+                              : map.fixedVersion);
 
     // A configuration written reads back as written.
     const QList<Struct_Channel> written = configuration(*rig.dev, *conformance);

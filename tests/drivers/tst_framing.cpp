@@ -42,6 +42,26 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
+// The same, and Read Device Identification answered as well.
+ReplyForm identifying(int unit = 0x01)
+{
+    ReplyForm f = form(unit);
+    f.accept(0x2B, ReplyLength::DeviceIdentification);
+    return f;
+}
+
+// An identification reply of module 01: header (MEI type 0E, code 01,
+// conformity 01, no more, next object 00), the object count, then each
+// value as id, length, value.
+QByteArray identification(const QList<QByteArray> &values, int count = -1)
+{
+    QByteArray body = hex("012B0E01010000");
+    body.append(char(count < 0 ? values.size() : count));
+    for (int k = 0; k < values.size(); ++k)
+        body.append(char(k)).append(char(values[k].size())).append(values[k]);
+    return body;
+}
+
 // What a reader makes of the buffer: "wait" (not all there yet), "refused"
 // (no reply: at once or after the whole frame came), "excess" (more than one
 // frame), "crc", or "good <body>".
@@ -185,6 +205,40 @@ void TstFraming::replies_data()
     QTest::newRow("tcp body of one byte") << Kind::Tcp << form() << mbap("01") << "refused";
     QTest::newRow("tcp trailing byte") << Kind::Tcp << form() << mbap("0103020A00") + hex("00") << "excess";
     QTest::newRow("tcp two frames") << Kind::Tcp << form() << mbap("0103020A00").repeated(2) << "excess";
+    // ---- Read Device Identification: the objects tell the length ----------------
+    const QByteArray id3 = identification({"VESKA", "PLJ04", "V1.03"});
+    const QString good3 = QStringLiteral("good ") + QString::fromLatin1(id3.toHex()).toUpper();
+    QTest::newRow("rtu identification") << Kind::Rtu << identifying() << rtu.frame(id3) << good3;
+    const QByteArray longRevision = identification({"VESKA", "PLJ04", QByteArray(40, 'r')});
+    QTest::newRow("rtu identification, long revision")
+        << Kind::Rtu << identifying() << rtu.frame(longRevision)
+        << QStringLiteral("good ") + QString::fromLatin1(longRevision.toHex()).toUpper();
+    const QByteArray noObjects = identification({});
+    QTest::newRow("rtu identification without objects")
+        << Kind::Rtu << identifying() << rtu.frame(noObjects)
+        << QStringLiteral("good ") + QString::fromLatin1(noObjects.toHex()).toUpper();
+    // Counted objects that have not come: waited for, never read beyond.
+    QTest::newRow("rtu identification, a counted object missing")
+        << Kind::Rtu << identifying() << rtu.frame(identification({"VESKA", "PLJ04"}, 3)) << "wait";
+    // Lengths that add up beyond the longest Modbus frame.
+    QTest::newRow("rtu identification beyond a frame")
+        << Kind::Rtu << identifying()
+        << rtu.frame(identification({QByteArray(120, 'v'), QByteArray(120, 'p'), QByteArray(20, 'r')}))
+        << "refused";
+    QTest::newRow("rtu identification, another MEI type")
+        << Kind::Rtu << identifying() << rtu.frame(hex("012B0D0101000003")) << "refused";
+    QTest::newRow("rtu identification crc wrong")
+        << Kind::Rtu << identifying() << id3 + hex("FFFF") << "crc";
+    QTest::newRow("rtu identification where none is asked")
+        << Kind::Rtu << form() << rtu.frame(id3) << "refused";
+    QTest::newRow("tcp identification") << Kind::Tcp << identifying() << TcpFraming().frame(id3) << good3;
+    // The length field and the objects disagree.
+    QTest::newRow("tcp identification, objects beyond the length field")
+        << Kind::Tcp << identifying() << TcpFraming().frame(identification({"VESKA", "PLJ04"}, 3))
+        << "refused";
+    QTest::newRow("tcp identification, bytes after the objects")
+        << Kind::Tcp << identifying() << TcpFraming().frame(id3 + hex("00")) << "refused";
+
     // A TCP frame on an RTU reader and the other way round.
     QTest::newRow("tcp frame to the rtu reader") << Kind::Rtu << form() << mbap("0103020A00") << "refused";
     QTest::newRow("rtu frame to the tcp reader") << Kind::Tcp << form() << withCrc("0103020A00") << "refused";
@@ -208,6 +262,9 @@ void TstFraming::everyPrefixWaits_data()
     QTest::newRow("rtu write echo") << Kind::Rtu << RtuFraming().frame(hex("011004C0A80105"));
     QTest::newRow("tcp read") << Kind::Tcp << TcpFraming().frame(hex("0103080102030405060708"));
     QTest::newRow("tcp 06") << Kind::Tcp << TcpFraming().frame(hex("0106000E0300"));
+    const QByteArray id = identification({"VESKA", "SVD401", "2.1.07"});
+    QTest::newRow("rtu identification") << Kind::Rtu << RtuFraming().frame(id);
+    QTest::newRow("tcp identification") << Kind::Tcp << TcpFraming().frame(id);
 }
 
 void TstFraming::everyPrefixWaits()
@@ -215,9 +272,9 @@ void TstFraming::everyPrefixWaits()
     QFETCH(Kind, kind);
     QFETCH(QByteArray, frame);
     for (int n = 0; n < frame.size(); ++n)
-        QVERIFY2(verdict(framing(kind), frame.left(n), form()) == QLatin1String("wait"),
+        QVERIFY2(verdict(framing(kind), frame.left(n), identifying()) == QLatin1String("wait"),
                  qPrintable(QString::number(n)));
-    QVERIFY(verdict(framing(kind), frame, form()).startsWith(QLatin1String("good ")));
+    QVERIFY(verdict(framing(kind), frame, identifying()).startsWith(QLatin1String("good ")));
 }
 
 QTEST_GUILESS_MAIN(TstFraming)

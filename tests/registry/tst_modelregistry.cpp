@@ -11,6 +11,7 @@
 #include "CollectionFenwy_V2.h"
 #include "ModelRegistry.h"
 #include "PellorModels.h"
+#include "TransmitterModels.h"
 
 #include <QFile>
 #include <QSettings>
@@ -101,17 +102,21 @@ void TstModelRegistry::everyModelText_data()
         {"Jorvel Plus", "CollectionJorvel", 2},
         {"Mavik-NTC", "CollectionMavik_NTC", 21},
         {"Mavik-RTD", "CollectionMavik_RTD", 21},
+        {"PellorJ", "CollectionPellorJ", 4},
+        {"SovikA", "CollectionSovikA", 1},
+        {"SovikC", "CollectionSovikC", 4},
+        {"SovikB", "CollectionSovikB", 1},
+        {"SovikD", "CollectionSovikD", 4},
+        {"Dovrel-NTC", "CollectionDovrel_NTC", 1},
+        {"Dovrel-RTD", "CollectionDovrel_RTD", 1},
         // Families whose drivers come later: not available yet.
-        {"PellorJ", "", 0}, {"SovikA", "", 0}, {"SovikC", "", 0}, {"SovikB", "", 0},
-        {"SovikD", "", 0}, {"Hestra-L", "", 0},
-        {"Kesmo", "", 0},
+        {"Hestra-L", "", 0}, {"Kesmo", "", 0},
         // The Fenwy V2 models share their core's meta-object (their types:
         // fenwyV2ModelsByType).
         {"Fenwy-NTC-V2", "CollectionFenwy_All_V2", 8}, {"Fenwy-RTD-V2", "CollectionFenwy_All_V2", 8},
         {"Fenwy-TC-V2", "CollectionFenwy_All_V2", 69}, {"Fenwy-VS", "CollectionFenwy_All_V2", 69},
         {"Fenwy-HT", "CollectionFenwy_All_V2", 19}, {"Fenwy-HT-8P", "CollectionFenwy_All_V2", 16},
-        {"Lurren", "", 0}, {"Dovrel-NTC", "", 0},
-        {"Dovrel-RTD", "", 0},
+        {"Lurren", "", 0},
         // Names older releases stored.
         {"Arvel-NTC", "CollectionArvel_NTC_16CH", 16},
         {"Arvel-32CH", "CollectionArvel_NTC_32CH", 32},
@@ -121,7 +126,7 @@ void TstModelRegistry::everyModelText_data()
         {"Jorvel", "CollectionJorvel", 2},   // not offered, still created
         {"Mavik", "CollectionMavik_NTC", 21},
         {"Hestra", "CollectionHestra_N", 96},
-        {"Dovrel", "", 0},
+        {"Dovrel", "CollectionDovrel_NTC", 1},
         // Through the alias "-V1" that their first use stores.
         {"Fenwy-NTC", "CollectionFenwy_All_V1", 16, "CollectionFenwy_NTC_V1"},
         {"Fenwy-RTD", "CollectionFenwy_All_V1", 16, "CollectionFenwy_RTD_V1"},
@@ -193,6 +198,8 @@ void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
     for (const ArvelModel &row : HestraModels::rows())
         rows << &row;
     for (const ArvelModel &row : MavikModels::rows())
+        rows << &row;
+    for (const ModuleModel &row : TransmitterModels::rows())
         rows << &row;
     for (const ArvelModel *row : qAsConst(rows)) {
         for (const QString &model : row->models) {

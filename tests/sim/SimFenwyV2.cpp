@@ -119,9 +119,9 @@ const QList<SimFenwyV2::Model> &SimFenwyV2::models()
 {
     using namespace FenwyV2;
     static const QList<Model> rows{
-        {ModelNtc, {QString::fromLatin1(LegacyNtc)}, "Fenwy V2 thermistor collector, 8 channels",
+        {ModelNtc, {}, "Fenwy V2 thermistor collector, 8 channels",
          "NT8-V2-240101", Kind::Thermistor, ChannelsNtc, true, true},
-        {ModelRtd, {QString::fromLatin1(LegacyRtd)}, "Fenwy V2 platinum-resistance collector, 8 channels",
+        {ModelRtd, {}, "Fenwy V2 platinum-resistance collector, 8 channels",
          "RT8-V2-240102", Kind::Platinum, ChannelsRtd, true, true},
         {ModelVs, {}, "Fenwy V2 thermocouple scanner, 68 thermocouples and pressure",
          "VS69-240103", Kind::Scanner, ChannelsScanner, false, true},

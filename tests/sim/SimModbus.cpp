@@ -138,10 +138,44 @@ void SimModbusProtocol::resetWindows()
     windows_.clear();
 }
 
-
 SimModbusProtocol::SimModbusProtocol(const QString &name) : model(modelOf(name))
 {
     answersUnitZero = model.answersUnitZero;
+    identification_ = model.identification;
+}
+
+SimIdentification SimModbusProtocol::identification() const
+{
+    QMutexLocker lock(&identificationMutex_);
+    return identification_;
+}
+
+void SimModbusProtocol::setIdentification(const SimIdentification &identification)
+{
+    QMutexLocker lock(&identificationMutex_);
+    identification_ = identification;
+}
+
+QByteArray SimModbusProtocol::identificationReply(quint8 own, const QByteArray &body) const
+{
+    const SimIdentification id = identification();
+    if (id.vendor.isEmpty())
+        return exceptionReply(own, 0x2B, 0x01);
+    // Only the basic objects, from the first: MEI type 0E, code 01, object 00.
+    if (body.size() != 5 || quint8(body.at(2)) != 0x0E || quint8(body.at(3)) != 0x01
+        || quint8(body.at(4)) != 0x00)
+        return exceptionReply(own, 0x2B, 0x03);
+    QList<QByteArray> objects{id.vendor, id.product, id.revision};
+    while (objects.size() > id.objects && !objects.isEmpty())
+        objects.removeLast();
+    while (objects.size() < id.objects)
+        objects << QByteArray("X");
+    QByteArray r;
+    r.append(char(own)).append(char(0x2B)).append(char(0x0E)).append(char(0x01));
+    r.append(char(0x01)).append(char(0x00)).append(char(0x00)).append(char(objects.size()));
+    for (int k = 0; k < objects.size(); ++k)
+        r.append(char(k)).append(char(objects[k].size())).append(objects[k]);
+    return r;
 }
 
 bool SimModbusProtocol::isOwnFrame(const QByteArray &raw) const
@@ -169,6 +203,8 @@ SimProtocol::Take SimModbusProtocol::take(QByteArray &b, Request &request)
         int len = 0;
         if (fn == 0x03 || fn == 0x06) {
             len = 8;
+        } else if (fn == 0x2B) {
+            len = 7;   // unit, 2B, MEI type, code, object id, CRC
         } else if (fn == 0x10) {
             if (b.size() < 7)
                 return Take::NeedMore;
@@ -343,6 +379,8 @@ QByteArray SimModbusProtocol::reply(const QByteArray &body)
         r.append(char(bytes));
         return r + data;
     }
+    case 0x2B:
+        return identificationReply(own, body);
     default:
         return exceptionReply(own, fn, 0x01);
     }

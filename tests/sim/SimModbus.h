@@ -12,8 +12,8 @@
 
 // The Modbus holding-register protocol of the collectors as a simulator
 // protocol: RTU frames (CRC-16/MODBUS) or Modbus TCP frames (MBAP header),
-// functions 03, 06 and 10 on one model's register store, with the
-// collectors' quirks (the function-10 echo with byte count and data, reads
+// functions 03, 06 and 10 on one model's register store, function 2B (Read
+// Device Identification) where the model has one, with the collectors' quirks (the function-10 echo with byte count and data, reads
 // beyond 125 registers, the address probe to unit 00). SimServer serves it.
 class SimModbusProtocol : public SimProtocol
 {
@@ -37,6 +37,11 @@ public:
     quint8 storedAddress() const;
     void storeAddress(quint8 address);
 
+    // The answer to Read Device Identification (the model's, until a test
+    // changes it). Thread-safe.
+    SimIdentification identification() const;
+    void setIdentification(const SimIdentification &identification);
+
     // The coefficient windows (SimModel::windows): `count` registers of the
     // window at `reg`, as the bytes that travel; the model's defaults until
     // written. Thread-safe.
@@ -56,6 +61,11 @@ public:
     std::atomic<bool> answersUnitZero{true};
 
 private:
+    QByteArray identificationReply(quint8 own, const QByteArray &body) const;
+
+    mutable QMutex identificationMutex_;
+    SimIdentification identification_;
+
     mutable QMutex windowMutex_;
     QHash<qint64, QByteArray> windows_;   // (register << 16 | count) -> bytes
 };

@@ -173,6 +173,7 @@ QList<SimModel> buildTable()
     SimModels::appendBlock36Models(table);
     SimModels::appendRtd16BrenikModels(table);
     SimModels::appendPellorModels(table);
+    SimModels::appendTransmitterModels(table);
     SimModels::appendFenwyModels(table);
     SimModels::appendGalmorModels(table);
     SimModels::appendHestraModels(table);

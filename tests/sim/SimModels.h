@@ -37,6 +37,21 @@ struct SimBlock
     int reg(int channel) const { return start + stride * (channel - firstChannel) + offset; }
 };
 
+// What a module answers to Modbus Read Device Identification (function 2B,
+// MEI type 0E, basic objects): unit, 2B, 0E, 01, conformity 01, more 00,
+// next object 00, the object count, then the objects vendor name (id 00),
+// product code (01) and revision (02), each as id, length, value. An empty
+// vendor: the module does not know the function (exception 01).
+struct SimIdentification
+{
+    QByteArray vendor;
+    QByteArray product;
+    QByteArray revision;
+    // The count the reply states and carries: fewer drops objects from the
+    // end, more adds objects 03, 04, ... of the value "X".
+    int objects = 3;
+};
+
 // Per-channel coefficient windows of a module that keeps them at overlapping
 // register ranges: channel n's window starts at start + step * (n - 1)
 // whatever its length, so the windows of neighbouring channels overlap.
@@ -92,6 +107,7 @@ struct SimModel
     CrcOrder crcOrder = CrcOrder::LowFirst;
     WordOrder wordOrder = WordOrder::LowFirst;
     bool answersUnitZero = true;   // the address probe to unit 00 is answered
+    SimIdentification identification;   // function 2B; none when the vendor is empty
     QList<SimWindows> windows;     // coefficient windows kept apart
     // The module's own answers, asked before the common ones: true when it
     // answers the request (body: unit address + PDU, already for this
@@ -123,6 +139,7 @@ void appendSmallModels(QList<SimModel> &table);        // SimModelsSmall.cpp
 void appendBlock36Models(QList<SimModel> &table);      // SimModelsBlock36.cpp
 void appendRtd16BrenikModels(QList<SimModel> &table);  // SimModelsRtd16Brenik.cpp
 void appendPellorModels(QList<SimModel> &table);       // SimModelsPellor.cpp
+void appendTransmitterModels(QList<SimModel> &table);  // SimModelsTransmitter.cpp
 
 const QList<SimModel> &all();
 // By name or alias; null for an unknown model text.

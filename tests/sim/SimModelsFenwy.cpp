@@ -83,13 +83,23 @@ namespace SimModels {
 void appendFenwyModels(QList<SimModel> &table)
 {
     using namespace Fenwy;
-    table.append(fenwy(ModelNtcV1, "F1N0001", Q::ThermistorOhm, 0, "Fenwy V1 16-channel thermistor collector"));
+    // The legacy names answer as V1, the driver the program gives them unless
+    // config.ini points them elsewhere.
+    {
+        SimModel m = fenwy(ModelNtcV1, "F1N0001", Q::ThermistorOhm, 0, "Fenwy V1 16-channel thermistor collector");
+        m.aliases = QStringList{QString::fromLatin1(ModelNtcLegacy)};
+        table.append(m);
+    }
     // Function 0: R(T).
     table.append(fenwy(ModelNtcV1_1, "F1M0001", Q::ThermistorOhm, 0,
                        "Fenwy V1.1 16-channel thermistor collector (function in the module)"));
     table.append(fenwy(ModelPcr, "F1P0001", Q::ThermistorOhm, 0,
                        "Fenwy PCR 16-channel thermistor collector (fixed two-wire)"));
-    table.append(fenwy(ModelRtdV1, "F1R0001", Q::PlatinumOhm, 0, "Fenwy V1 16-channel platinum resistance collector"));
+    {
+        SimModel m = fenwy(ModelRtdV1, "F1R0001", Q::PlatinumOhm, 0, "Fenwy V1 16-channel platinum resistance collector");
+        m.aliases = QStringList{QString::fromLatin1(ModelRtdLegacy)};
+        table.append(m);
+    }
     {
         // Type code 8: K.
         SimModel m = fenwy(ModelTcV1, "F1T0001", Q::Millivolt, 8, "Fenwy V1 16-channel thermocouple collector");

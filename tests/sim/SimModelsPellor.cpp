@@ -5,7 +5,8 @@
 // Rows of the Pellor input modules. Every module answers with the common
 // settings registers (address 01, baud index 3, filter 0, identity,
 // version); PellorA also keeps IP, mask and port. Readings are doubles in
-// ℃ (values) and Ω (resistances), four registers a channel.
+// ℃ (values) and Ω (resistances), four registers a channel. The PellorJ
+// transmitter has a map of its own and answers the device identification.
 
 namespace {
 
@@ -90,6 +91,20 @@ void initEight(SimRegisters &regs, const SimModel &model)
     }
 }
 
+// ---- PellorJ: its own map from register 0, 16-bit settings big-endian:
+// address 00 01, baud index 3 (9600), filter 0, the identity; "R(T)"
+// coefficients B0-B3 of every channel.
+void initJ(SimRegisters &regs, const SimModel &model)
+{
+    using namespace Pellor;
+    regs.setRaw(RegAddressJ, model.defaultAddress);
+    regs.setRaw(RegBaudIndexJ, 3);
+    regs.setRaw(RegFilterIndexJ, 0);
+    regs.setText(RegIdentityJ, model.identity, 5);
+    for (int n = 1; n <= ChannelsJ; ++n)
+        thermistorBlock(regs, RegCoefficientBaseJ + CoefficientStrideJ * (n - 1), n);
+}
+
 SimModel module(const char *name, const char *identity, int channels, quint16 version)
 {
     SimModel m;
@@ -164,6 +179,19 @@ void appendPellorModels(QList<SimModel> &table)
                     block(Q::PlatinumOhm, RegResistanceBase8, 1, 1),
                     block(Q::ThermistorOhm, RegResistanceBase8 + 4, 2, Channels8 - 1)};
         m.init = initEight;
+        table.append(m);
+    }
+    {
+        SimModel m = module(ModelJ, "PJ4T240318", ChannelsJ, 0);
+        m.description = QStringLiteral("Pellor 4-channel thermistor transmitter, device identification (RTU only)");
+        m.commonRegisters = false;
+        m.addressRegister = RegAddressJ;
+        m.identityRegister = RegIdentityJ;
+        m.wordOrder = SimModel::WordOrder::HighFirst;
+        m.identification = SimIdentification{BrandWord, ProductCodeJ, "V1.03"};
+        m.blocks = {block(Q::Temperature, RegValueBaseJ, 1, ChannelsJ),
+                    block(Q::ThermistorOhm, RegResistanceBaseJ, 1, ChannelsJ)};
+        m.init = initJ;
         table.append(m);
     }
 }

@@ -34,6 +34,13 @@ void SimServer::restart()
 
 void SimServer::setAnswersUnitZero(bool on) { modbus_->answersUnitZero = on; }
 
+void SimServer::setIdentification(const SimIdentification &identification)
+{
+    modbus_->setIdentification(identification);
+}
+
+SimIdentification SimServer::identification() const { return modbus_->identification(); }
+
 SimRegisters &SimServer::registers() { return modbus_->registers; }
 
 QList<float> SimServer::windowFloats(int reg, int count) const

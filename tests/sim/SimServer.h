@@ -41,13 +41,17 @@ public:
     // ---- framing and address ---------------------------------------------
     void setFraming(Framing framing);       // default Rtu; applies to the next request
     Framing framing() const;
-    // The address answered to; also stored in the address register (0x0001).
+    // The address answered to; also stored in the address register (the
+    // model's, in its word order).
     void setAddress(quint8 address);
     quint8 address() const;
     // Like a module restart: take the address now in the address register as
     // the one answered to. (A written address only takes effect after restart.)
     void restart();
     void setAnswersUnitZero(bool on);        // default from the model
+    // The answer to Read Device Identification (default: the model's).
+    void setIdentification(const SimIdentification &identification);
+    SimIdentification identification() const;
 
     // ---- data ----------------------------------------------------------------
     SimRegisters &registers();

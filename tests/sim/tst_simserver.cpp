@@ -78,6 +78,8 @@ private slots:
     void rtuIgnoresBadFramesAndOtherUnits();
     void mbapFraming();
     void addressTakesEffectAfterRestart();
+    void deviceIdentification();
+    void addressRegisterHighByteFirst();
     void fenwyDialect();
     void galmorAnswers_data();
     void galmorAnswers();
@@ -516,6 +518,63 @@ void TestSimServer::coefficientWindowsKeptApart()
     QCOMPARE(sim.windowFloats(0x0012, 8), QList<float>({1.0e-3f + 2.0e-6f, 2.4e-4f, 0.0f, 8.0e-8f}));
 }
 
+// Function 2B, MEI type 0E: the header, then vendor, product code and
+// revision as id, length, value; in RTU and in Modbus TCP framing.
+void TestSimServer::deviceIdentification()
+{
+    const QByteArray answer = hex("012B0E0101000003") + hex("0005") + "VESKA" + hex("0105") + "PLJ04"
+        + hex("0205") + "V1.03";
+    for (const bool rtu : {true, false}) {
+        SimServer sim(QStringLiteral("PellorJ"));
+        if (!rtu)
+            sim.setFraming(SimServer::Framing::Mbap);
+        QVERIFY(sim.startTcp());
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+        QVERIFY(s.waitForConnected(2000));
+        const auto ask = [&](const QByteArray &body, const QByteArray &reply) {
+            const QByteArray expected = rtu ? simWithCrc(reply) : mbap(reply);
+            s.write(rtu ? simWithCrc(body) : mbap(body));
+            return readReply(&s, expected).toHex() == expected.toHex();
+        };
+        QVERIFY(ask(hex("012B0E0100"), answer));
+        // Only the basic objects from object 00.
+        QVERIFY(ask(hex("012B0E0200"), hex("01AB03")));
+        // What a test sets: one object less, a longer revision.
+        SimIdentification id = sim.identification();
+        id.objects = 2;
+        sim.setIdentification(id);
+        QVERIFY(ask(hex("012B0E0100"), hex("012B0E0101000002") + hex("0005") + "VESKA" + hex("0105") + "PLJ04"));
+        id.objects = 3;
+        id.revision = QByteArray(40, 'r');
+        sim.setIdentification(id);
+        QVERIFY(ask(hex("012B0E0100"), answer.left(answer.size() - 7) + hex("0228") + QByteArray(40, 'r')));
+        // A module without identification does not know the function.
+        id.vendor.clear();
+        sim.setIdentification(id);
+        QVERIFY(ask(hex("012B0E0100"), hex("01AB01")));
+        QCOMPARE(sim.requestBodies().first(), hex("012B0E0100"));
+    }
+}
+
+// A module whose address register holds 00, then the address byte.
+void TestSimServer::addressRegisterHighByteFirst()
+{
+    SimServer sim(QStringLiteral("PellorJ"));
+    sim.setAddress(0x2A);
+    QCOMPARE(sim.registers().raw(0x0000), quint16(0x002A));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    s.write(simWithCrc(hex("000300000001")));
+    QCOMPARE(readUpTo(&s, 7, 3000).toHex(), simWithCrc(hex("2A0302002A")).toHex());
+    s.write(simWithCrc(hex("2A0600000005")));
+    QCOMPARE(readUpTo(&s, 8, 3000).toHex(), simWithCrc(hex("2A0600000005")).toHex());
+    sim.restart();
+    QCOMPARE(sim.address(), quint8(5));
+}
+
 void TestSimServer::faults_data()
 {
     QTest::addColumn<SimFault>("fault");
@@ -836,7 +895,10 @@ void TestSimServer::daqSimExecutable()
     list.start(exe, {QStringLiteral("--list")});
     QVERIFY(list.waitForFinished(5000));
     QCOMPARE(list.exitCode(), 0);
-    QVERIFY(list.readAllStandardOutput().contains(Arvel::Model12Ntc4Rh));
+    const QByteArray listed = list.readAllStandardOutput();
+    QVERIFY(listed.contains(Arvel::Model12Ntc4Rh));
+    for (const char *model : {"PellorJ", "SovikA", "SovikB", "SovikC", "SovikD", "Dovrel-NTC", "Dovrel-RTD"})
+        QVERIFY2(listed.contains(model), model);
 
     QProcess bad;
     bad.start(exe, {QStringLiteral("--model"), QStringLiteral("nope")});
