@@ -11,10 +11,13 @@ bool validate(Collection &collector, const QList<Struct_Channel> &channels, QStr
         message = QStringLiteral("No Channel！");
         return false;
     }
-    const QStringList numbers = collector.GetChannelList();
+    // Channel texts may carry leading zeros ("001"): compared as numbers.
+    QList<int> numbers;
+    for (const QString &text : collector.GetChannelList())
+        numbers << text.toInt();
     for (const Struct_Channel &c : channels) {
         const QString n = QString::number(c.channel);
-        if (!numbers.contains(n) || !collector.GetTypeList(c.channel).contains(c.Type)) {
+        if (!numbers.contains(c.channel) || !collector.GetTypeList(c.channel).contains(c.Type)) {
             message = n + QStringLiteral(":Type Error！");
             return false;
         }

@@ -2,7 +2,9 @@
 // loopback TCP, many times each:
 //   - the 12-thermistor 4-humidity collector: one read of 64 registers;
 //   - a Fenwy V1 collector: its two 16-channel blocks (two reads of 32);
-//   - the Galmor unit: a trigger answered by the data frame of 26 floats.
+//   - the Galmor unit: a trigger answered by the data frame of 26 floats;
+//   - a full Hestra N card cage: twelve board blocks of 64 registers;
+//   - a Mavik collector, 21 channels in degC: one read of 84 registers.
 //
 // Loopback has no wire time, so the time per scan is our own overhead
 // (driver, transport thread, simulator). It is compared with the wire time
@@ -11,10 +13,14 @@
 #include "ArvelConstants.h"
 #include "Collection.h"
 #include "CollectionArvel_12NTC_4RH.h"
+#include "CollectionHestra_N.h"
+#include "CollectionMavik_NTC.h"
 #include "FenwyConstants.h"
 #include "FenwyV1Models.h"
 #include "GalmorConstants.h"
 #include "GalmorModels.h"
+#include "HestraConstants.h"
+#include "MavikConstants.h"
 #include "SimModels.h"
 #include "SimServer.h"
 #include "StoredWords.h"
@@ -146,12 +152,63 @@ double galmor()
     return r;
 }
 
+double hestra()
+{
+    SimServer sim(QString::fromLatin1(Hestra::Model));
+    sim.registers().setBytes(Hestra::RegPresence, QByteArray::fromHex("ff0f0000"));   // twelve boards
+    if (!sim.startTcp())
+        return -1.0;
+    CollectionHestra_N dev;
+    if (!open(dev, sim))
+        return -1.0;
+    QList<Struct_Channel> channels;
+    for (int b = 1; b <= Hestra::BoardCount; ++b)
+        for (int c = 1; c <= Hestra::ChannelsPerBoard; ++c)
+            channels << channel(b * Hestra::ChannelsPerBoardNumber + c, Words::Unit::Celsius);
+    if (!dev.SetCollect(Words::Speed::Standard, 1, channels)) {
+        std::fprintf(stderr, "Hestra N: SetCollect failed\n");
+        return -1.0;
+    }
+    QList<double> values;
+    // One block read a board: request, then 3 + 128 data bytes + CRC.
+    const int bytes = Hestra::BoardCount * (8 + 3 + 2 * Hestra::BlockRegisters + 2);
+    const double r = measure("Hestra-N", bytes, [&] {
+        return dev.ReadOneScan(values) && values.size() == channels.size();
+    });
+    dev.Close();
+    return r;
+}
+
+double mavik()
+{
+    SimServer sim(QString::fromLatin1(Mavik::ModelNtc));
+    if (!sim.startTcp())
+        return -1.0;
+    CollectionMavik_NTC dev;
+    if (!open(dev, sim))
+        return -1.0;
+    QList<Struct_Channel> channels{channel(Mavik::StandardChannel, Words::Unit::Celsius)};
+    for (int n = Mavik::FirstChannel; n <= Mavik::LastChannel; ++n)
+        channels << channel(n, Words::Unit::Celsius);
+    if (!dev.SetCollect(Words::Speed::Standard, 1, channels)) {
+        std::fprintf(stderr, "Mavik: SetCollect failed\n");
+        return -1.0;
+    }
+    QList<double> values;
+    const int bytes = 8 + 3 + 8 * Mavik::ChannelCount + 2;
+    const double r = measure("Mavik-NTC", bytes, [&] {
+        return dev.ReadOneScan(values) && values.size() == channels.size();
+    });
+    dev.Close();
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const double ratios[] = {arvel(), fenwy(), galmor()};
+    const double ratios[] = {arvel(), fenwy(), galmor(), hestra(), mavik()};
     double largest = 0.0;
     for (double r : ratios) {
         if (r < 0.0) {

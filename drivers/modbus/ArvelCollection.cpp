@@ -8,6 +8,8 @@ using namespace Words;
 
 ArvelCollection::ArvelCollection(const ArvelModel &row) : ModbusHexCollection(row), model(row)
 {
+    for (const QString &n : row.channelList())
+        channelNumbers << n.toInt();
 }
 
 // ---- Units and channels -----------------------------------------------------------
@@ -24,9 +26,14 @@ bool ArvelCollection::needsResistance(const QString &unit) const
     return model.resistanceUnits.contains(unit);
 }
 
-int ArvelCollection::channelIndex(int channel)
+int ArvelCollection::channelIndex(int channel) const
 {
-    return channel >= 1 && channel <= GetChannelCount() ? channel - 1 : -1;
+    return channel > 0 ? channelNumbers.indexOf(channel) : -1;
+}
+
+int ArvelCollection::channelAt(int index) const
+{
+    return channelNumbers.value(index);
 }
 
 // ---- Enable masks ---------------------------------------------------------------------
@@ -80,9 +87,11 @@ bool ArvelCollection::setChannelState(const QList<Struct_Channel> &channels)
     if (moduleAddress.isEmpty())
         return false;
     quint32 mask = 0;
-    for (const Struct_Channel &c : channels)
-        if (c.channel >= 1 && c.channel <= 32)
-            mask |= 1u << (c.channel - 1);
+    for (const Struct_Channel &c : channels) {
+        const int index = channelIndex(c.channel);
+        if (index >= 0 && index < 32)
+            mask |= 1u << index;
+    }
     return writeRegisters(Arvel::RegEnableMask32, u32LE(mask));
 }
 
@@ -91,9 +100,11 @@ bool ArvelCollection::setChannelState64(const QList<Struct_Channel> &channels)
     if (moduleAddress.isEmpty())
         return false;
     quint64 mask = 0;
-    for (const Struct_Channel &c : channels)
-        if (c.channel >= 1 && c.channel <= 64)
-            mask |= quint64(1) << (c.channel - 1);
+    for (const Struct_Channel &c : channels) {
+        const int index = channelIndex(c.channel);
+        if (index >= 0 && index < 64)
+            mask |= quint64(1) << index;
+    }
     return writeRegisters(Arvel::RegEnableMask64, u64LE(mask));
 }
 
@@ -123,44 +134,60 @@ bool ArvelCollection::setChannelCodes(const QList<Struct_Channel> &channels,
     QByteArray codes;
     if (!getChannelFunction(codes, reg, codeRegisters))
         return false;
-    const int perByte = 8 / bits;
-    const int mask = (1 << bits) - 1;
-    const int maxChannel = codes.size() * perByte;
     for (const Struct_Channel &c : channels) {
-        if (c.channel < 1 || c.channel > maxChannel)
+        const int position = channelIndex(c.channel);
+        if (position < 0 || position >= (8 / bits) * codes.size())
             continue;
-        const int code = codeOf(c);
-        if (code < 0 || code > mask)
-            continue;
-        const int byte = (c.channel - 1) / perByte;
-        const int shift = bits * ((c.channel - 1) % perByte);
-        quint8 value = quint8(codes[byte]);
-        value = quint8((value & ~(mask << shift)) | (code << shift));
-        codes[byte] = char(value);
+        setCodeAt(codes, position, codeOf(c), bits);
     }
     return writeRegisters(reg, QString::fromLatin1(codes.toHex()).toUpper());
 }
 
-int ArvelCollection::channelCode(const QByteArray &codes, int channel, int bits)
+QString ArvelCollection::CodeTable::nameOf(int code) const
+{
+    // A code past the table (3 of a three-word table, a wider code's higher
+    // values) reads as the word of code 2.
+    if (code >= names.size())
+        code = 2;
+    return names.value(qMax(code, 0));
+}
+
+int ArvelCollection::CodeTable::codeOf(const QString &word) const
+{
+    const int code = names.indexOf(word);
+    return code >= 0 ? code : otherCode;
+}
+
+int ArvelCollection::codeAt(const QByteArray &codes, int position, int bits)
 {
     const int perByte = 8 / bits;
-    const int byte = (channel - 1) / perByte;
-    if (channel < 1 || byte >= codes.size())
+    if (position < 0 || position / perByte >= codes.size())
         return -1;
-    return (quint8(codes[byte]) >> (bits * ((channel - 1) % perByte))) & ((1 << bits) - 1);
+    return (quint8(codes[position / perByte]) >> (bits * (position % perByte))) & ((1 << bits) - 1);
+}
+
+void ArvelCollection::setCodeAt(QByteArray &codes, int position, int code, int bits)
+{
+    const int perByte = 8 / bits;
+    const int mask = (1 << bits) - 1;
+    if (position < 0 || position / perByte >= codes.size() || code < 0 || code > mask)
+        return;
+    const int shift = bits * (position % perByte);
+    const quint8 value = quint8(codes[position / perByte]);
+    codes[position / perByte] = char((value & ~(mask << shift)) | (code << shift));
+}
+
+int ArvelCollection::channelCode(const QByteArray &codes, int channel, int bits)
+{
+    return channel < 1 ? -1 : codeAt(codes, channel - 1, bits);
 }
 
 QStringList ArvelCollection::functionNames(const QByteArray &codes, int count, const QStringList &names)
 {
+    const CodeTable table{names};
     QStringList list;
-    for (int n = 1; n <= count; ++n) {
-        int code = channelCode(codes, n);
-        if (code < 0)
-            code = 0;
-        if (code == 3)
-            code = 2;
-        list << names.value(code);
-    }
+    for (int k = 0; k < count; ++k)
+        list << table.nameOf(qMax(codeAt(codes, k), 0));
     return list;
 }
 
@@ -171,10 +198,10 @@ bool ArvelCollection::getFunctionNames(QStringList &names)
         return false;
     const int count = GetChannelCount();
     QStringList list;
-    for (int n = 1; n <= count; ++n) {
-        // Each channel by the codes of its own type; 3 (and above) reads as 2.
-        const int code = qBound(0, channelCode(codes, n, model.codeBits), 2);
-        list << model.codeNamesOf(GetTypeList(n).value(0)).value(code);
+    for (int k = 0; k < count; ++k) {
+        // Each channel by the codes of its own type.
+        const CodeTable table{model.codeNamesOf(GetTypeList(channelAt(k)).value(0))};
+        list << table.nameOf(qMax(codeAt(codes, k, model.codeBits), 0));
     }
     names = list;
     return true;

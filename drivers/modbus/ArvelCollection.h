@@ -27,26 +27,54 @@ public:
 
     const ArvelModel &getModel() const { return model; }
 
+    // ---- 2-bit codes (pure): four positions a byte, the lowest position in
+    // the lowest bits - position k is byte k / 4, bits 2 (k mod 4) and one above.
+    // A family's table of the codes: the word of each code and the code of
+    // each word.
+    struct CodeTable
+    {
+        // The words of codes 0, 1, 2 and, where the code has a fourth
+        // meaning, 3; a code past the words reads as the word of code 2.
+        QStringList names;
+        // The code of a word not in `names`; -1: that position keeps its code.
+        int otherCode = 2;
+        QString nameOf(int code) const;
+        int codeOf(const QString &word) const;
+    };
+    // The code at a position (bits 2 or 8 a code); -1 beyond the bytes.
+    static int codeAt(const QByteArray &codes, int position, int bits = 2);
+    // A code out of range (-1 included) leaves the position unchanged.
+    static void setCodeAt(QByteArray &codes, int position, int code, int bits = 2);
+
 protected:
     // ---- Units and channels ------------------------------------------------------
     bool isValueUnit(const QString &unit) const;     // from the value registers / first block
     bool needsResistance(const QString &unit) const; // asks for the resistance read
-    // Channel number as an index (channel - 1), or -1 when the model has no such channel.
-    int channelIndex(int channel);
+    // The position of a channel among the row's channels (GetChannelList
+    // order): its place in the enable mask, the 2-bit codes and the
+    // per-channel register blocks. Channel n for a row of channels 1..N
+    // (n - 1); "001", "101", ... "120" give 0, 1, ... 20. -1 when the model
+    // has no such channel.
+    int channelIndex(int channel) const;
+    // The channel number at a position (inverse of channelIndex); 0 for none.
+    int channelAt(int index) const;
 
     // ---- Enable masks: bit n-1 is channel n ---------------------------------------
     bool getChannelMask32(quint32 &mask);     // 0x0003, options.maskReadTries, no pause
     bool getChannelMask64(quint64 &mask);     // 0x000D, one try
-    // Flags for channels 1..GetChannelCount() from the 32- or 64-bit mask.
+    // Flags for the positions 0..GetChannelCount() - 1 from the 32- or 64-bit mask.
     bool getChannelState(QList<bool> &flags);
     bool getChannelState64(QList<bool> &flags);
-    // Exactly the listed channels enabled (numbers outside 1-32 / 1-64 skipped).
+    // Exactly the listed channels enabled, bit channelIndex each (channels
+    // the model does not have, or past the mask, are skipped).
     bool setChannelState(const QList<Struct_Channel> &channels);
     bool setChannelState64(const QList<Struct_Channel> &channels);
 
-    // ---- Function codes: 2 bits per channel, four channels per byte, lowest
-    // channel in the lowest bits (or, bits 8, a byte a channel). codeRegisters
-    // 4 (0x000B, 32 channels) or 8 (0x0021, 64 channels).
+    // ---- Function codes: 2 bits per position, four positions per byte, the
+    // lowest position in the lowest bits (or, bits 8, a byte a position). A
+    // channel's position is channelIndex (the row's channel order) unless the
+    // family keeps its codes otherwise (a card cage: per board).
+    // codeRegisters 4 (0x000B, 32 channels) or 8 (0x0021, 64 channels).
     bool getChannelFunction(QByteArray &codes, int reg = Arvel::RegFunctionCodes,
                             int codeRegisters = 4);
     // Read-modify-write: function name0 -> 0, name1 -> 1, anything else -> 2.
@@ -59,9 +87,10 @@ protected:
     bool setChannelCodes(const QList<Struct_Channel> &channels,
                          const std::function<int(const Struct_Channel &)> &codeOf, int reg,
                          int codeRegisters, int bits = 2);
-    // The code of a channel; -1 beyond the code bytes.
+    // The code of a channel (position channel - 1); -1 beyond the code bytes.
     static int channelCode(const QByteArray &codes, int channel, int bits = 2);
-    // One name per channel 1..count: names[code], code 3 reads as names[2].
+    // One name per position 0..count - 1: names[code], code 3 reads as
+    // names[2] unless the table has a fourth name.
     static QStringList functionNames(const QByteArray &codes, int count, const QStringList &names);
     // The row's codes (codeRegister, the code names of each channel's type):
     // one function per channel 1..GetChannelCount(), and the write of the
@@ -108,4 +137,7 @@ protected:
     bool setThermistorCoefficients(int reg, bool fourDoubles, const Struct_Channel &channel);
 
     const ArvelModel &model;
+
+private:
+    QList<int> channelNumbers;   // the row's channels in GetChannelList order
 };

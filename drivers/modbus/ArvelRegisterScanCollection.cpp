@@ -8,26 +8,26 @@ ArvelRegisterScanCollection::ArvelRegisterScanCollection(const ArvelModel &row) 
 
 bool ArvelRegisterScanCollection::isChannel(int channel)
 {
-    return channel >= 1 && channel <= GetChannelCount();
+    return channelIndex(channel) >= 0;
 }
 
 bool ArvelRegisterScanCollection::SetCollect(QString, double, QList<Struct_Channel> channels)
 {
     if (channels.isEmpty())
         return false;
-    // The read covers channels 1..N, N being the highest active channel, so
-    // a list in any order is served. A number the model does not have would
-    // read registers that belong to something else.
-    const int count = GetChannelCount();
-    int highest = 0;
+    // The read covers the positions 0..N - 1 (channelIndex), N - 1 being the
+    // highest active one, so a list in any order is served. A number the
+    // model does not have would read registers that belong to something else.
+    int highest = -1;
     for (const Struct_Channel &c : qAsConst(channels)) {
-        if (c.channel < 1 || c.channel > count)
+        const int index = channelIndex(c.channel);
+        if (index < 0)
             return false;
-        highest = qMax(highest, c.channel);
+        highest = qMax(highest, index);
     }
     collectList = channels;
     firstIndex = 0;
-    valueCount = highest;
+    valueCount = highest + 1;
     readTempBlock = false;
     readResistanceBlock = false;
     for (const Struct_Channel &c : qAsConst(collectList)) {
@@ -68,7 +68,7 @@ bool ArvelRegisterScanCollection::getScanValues(QList<double> &values)
     QList<double> scan;
     for (const Struct_Channel &c : qAsConst(collectList)) {
         const QList<double> &source = isValueUnit(c.Unit) ? readings : resistances;
-        const int index = c.channel - 1;
+        const int index = channelIndex(c.channel);
         if (index < 0 || index >= source.size())
             return false;
         scan << source[index];

@@ -4,8 +4,9 @@
 
 // The scan of the Arvel collectors of up to 16 channels that read their
 // readings with the common register reads (not raw blocks): one request for
-// the values of channels 1..N (registers from 0x0019), one for their
-// resistances (from 0x0059), N being the highest active channel. The row
+// the values of the positions 0..N - 1 (the row's valueRegister, 0x0019),
+// one for their resistances (resistanceRegister, 0x0059), N - 1 being the
+// highest active position (channelIndex: channel n - 1 on most rows). The row
 // says which units are served from the value read (valueUnits) and which
 // ask for the resistance read (resistanceUnits).
 class ArvelRegisterScanCollection : public ArvelCollection
@@ -23,7 +24,7 @@ public:
     bool ReadOneScan(QList<double> &values) override;
 
 protected:
-    // A channel number of the model (1..GetChannelCount()).
+    // A channel number of the model (one of GetChannelList).
     bool isChannel(int channel);
 
     // The body of ReadOneScan.

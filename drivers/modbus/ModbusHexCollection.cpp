@@ -173,12 +173,17 @@ bool ModbusHexCollection::Close()
 
 bool ModbusHexCollection::WriteData(QString command)
 {
+    return writeFrame(framing(), QByteArray::fromHex(command.toLatin1()));
+}
+
+bool ModbusHexCollection::writeFrame(const Modbus::Framing &f, const QByteArray &body)
+{
     if (drainPending() && IsOpen())
         drainLine();
     ClearReadBuffer();
     if (!IsOpen())
         return false;
-    emit Write_signals(framing().frame(QByteArray::fromHex(command.toLatin1())));
+    emit Write_signals(f.frame(body));
     return true;
 }
 
@@ -520,6 +525,17 @@ bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex)
 bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex,
                                          ModbusRegisterMap::WriteEcho form)
 {
+    return writeRegisters(reg, dataHex, form, writes());
+}
+
+bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex, const TryPolicy &policy)
+{
+    return writeRegisters(reg, dataHex, map.writeEcho, policy);
+}
+
+bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex,
+                                         ModbusRegisterMap::WriteEcho form, const TryPolicy &policy)
+{
     if (reg < 0)
         return false;
     const QString request = writeRequest(reg, dataHex);
@@ -534,7 +550,7 @@ bool ModbusHexCollection::writeRegisters(int reg, const QString &dataHex,
         expected = replyChars(6 + 4 * count);
     }
     QString reply;
-    return exchange(request, expected, reply, writes(), echo);
+    return exchange(request, expected, reply, policy, echo);
 }
 
 bool ModbusHexCollection::writeRegister(int reg, const QString &data4, const TryPolicy &policy,
@@ -766,6 +782,8 @@ bool ModbusHexCollection::GetParameters(QString &serial, QString &version, QStri
         return false;
     if (map.version < 0 && !map.fixedVersion.isEmpty())
         version = map.fixedVersion;
+    if (map.filter < 0 && !map.fixedFilter.isEmpty())
+        filter = map.fixedFilter;
     if (!checkSerial(serial))
         return false;
     // The settings the module keeps, in this order; the others stay as passed.

@@ -181,6 +181,11 @@ protected:
     // it - a single-register acknowledgement of the instrument's own length,
     // a function-10 answer that is the whole request.
     Modbus::ReplyForm replyFormFor(const QString &request, int expectedChars) const;
+    // Sends a body in the given framing (WriteData sends in the framing Open
+    // chose): the line drained after an unanswered try, the receive buffer
+    // cleared; false when the link is closed. For an instrument that speaks a
+    // second protocol of its own on the same link.
+    bool writeFrame(const Modbus::Framing &f, const QByteArray &body);
     // One reply of the form in the framing Open chose (ReadData with that form).
     bool readReply(const Modbus::ReplyForm &form, QString &reply);
     // Whether the last failed read heard nothing at all (no byte came before
@@ -225,6 +230,11 @@ protected:
     // options.writeTries tries without pause.
     bool writeRegisters(int reg, const QString &dataHex);
     bool writeRegisters(int reg, const QString &dataHex, ModbusRegisterMap::WriteEcho echo);
+    // The same in the map's echo form with tries and pauses of its own (an
+    // instrument that needs a rest before it is asked again).
+    bool writeRegisters(int reg, const QString &dataHex, const TryPolicy &policy);
+    bool writeRegisters(int reg, const QString &dataHex, ModbusRegisterMap::WriteEcho echo,
+                        const TryPolicy &policy);
     // Writes one register with function 06 (data: its 4 hex characters as
     // they travel), confirmed by the echo of the request. An instrument that
     // acknowledges with a body of its own length (ackBytes, not the 6 of the

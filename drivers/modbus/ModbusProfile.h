@@ -25,6 +25,9 @@ struct ModbusRegisterMap
     // What GetParameters reports as the version of a collector that keeps
     // no version register (version -1); empty: the version is left alone.
     QString fixedVersion;
+    // The same for the filter of a collector that keeps no filter register
+    // (filter -1) yet reports one fixed setting.
+    QString fixedFilter;
     // Acquisition speed, one register written with function 06: the speed
     // at position p of the row's speed list is code (size - p), so the
     // first (fastest) has the highest; any other text is code 0. -1: none.

@@ -8,8 +8,11 @@
 #include "FenwyV2Models.h"
 #include "GalmorModels.h"
 #include "HestraLConstants.h"
+#include "HestraModels.h"
+#include "JorvelModels.h"
 #include "KesmoConstants.h"
 #include "LurrenConstants.h"
+#include "MavikModels.h"
 #include "PellorModels.h"
 #include "TransmitterModels.h"
 
@@ -84,6 +87,12 @@ Collection *createFromRows(const QString &model)
     if (Collection *c = FenwyV1Models::create(model))
         return c;
     if (Collection *c = GalmorModels::create(model))
+        return c;
+    if (Collection *c = HestraModels::create(model))
+        return c;
+    if (Collection *c = JorvelModels::create(model))
+        return c;
+    if (Collection *c = MavikModels::create(model))
         return c;
     if (Collection *c = PellorModels::create(model))
         return c;

@@ -414,6 +414,14 @@ void TstParametersImport::modbusCollectorFiles_data()
                       "2025-07-28 14:05:19,1,2,3,4,5,6,7\n"
                       "2025-07-28 14:05:29,1,2,3,4,5,6,7,8\n")
         << QStringList() << QStringList() << QString();
+    // The Jorvel's values as the file has them; a line of four fields ends the read.
+    QTest::newRow("Jorvel fixture") << "Jorvel Plus" << QStringLiteral("Jorvel-record.csv") << QByteArray()
+                                    << QStringList{"1", "2"} << QStringList{"21.503", "22.118"} << "1";
+    QTest::newRow("Jorvel, four fields")
+        << "Jorvel Plus" << QStringLiteral("Jorvel-record.csv")
+        << QByteArray("JORVL Plus\nx\n时间,通道1(℃),通道2(℃)\n2025-07-28 14:05:09,21.5,22\n"
+                      "2025-07-28 14:05:10,21.5,22,23\n")
+        << QStringList() << QStringList() << QString();
     QTest::newRow("Galmor, a value that is no number")
         << "Galmor" << galmor
         << QByteArray("Time,CH01(℃),CH02(℃)\n2025-07-28 14:05:09,21.5,x\n")

@@ -10,6 +10,9 @@
 #include "ArvelModels.h"
 #include "FenwyV1Models.h"
 #include "GalmorModels.h"
+#include "HestraModels.h"
+#include "JorvelModels.h"
+#include "MavikModels.h"
 #include "DriverRig.h"
 #include "ModbusHexCollection.h"
 #include "ModelRegistry.h"
@@ -35,6 +38,10 @@ struct ConformanceRow
     // A scan delivers every enabled channel (the trigger's data frame): it
     // lists them all, not a choice of them.
     bool scansEnabled = false;
+    // The channels are what the plugged-in probes are: a configuration
+    // written through the lists ("自动") leaves them, and reads back as the
+    // probes tell.
+    bool probes = false;
 };
 
 const ConformanceRow kRows[] = {
@@ -71,6 +78,11 @@ const ConformanceRow kRows[] = {
     // Two-wire (a channel 1-12 wired otherwise takes n + 12), channels
     // 1-24 so that the units stay two.
     {"Galmor", false, true, 24, true},
+    // The simulator's cage: a thermistor, a platinum and a thermocouple board.
+    {"Hestra-N", false},
+    {"Mavik-NTC", false},
+    {"Mavik-RTD", false},
+    {"Jorvel Plus", false, false, 0, false, true},
 };
 
 const ConformanceRow *conformanceRow(const QString &model)
@@ -92,6 +104,7 @@ QString unitOf(SimBlock::Quantity q)
     case Q::Humidity: return Words::Unit::RelativeHumidity;
     case Q::Pressure: return Words::Unit::Pascal;
     case Q::Millivolt: return Words::Unit::Millivolt;
+    case Q::Volt: return QStringLiteral("V");
     }
     return QString();
 }
@@ -149,6 +162,12 @@ void TstConformance::everyRowHasAConformanceRow()
     for (const GalmorModel &row : GalmorModels::rows())
         profiles << &row;
     for (const ModuleModel &row : PellorModels::rows())
+        profiles << &row;
+    for (const ArvelModel &row : HestraModels::rows())
+        profiles << &row;
+    for (const ArvelModel &row : MavikModels::rows())
+        profiles << &row;
+    for (const JorvelModel &row : JorvelModels::rows())
         profiles << &row;
     for (const ModuleModel &row : TransmitterModels::rows())
         profiles << &row;
@@ -212,7 +231,7 @@ void TstConformance::contract()
     QCOMPARE(ip, map.ip < 0 ? passed : QString("192.168.1.100"));
     QCOMPARE(mask, map.subnetMask < 0 ? passed : QString("255.255.255.0"));
     QCOMPARE(port, map.port < 0 ? passed : QString("502"));
-    QCOMPARE(filter, map.filter < 0 ? passed : QString("0"));
+    QCOMPARE(filter, map.filter >= 0 ? QString("0") : map.fixedFilter.isEmpty() ? passed : map.fixedFilter);
     const QList<bool> editable = rig.dev->GetParameterMask();
     QCOMPARE(editable.value(2), map.ip >= 0);
     QCOMPARE(editable.value(3), map.subnetMask >= 0);
@@ -235,7 +254,7 @@ void TstConformance::contract()
     QList<Struct_Channel> back = written;
     QVERIFY(rig.dev->GetChannels(back));
     QCOMPARE(channelNumbers(back), channelNumbers(written));
-    for (int k = 0; k < back.size(); ++k) {
+    for (int k = 0; k < back.size() && !conformance->probes; ++k) {
         const QString where = QString::number(back[k].channel);
         QVERIFY2(back[k].Type == written[k].Type, qPrintable(where));
         QVERIFY2(back[k].Range == written[k].Range, qPrintable(where + " " + back[k].Range));

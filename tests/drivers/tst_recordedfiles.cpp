@@ -1,9 +1,11 @@
-// The data files the Fenwy V1 collectors and the Galmor unit record, read
-// through their drivers (OpenCSV, GetCSVData, CloseCSV): the fixtures of
-// both layouts, and broken files that must fail without a crash, without a
-// value on the wrong channel and never as a good read.
+// The data files the Fenwy V1 collectors, the Galmor unit and the Jorvel
+// thermometer record, read through their drivers (OpenCSV, GetCSVData,
+// CloseCSV): the fixtures of the layouts, and broken files that must fail
+// without a crash, without a value on the wrong channel and never as a good
+// read.
 #include "CollectionFenwy_All_V1.h"
 #include "CollectionGalmor.h"
+#include "CollectionJorvel.h"
 #include "FenwyConstants.h"
 
 #include <QTemporaryDir>
@@ -22,6 +24,8 @@ std::unique_ptr<Collection> driver(const QString &family)
 {
     if (family == QLatin1String("galmor"))
         return std::unique_ptr<Collection>(GalmorModels::create(QStringLiteral("Galmor")));
+    if (family == QLatin1String("jorvel"))
+        return std::unique_ptr<Collection>(JorvelModels::create(QStringLiteral("Jorvel Plus")));
     return std::unique_ptr<Collection>(FenwyV1Models::create(QString::fromLatin1(Fenwy::ModelTcV1)));
 }
 
@@ -67,6 +71,9 @@ private slots:
     void headers();
     void dataLines_data();
     void dataLines();
+    void jorvelFixture();
+    void jorvelFiles_data();
+    void jorvelFiles();
 };
 
 void TstRecordedFiles::fixtures_data()
@@ -195,6 +202,70 @@ void TstRecordedFiles::dataLines()
         QCOMPARE(readAll(*dev), read);
         QVERIFY(dev->CloseCSV());
     }
+}
+
+// The Jorvel layout: a designation line, a line skipped, a header of the
+// time and two channel titles; the values as the file has them.
+void TstRecordedFiles::jorvelFixture()
+{
+    auto dev = driver("jorvel");
+    QList<Struct_Channel> found;
+    QVERIFY(dev->OpenCSV(fixture("Jorvel-record.csv"), found));
+    QCOMPARE(numbers(found), (QList<int>{1, 2}));
+    QCOMPARE(found[0].Unit, QString("℃"));
+    QCOMPARE(found[1].Unit, QString("℃"));
+    QCOMPARE(readAll(*dev), (QStringList{"14:05:09 21.503 22.118", "14:05:10 21.504 22.117",
+                                         "14:05:11 21.506 -0.125", "end"}));
+    QVERIFY(dev->CloseCSV());
+}
+
+void TstRecordedFiles::jorvelFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("channels");   // empty with no lines: OpenCSV fails
+    QTest::addColumn<QStringList>("read");
+    const QByteArray head = "JORVL Plus\nskipped\n";
+    const QByteArray both = head + "时间,通道1(℃),通道2(Ω)\n";
+    const QByteArray good = "2025-07-28 14:05:09,21.5,108.25\n";
+    QTest::newRow("both channels") << both + good << QList<int>{1, 2} << QStringList{"14:05:09 21.5 108.25", "end"};
+    // The column's place names the channel, not the number in its title.
+    QTest::newRow("second column alone")
+        << head + "时间,备注,通道7(℃)\n" + good << QList<int>{2} << QStringList{"14:05:09 108.25", "end"};
+    QTest::newRow("first column alone")
+        << head + "时间,通道1(℃),备注\n" + good << QList<int>{1} << QStringList{"14:05:09 21.5", "end"};
+    QTest::newRow("no channel column") << head + "时间,a,b\n" + good << QList<int>{} << QStringList{"end"};
+    QTest::newRow("four fields") << both + good + "2025-07-28 14:05:10,1,2,3\n" << QList<int>{1, 2}
+                                 << QStringList{"14:05:09 21.5 108.25", "fail"};
+    QTest::newRow("two fields") << both + "2025-07-28 14:05:10,1\n" << QList<int>{1, 2} << QStringList{"fail"};
+    QTest::newRow("bad time") << both + "2025-07-28 25:05:10,1,2\n" << QList<int>{1, 2} << QStringList{"fail"};
+    QTest::newRow("value no number") << both + "2025-07-28 14:05:10,1,--\n" << QList<int>{1, 2} << QStringList{"fail"};
+    QTest::newRow("no data") << both << QList<int>{1, 2} << QStringList{"end"};
+    QTest::newRow("another instrument") << QByteArray("Time,CH01,CH02\nx\n时间,通道1,通道2\n") << QList<int>{}
+                                        << QStringList{};
+    QTest::newRow("header of four fields") << head + "时间,通道1,通道2,通道3\n" << QList<int>{} << QStringList{};
+    QTest::newRow("header without time") << head + "Time,通道1,通道2\n" << QList<int>{} << QStringList{};
+    QTest::newRow("no header") << head << QList<int>{} << QStringList{};
+}
+
+void TstRecordedFiles::jorvelFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, channels);
+    QFETCH(QStringList, read);
+    QTemporaryDir dir;
+    QFile f(dir.filePath("record.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    auto dev = driver("jorvel");
+    QList<Struct_Channel> found;
+    const bool opened = dev->OpenCSV(f.fileName(), found);
+    QCOMPARE(opened, !read.isEmpty());
+    if (!opened)
+        return;
+    QCOMPARE(numbers(found), channels);
+    QCOMPARE(readAll(*dev), read);
+    QVERIFY(dev->CloseCSV());
 }
 
 QTEST_GUILESS_MAIN(TstRecordedFiles)

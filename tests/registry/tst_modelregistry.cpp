@@ -4,6 +4,9 @@
 #include "ArvelCollection.h"
 #include "CollectionFenwy_All_V1.h"
 #include "CollectionGalmor.h"
+#include "CollectionJorvel.h"
+#include "HestraModels.h"
+#include "MavikModels.h"
 #include "Collection.h"
 #include "CollectionFenwy_V2.h"
 #include "ModelRegistry.h"
@@ -94,6 +97,11 @@ void TstModelRegistry::everyModelText_data()
         {"Fenwy-RTD-V1", "CollectionFenwy_All_V1", 16, "CollectionFenwy_RTD_V1"},
         {"Fenwy-TC-V1", "CollectionFenwy_All_V1", 16, "CollectionFenwy_TC_V1"},
         {"Fenwy-PCR", "CollectionFenwy_All_V1", 16, "CollectionFenwy_PCR_V1"},
+        // Every board position before Open learns which are filled.
+        {"Hestra-N", "CollectionHestra_N", 96},
+        {"Jorvel Plus", "CollectionJorvel", 2},
+        {"Mavik-NTC", "CollectionMavik_NTC", 21},
+        {"Mavik-RTD", "CollectionMavik_RTD", 21},
         {"PellorJ", "CollectionPellorJ", 4},
         {"SovikA", "CollectionSovikA", 1},
         {"SovikC", "CollectionSovikC", 4},
@@ -101,8 +109,6 @@ void TstModelRegistry::everyModelText_data()
         {"SovikD", "CollectionSovikD", 4},
         {"Dovrel-NTC", "CollectionDovrel_NTC", 1},
         {"Dovrel-RTD", "CollectionDovrel_RTD", 1},
-        // Families whose drivers come later: not available yet.
-        {"Hestra-N", "", 0}, {"Jorvel Plus", "", 0},
         // The Fenwy V2 models share their core's meta-object (their types:
         // fenwyV2ModelsByType).
         {"Fenwy-NTC-V2", "CollectionFenwy_All_V2", 8}, {"Fenwy-RTD-V2", "CollectionFenwy_All_V2", 8},
@@ -111,14 +117,17 @@ void TstModelRegistry::everyModelText_data()
         // The text-command instruments of one model each; the card cage counts
         // twelve thermistor boards until it has been opened.
         {"Hestra-L", "CollectionHestra_L", 96}, {"Kesmo", "CollectionKesmo", 4},
-        {"Lurren", "CollectionLurren", 21}, {"Mavik-NTC", "", 0}, {"Mavik-RTD", "", 0},
+        {"Lurren", "CollectionLurren", 21},
         // Names older releases stored.
         {"Arvel-NTC", "CollectionArvel_NTC_16CH", 16},
         {"Arvel-32CH", "CollectionArvel_NTC_32CH", 32},
         {"Brenik", "CollectionArvel_NTC_16CH", 16},   // not a Brenik driver
         {"Brenik-NTC-32CH", "CollectionBrenik_NTC_32CH", 32},
         {"Brenik-RTD-32CH", "CollectionBrenik_RTD_32CH", 32},
-        {"Jorvel", "", 0}, {"Mavik", "", 0}, {"Hestra", "", 0}, {"Dovrel", "CollectionDovrel_NTC", 1},
+        {"Jorvel", "CollectionJorvel", 2},   // not offered, still created
+        {"Mavik", "CollectionMavik_NTC", 21},
+        {"Hestra", "CollectionHestra_N", 96},
+        {"Dovrel", "CollectionDovrel_NTC", 1},
         // Through the alias "-V1" that their first use stores.
         {"Fenwy-NTC", "CollectionFenwy_All_V1", 16, "CollectionFenwy_NTC_V1"},
         {"Fenwy-RTD", "CollectionFenwy_All_V1", 16, "CollectionFenwy_RTD_V1"},
@@ -187,6 +196,10 @@ void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
         rows << &row;
     for (const ModuleModel &row : PellorModels::rows())
         rows << &row;
+    for (const ArvelModel &row : HestraModels::rows())
+        rows << &row;
+    for (const ArvelModel &row : MavikModels::rows())
+        rows << &row;
     for (const ModuleModel &row : TransmitterModels::rows())
         rows << &row;
     for (const ArvelModel *row : qAsConst(rows)) {
@@ -203,6 +216,14 @@ void TstModelRegistry::everyRowTextCreatesTheRowsDriver()
             auto *driver = qobject_cast<CollectionFenwy_All_V1 *>(c.get());
             QVERIFY2(driver, qPrintable(model));
             QVERIFY2(&driver->getModel() == &row, qPrintable(model));
+        }
+    }
+    for (const JorvelModel &row : JorvelModels::rows()) {
+        for (const QString &model : row.models) {
+            std::unique_ptr<Collection> c(CreateCollection(model));
+            auto *driver = qobject_cast<CollectionJorvel *>(c.get());
+            QVERIFY2(driver, qPrintable(model));
+            QVERIFY2(&driver->getProfile() == &row, qPrintable(model));
         }
     }
     for (const GalmorModel &row : GalmorModels::rows()) {

@@ -178,8 +178,24 @@ QByteArray SimModbusProtocol::identificationReply(quint8 own, const QByteArray &
     return r;
 }
 
+bool SimModbusProtocol::isOwnFrame(const QByteArray &raw) const
+{
+    return model.ownFrameLength && model.ownFrameLength(raw) == raw.size();
+}
+
 SimProtocol::Take SimModbusProtocol::take(QByteArray &b, Request &request)
 {
+    if (rtu.load() && model.ownFrameLength) {
+        const int own = model.ownFrameLength(b);
+        if (own == 0 || (own > 0 && b.size() < own))
+            return Take::NeedMore;
+        if (own > 0) {
+            request.raw = request.body = b.left(own);
+            request.tid = 0;
+            b.remove(0, own);
+            return Take::Request;
+        }
+    }
     if (rtu.load()) {
         if (b.size() < 2)
             return Take::NeedMore;
@@ -227,6 +243,10 @@ SimProtocol::Take SimModbusProtocol::take(QByteArray &b, Request &request)
 
 bool SimModbusProtocol::answer(const Request &request, QByteArray &out)
 {
+    if (rtu.load() && isOwnFrame(request.raw)) {
+        out = model.ownFrame ? model.ownFrame(*this, request.raw) : QByteArray();
+        return !out.isEmpty();
+    }
     out = reply(request.body);
     return !out.isEmpty();
 }
@@ -248,6 +268,13 @@ QByteArray SimModbusProtocol::wire(const Request &request, QByteArray body,
 {
     const quint8 function = quint8(request.body.at(1));
     const bool isRtu = rtu.load();
+    if (isRtu && isOwnFrame(request.raw)) {
+        // The module's own frame carries its own check: its last byte.
+        for (const SimFault &f : active)
+            if (f.kind == SimFault::CorruptCheck && !body.isEmpty())
+                body[body.size() - 1] = char(body.at(body.size() - 1) ^ 0xFF);
+        return body;
+    }
     const quint8 own = quint8(address.load());
     for (const SimFault &f : active) {
         if (f.kind == SimFault::Exception)

@@ -51,6 +51,8 @@ public:
 
     // The RTU frame of a body in the model's CRC order.
     QByteArray withCrc(const QByteArray &body) const;
+    // A frame of the module's own protocol (SimModel::ownFrameLength).
+    bool isOwnFrame(const QByteArray &raw) const;
 
     const SimModel model;
     SimRegisters registers;

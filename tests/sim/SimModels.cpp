@@ -53,6 +53,7 @@ double defaultReading(SimBlock::Quantity q, int n)
     case SimBlock::Quantity::Humidity: return 40.0 + n;
     case SimBlock::Quantity::Pressure: return 101000.0 + 10.0 * n;
     case SimBlock::Quantity::Millivolt: return 0.8 + 0.01 * n;
+    case SimBlock::Quantity::Volt: return 0.0008 + 0.00001 * n;
     }
     return 0.0;
 }
@@ -71,6 +72,7 @@ double liveReading(SimBlock::Quantity q, int n, double s)
     case SimBlock::Quantity::Humidity: return 45.0 + (n % 4) + 1.5 * wobble;
     case SimBlock::Quantity::Pressure: return 101325.0 + 50.0 * wobble;
     case SimBlock::Quantity::Millivolt: return 0.041 * t;   // type K near room temperature
+    case SimBlock::Quantity::Volt: return 0.000041 * t;
     }
     return 0.0;
 }
@@ -174,6 +176,9 @@ QList<SimModel> buildTable()
     SimModels::appendTransmitterModels(table);
     SimModels::appendFenwyModels(table);
     SimModels::appendGalmorModels(table);
+    SimModels::appendHestraModels(table);
+    SimModels::appendMavikModels(table);
+    SimModels::appendJorvelModels(table);
     return table;
 }
 

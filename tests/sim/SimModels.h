@@ -21,7 +21,8 @@ struct SimBlock
         PlatinumOhm,     // resistance of a Pt100
         Humidity,        // %RH
         Pressure,        // Pa
-        Millivolt        // thermocouple voltage, mV
+        Millivolt,       // thermocouple voltage, mV
+        Volt             // thermocouple voltage, V
     };
     enum class Encoding { Double, Float };
 
@@ -113,6 +114,14 @@ struct SimModel
     // module) itself - `reply` the answer without framing, empty for
     // silence. Register and window writes it makes go to `sim`.
     std::function<bool(SimModbusProtocol &sim, const QByteArray &body, QByteArray &reply)> request;
+    // A protocol of the module's own beside Modbus on the same line (a
+    // probe memory's length-prefixed frames): ownFrameLength tells whether
+    // the front of the buffer is one of its frames - its length in bytes, 0
+    // while too few bytes have come to tell, -1 when it is none (then it is
+    // taken as Modbus). ownFrame answers a whole frame; the answer goes out
+    // as it is (no CRC, no MBAP header), empty for silence. RTU lines only.
+    std::function<int(const QByteArray &buffer)> ownFrameLength;
+    std::function<QByteArray(SimModbusProtocol &sim, const QByteArray &frame)> ownFrame;
     QList<SimBlock> blocks;        // readings: defaults at start, live in daq-sim
 
     // Further default contents, after the common registers and the blocks.
@@ -160,6 +169,30 @@ bool windowOf(const SimModel &model, int reg, int count, int *channel = nullptr)
 // Fenwy V1 and Galmor rows (SimModelsFenwy.cpp, SimModelsGalmor.cpp).
 void appendFenwyModels(QList<SimModel> &table);
 void appendGalmorModels(QList<SimModel> &table);
+// Hestra N, Mavik and Jorvel rows (SimModelsHestra.cpp, SimModelsMavik.cpp,
+// SimModelsJorvel.cpp).
+void appendHestraModels(QList<SimModel> &table);
+void appendMavikModels(QList<SimModel> &table);
+void appendJorvelModels(QList<SimModel> &table);
+
+// The Jorvel row's probe memories, kept in its register store so that a
+// reset brings the default probes back: channel k's record (the frame the
+// thermometer answers a query with, checksum included) at JorvelProbeStore
+// + JorvelProbeStride (k - 1), its first register the record's length in
+// bytes (0: no probe plugged in). A channel's flag at JorvelBadChecksum +
+// k - 1, when set, spoils the checksum of every frame that channel sends.
+constexpr int JorvelProbeStore = 0x0100;
+constexpr int JorvelProbeStride = 0x50;
+constexpr int JorvelBadChecksum = 0x01F0;
+// A probe record: length byte, 0B, the channel, type and subtype, an
+// eight-character serial number, a date (year - 2000, month, day), the
+// coefficients as doubles (least-significant byte first), eight bytes of
+// the probe's own and the XOR of all bytes before it.
+QByteArray jorvelRecord(int channel, int type, int subtype, const QList<double> &coefficients,
+                        const QByteArray &serial = "SN000001");
+QByteArray jorvelProbe(const SimRegisters &regs, int channel);
+void setJorvelProbe(SimRegisters &regs, int channel, const QByteArray &record);
+void setJorvelBadChecksum(SimRegisters &regs, int channel, bool on);
 
 // Where the Galmor row keeps what its register map does not hold apart:
 // the 64-bit enable mask (its four registers from 0x1017 would overlap the
@@ -177,7 +210,7 @@ void initCommon(SimRegisters &regs, const SimModel &model);
 // The deterministic default a block holds for `channel`, for tests to compare:
 //   Temperature 20 + 0.25 n, ThermistorOhm 10000 - 100 n,
 //   PlatinumOhm 100 + 0.5 n, Humidity 40 + n, Pressure 101000 + 10 n,
-//   Millivolt 0.8 + 0.01 n.
+//   Millivolt 0.8 + 0.01 n, Volt 0.0008 + 0.00001 n.
 double defaultReading(SimBlock::Quantity quantity, int channel);
 // What a block holds for `channel` at `seconds` of live data.
 double liveReading(SimBlock::Quantity quantity, int channel, double seconds);

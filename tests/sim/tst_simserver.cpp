@@ -8,6 +8,8 @@
 #include "ArvelConstants.h"
 #include "FenwyConstants.h"
 #include "GalmorConstants.h"
+#include "HestraConstants.h"
+#include "JorvelConstants.h"
 #include "TemperatureFunctions.h"
 
 #include <QElapsedTimer>
@@ -82,6 +84,8 @@ private slots:
     void galmorAnswers_data();
     void galmorAnswers();
     void galmorDataFrame();
+    void jorvelProbeMemory();
+    void hestraAndMavikRegisters();
     void coefficientWindowsKeptApart();
 
     void faults_data();
@@ -385,6 +389,77 @@ void TestSimServer::galmorAnswers()
     QVERIFY(s.waitForConnected(2000));
     s.write(simWithCrc(request));
     QCOMPARE(readReply(&s, simWithCrc(reply)).toHex(), simWithCrc(reply).toHex());
+}
+
+// The Jorvel's probe memory beside its Modbus registers on one line: a
+// query answered by the probe's record (or 04 0B when none is plugged in), a
+// write stored and acknowledged with five bytes, a frame with a bad XOR or
+// for channel 3 left unanswered, a spoilt checksum on request.
+void TestSimServer::jorvelProbeMemory()
+{
+    SimServer sim(QString::fromLatin1(Jorvel::Model));
+    QVERIFY(sim.startTcp());
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    const QByteArray record = SimModels::jorvelProbe(sim.registers(), 1);
+    QCOMPARE(record.size(), quint8(record.at(0)) + 1);
+    QCOMPARE(record.left(5).toHex(), QByteArray("480b010101"));
+
+    s.write(hex("030B0109"));
+    QCOMPARE(readReply(&s, record).toHex(), record.toHex());
+    // Modbus on the same line: the address probe at 0x0016, the temperatures.
+    s.write(simWithCrc(hex("000300160001")));
+    QCOMPARE(readReply(&s, simWithCrc(hex("0103020100"))).toHex(), simWithCrc(hex("0103020100")).toHex());
+    sim.registers().setFloat32(Jorvel::RegMeasurements + 10, 2.5f);
+    s.write(simWithCrc(hex("010300550002")));
+    QCOMPARE(readReply(&s, simWithCrc(hex("01030400002040"))).toHex(), simWithCrc(hex("01030400002040")).toHex());
+
+    // A write: stored as the record, acknowledged.
+    QByteArray write = SimModels::jorvelRecord(2, Jorvel::TypeThermocouple, 5, {});
+    write[1] = char(Jorvel::ProbeWrite);
+    write[write.size() - 1] = char(quint8(write.back()) ^ Jorvel::ProbeQuery ^ Jorvel::ProbeWrite);
+    s.write(write);
+    QCOMPARE(readReply(&s, hex("040902000F")).toHex(), QByteArray("040902000f"));
+    QCOMPARE(SimModels::jorvelProbe(sim.registers(), 2), SimModels::jorvelRecord(2, Jorvel::TypeThermocouple, 5, {}));
+
+    // No probe; silence for a bad XOR and for channel 3; a spoilt checksum.
+    SimModels::setJorvelProbe(sim.registers(), 2, QByteArray());
+    s.write(hex("030B020A"));
+    QCOMPARE(readReply(&s, hex("040B02000D")).toHex(), QByteArray("040b02000d"));
+    s.write(hex("030B0108"));
+    QVERIFY(readReply(&s, QByteArray()).isEmpty());
+    s.write(hex("030B030B"));
+    QVERIFY(readReply(&s, QByteArray()).isEmpty());
+    SimModels::setJorvelBadChecksum(sim.registers(), 1, true);
+    s.write(hex("030B0109"));
+    const QByteArray spoilt = readReply(&s, record);
+    QCOMPARE(spoilt.size(), record.size());
+    QVERIFY(spoilt.back() != record.back());
+}
+
+// The card cage's boards and the Mavik's position layout as the drivers
+// read them.
+void TestSimServer::hestraAndMavikRegisters()
+{
+    SimServer cage(QString::fromLatin1(Hestra::Model));
+    QCOMPARE(cage.registers().bytes(Hestra::RegPresence, 2).toHex(), QByteArray("07000000"));
+    QCOMPARE(cage.registers().raw(Hestra::RegBoardType + Hestra::BoardStride * 2), quint16(Hestra::BoardTc));
+    // Readings by the channel's place in the cage: 202 reads like channel 10.
+    QCOMPARE(cage.registers().float64(Hestra::RegBlock + Hestra::BlockStride + 4),
+             SimModels::defaultReading(SimBlock::Quantity::Temperature, 10));
+    QCOMPARE(cage.registers().float32(Hestra::RegCoefficient + Hestra::CoefficientStride * 7 + 26),
+             Hestra::BlockTailHigh);
+    QVERIFY(SimModels::find(QStringLiteral("Hestra")));
+
+    SimServer mavik(QStringLiteral("Mavik"));
+    QVERIFY(mavik.isValid());
+    QCOMPARE(mavik.model().name, QString("Mavik-NTC"));
+    // "001" at position 0, 101 at 1, 120 at 20, reading like channels 1, 2, 21.
+    QCOMPARE(mavik.registers().float64(0x0019), SimModels::defaultReading(SimBlock::Quantity::Temperature, 1));
+    QCOMPARE(mavik.registers().float64(0x0019 + 4), SimModels::defaultReading(SimBlock::Quantity::Temperature, 2));
+    QCOMPARE(mavik.registers().float64(0x006D + 80), SimModels::defaultReading(SimBlock::Quantity::ThermistorOhm, 21));
+    QCOMPARE(mavik.registers().u32(0x0003), quint32(0x001FFFFF));
 }
 
 // The trigger is answered by the data frame: a float per enabled channel in
