@@ -122,3 +122,43 @@ bool Field::parseNumber(const QString &text, double &value)
     value = v;
     return true;
 }
+
+// ---- Line sources ---------------------------------------------------------------------------
+
+FieldLineSource::FieldLineSource(int replyPolls) : replyPolls(replyPolls) {}
+
+bool FieldLineSource::openIdentified(const QString &link, const QString &address, const QString &baudOrPort,
+                                     int rounds, QString &result)
+{
+    openLink(link, address, baudOrPort, rounds);
+    if (ReadID(result))
+        return IsOpen();
+    result = QStringLiteral("ID Error");
+    emit Close_signals();
+    return false;
+}
+
+bool FieldLineSource::Close()
+{
+    return closeLink();
+}
+
+bool FieldLineSource::ReadData(QString &reply)
+{
+    return readLine(replyPolls, reply);
+}
+
+bool FieldLineSource::WriteData(QString command)
+{
+    return writeLine(command);
+}
+
+QStringList FieldLineSource::GetModels()
+{
+    return models;
+}
+
+QStringList FieldLineSource::GetInterfaces()
+{
+    return interfaces;
+}

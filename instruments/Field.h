@@ -63,3 +63,32 @@ protected:
 private:
     qint64 unansweredSince = -1; // Timing::nowMs() of the last unanswered command
 };
+
+// A source with fixed lists of models and links whose replies are single
+// lines, each awaited for the model's own number of 10 ms polls.
+class FieldLineSource : public Field
+{
+    Q_OBJECT
+public:
+    bool Close() override;
+    bool ReadData(QString &reply) override;
+    bool WriteData(QString command) override;
+
+    QStringList GetModels() override;
+    QStringList GetInterfaces() override;
+
+protected:
+    explicit FieldLineSource(int replyPolls);
+
+    // Opens (waiting up to rounds x 100 ms) and checks the identity; "ID
+    // Error" when the identity is missing or foreign (also when the link did
+    // not open: the query cannot be sent), and the link is closed again.
+    bool openIdentified(const QString &link, const QString &address, const QString &baudOrPort, int rounds,
+                        QString &result);
+
+    QStringList interfaces;
+    QStringList models;
+
+private:
+    const int replyPolls;
+};

@@ -14,7 +14,7 @@ constexpr int InitPauseMs = 500;
 constexpr int SetPointSettleMs = 500;
 } // namespace
 
-FieldDry::FieldDry()
+FieldDry::FieldDry() : FieldLineSource(ReplyPolls)
 {
     interfaces = QStringList{ToolComm::linkSerial(), ToolComm::linkTcp()};
     models = QStringList{QStringLiteral("Velko-A"), QStringLiteral("Velko-B")};
@@ -22,37 +22,7 @@ FieldDry::FieldDry()
 
 bool FieldDry::Open(QString link, QString address, QString baudOrPort, QString &result)
 {
-    openLink(link, address, baudOrPort, OpenRounds);
-    if (ReadID(result))
-        return IsOpen();
-    result = QStringLiteral("ID Error");
-    emit Close_signals();
-    return false;
-}
-
-bool FieldDry::Close()
-{
-    return closeLink();
-}
-
-bool FieldDry::ReadData(QString &reply)
-{
-    return readLine(ReplyPolls, reply);
-}
-
-bool FieldDry::WriteData(QString command)
-{
-    return writeLine(command);
-}
-
-QStringList FieldDry::GetModels()
-{
-    return models;
-}
-
-QStringList FieldDry::GetInterfaces()
-{
-    return interfaces;
+    return openIdentified(link, address, baudOrPort, OpenRounds, result);
 }
 
 QString FieldDry::trimReply(QString reply)

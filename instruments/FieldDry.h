@@ -5,7 +5,7 @@
 // Dry-block calibrator "Velko" (serial port or TCP). Short text commands,
 // one reply line each; the identity must begin with the maker's prefix
 // (VelkoConstants.h).
-class FieldDry : public Field
+class FieldDry : public FieldLineSource
 {
     Q_OBJECT
 public:
@@ -15,13 +15,6 @@ public:
     // when the identity is missing or foreign (also when the link did not
     // open: the query cannot be sent).
     bool Open(QString link, QString address, QString baudOrPort, QString &result) override;
-    bool Close() override;
-    // One line within 300 polls of 10 ms.
-    bool ReadData(QString &reply) override;
-    bool WriteData(QString command) override;
-
-    QStringList GetModels() override;
-    QStringList GetInterfaces() override;
     // "*IDN?", up to three tries; id: the reply without its last two characters.
     bool ReadID(QString &id) override;
     // Heating output on, unit °C.
@@ -36,14 +29,12 @@ public:
     // The reply with every blank, CR and LF removed.
     static QString trimReply(QString reply);
 
+    // Polls of 10 ms a reply line is awaited.
     static constexpr int ReplyPolls = 300;
 
 protected:
     // One query for a temperature: the command, one reply, a number.
     bool readTemperature(const QString &command, double &temperature);
-
-    QStringList interfaces;
-    QStringList models;
 };
 
 // The dry block with a built-in reference input: its temperature is the

@@ -28,7 +28,7 @@ bool temperatureOf(QString reply, double &value)
 }
 } // namespace
 
-FieldTank::FieldTank()
+FieldTank::FieldTank() : FieldLineSource(ReplyPolls)
 {
     interfaces = QStringList{ToolComm::linkSerial()};
     models = QStringList{QStringLiteral("Nurab-A"), QStringLiteral("Nurab-B"), QStringLiteral("Nurab-C"),
@@ -39,37 +39,7 @@ bool FieldTank::Open(QString link, QString address, QString baudOrPort, QString 
 {
     if (IsOpen())
         return false;
-    openLink(link, address, baudOrPort, OpenRounds);
-    if (ReadID(result))
-        return IsOpen();
-    result = QStringLiteral("ID Error");
-    emit Close_signals();
-    return false;
-}
-
-bool FieldTank::Close()
-{
-    return closeLink();
-}
-
-bool FieldTank::ReadData(QString &reply)
-{
-    return readLine(ReplyPolls, reply);
-}
-
-bool FieldTank::WriteData(QString command)
-{
-    return writeLine(command);
-}
-
-QStringList FieldTank::GetModels()
-{
-    return models;
-}
-
-QStringList FieldTank::GetInterfaces()
-{
-    return interfaces;
+    return openIdentified(link, address, baudOrPort, OpenRounds, result);
 }
 
 bool FieldTank::query(const QString &key, const std::function<bool(const QString &)> &accept)

@@ -6,7 +6,7 @@
 
 // Liquid bath "Nurab" (serial port). Queries are answered as "<key>:<value>"
 // lines ("sn:", "r:", "st:", "set:"); settings are not answered.
-class FieldTank : public Field
+class FieldTank : public FieldLineSource
 {
     Q_OBJECT
 public:
@@ -15,13 +15,6 @@ public:
     // False at once when already open; otherwise opens (waiting up to
     // 120 x 100 ms) and checks the identity ("ID Error").
     bool Open(QString link, QString address, QString baudOrPort, QString &result) override;
-    bool Close() override;
-    // One line within 600 polls of 10 ms.
-    bool ReadData(QString &reply) override;
-    bool WriteData(QString command) override;
-
-    QStringList GetModels() override;
-    QStringList GetInterfaces() override;
     // "sn" → "sn:<identity>".
     bool ReadID(QString &id) override;
     // The six start-up settings, none of them answered.
@@ -33,6 +26,7 @@ public:
     // "st" → "st:1" stable, "st:0" not.
     bool IsStable(bool &stable) override;
 
+    // Polls of 10 ms a reply line is awaited.
     static constexpr int ReplyPolls = 600;
 
 protected:
@@ -40,9 +34,6 @@ protected:
     // whose value `accept` takes (the text after the first ":", blanks and
     // "C" removed where the value is a temperature).
     bool query(const QString &key, const std::function<bool(const QString &reply)> &accept);
-
-    QStringList interfaces;
-    QStringList models;
 };
 
 // The bath with a built-in reference: its temperature is the reference's.

@@ -94,17 +94,33 @@ void ReportData::SetPages(const QList<bool> &flags)
 {
     Pages = flags.mid(0, 5);
     PageNames.clear();
+    ForSelectedTables([this] { PageNames << DataPageName(); return true; },
+                      [this](int group) { PageNames << HorizontalPageName(GroupWord(group)); return true; },
+                      [this](int group) { PageNames << VerticalPageName(GroupWord(group)); return true; });
+}
+
+bool ReportData::ForSelectedTables(const std::function<bool()> &data, const std::function<bool(int group)> &horizontal,
+                                   const std::function<bool(int group)> &vertical, bool *any) const
+{
+    if (any)
+        *any = false;
     for (int i = 0; i < Pages.size(); ++i) {
         if (!Pages.at(i))
             continue;
+        if (any)
+            *any = true;
+        bool ok = false;
         switch (i) {
-        case 0: PageNames << DataPageName(); break;
-        case 1: PageNames << HorizontalPageName(Type1); break;
-        case 2: PageNames << VerticalPageName(Type1); break;
-        case 3: PageNames << HorizontalPageName(Type2); break;
-        default: PageNames << VerticalPageName(Type2); break;
+        case 0: ok = data(); break;
+        case 1: ok = horizontal(1); break;
+        case 2: ok = vertical(1); break;
+        case 3: ok = horizontal(2); break;
+        default: ok = vertical(2); break;
         }
+        if (!ok)
+            return false;
     }
+    return true;
 }
 
 void ReportData::SetSegments(const QList<QDateTime> &starts, const QList<QDateTime> &ends, const QStringList &remarks)

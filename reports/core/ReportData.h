@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 #include "GroupStatistics.h"
 #include "ReportSamples.h"
 #include "Tool.h"
@@ -69,6 +71,12 @@ public:
     // project's channel count (else no record is kept).
     void SplitData(const Tool::Struct_Parameters &project, const ReportSamples &samples);
     void SetPages(const QList<bool> &flags);
+    // Walks the selected pages in page order (the data table; the horizontal
+    // and the vertical table of group 1; those of group 2), handing each to
+    // its writer, and stops at the first writer that fails (false). *any:
+    // whether any page is selected.
+    bool ForSelectedTables(const std::function<bool()> &data, const std::function<bool(int group)> &horizontal,
+                           const std::function<bool(int group)> &vertical, bool *any = nullptr) const;
     // Segment ranges: each bound is the first record at or after its time
     // (to the millisecond), searched from the previous bound on; a bound
     // that finds none is the last record.

@@ -450,23 +450,12 @@ bool VerificationReportExcel::WriteTables()
     if (m_Data.RecordCount() == 0)
         return Fail(tr("没有可写入报表的采集数据"));
     bool any = false;
-    for (int i = 0; i < m_Data.Pages.size(); ++i) {
-        if (!m_Data.Pages.at(i))
-            continue;
-        any = true;
-        bool ok = false;
-        switch (i) {
-        case 0: ok = WriteDataTable(); break;
-        case 1: ok = WriteHorizontalTable(1); break;
-        case 2: ok = WriteVerticalTable(1); break;
-        case 3: ok = WriteHorizontalTable(2); break;
-        default: ok = WriteVerticalTable(2); break;
-        }
-        // A table that failed leaves the workbook short of it: the report
-        // fails, whatever the tables after it would give.
-        if (!ok)
-            return false;
-    }
+    // A table that failed leaves the workbook short of it: the report fails,
+    // whatever the tables after it would give.
+    if (!m_Data.ForSelectedTables([this] { return WriteDataTable(); },
+                                  [this](int group) { return WriteHorizontalTable(group); },
+                                  [this](int group) { return WriteVerticalTable(group); }, &any))
+        return false;
     return any || Fail(tr("没有选择任何报表页"));
 }
 

@@ -479,21 +479,10 @@ bool VerificationReportPDF::DrawTables()
     if (m_Data.RecordCount() == 0)
         return Fail(tr("没有可写入报表的采集数据"));
     bool any = false;
-    for (int i = 0; i < m_Data.Pages.size(); ++i) {
-        if (!m_Data.Pages.at(i))
-            continue;
-        any = true;
-        bool ok = false;
-        switch (i) {
-        case 0: ok = DrawDataTable(); break;
-        case 1: ok = DrawHorizontalTable(1); break;
-        case 2: ok = DrawVerticalTable(1); break;
-        case 3: ok = DrawHorizontalTable(2); break;
-        default: ok = DrawVerticalTable(2); break;
-        }
-        if (!ok)
-            return false;
-    }
+    if (!m_Data.ForSelectedTables([this] { return DrawDataTable(); },
+                                  [this](int group) { return DrawHorizontalTable(group); },
+                                  [this](int group) { return DrawVerticalTable(group); }, &any))
+        return false;
     return any || Fail(tr("没有选择任何报表页"));
 }
 

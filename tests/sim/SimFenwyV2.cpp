@@ -8,103 +8,9 @@
 
 namespace {
 
-const QByteArray kOk = "SET OK";
-const QByteArray kError = "ERROR";
-
-// A command line taken apart: "KEY?", "KEY?(@1,2)", "KEY arg", "KEY v1,v2,(@1,2)".
-struct Parsed
-{
-    QByteArray keyword;
-    bool query = false;
-    QByteArray argument;        // a setter's text after the blank (no channel set)
-    QList<QByteArray> values;   // a channel setter's values
-    QList<int> channels;
-    bool hasChannels = false;
-    bool ok = true;
-};
-
-bool canonicalNumber(const QByteArray &text, int *value)
-{
-    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text.startsWith('0')))
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    *value = text.toInt();
-    return true;
-}
-
-bool parseSet(const QByteArray &text, int count, QList<int> &channels)
-{
-    if (!text.startsWith("(@") || !text.endsWith(')'))
-        return false;
-    const QByteArray inner = text.mid(2, text.size() - 3);
-    if (inner.isEmpty())
-        return false;
-    for (const QByteArray &part : inner.split(',')) {
-        int n = 0;
-        if (!canonicalNumber(part, &n) || n < 1 || n > count)
-            return false;
-        channels << n;
-    }
-    return true;
-}
-
-Parsed parse(const QByteArray &line, int count)
-{
-    Parsed p;
-    const int q = line.indexOf('?');
-    if (q >= 0) {
-        p.query = true;
-        p.keyword = line.left(q);
-        const QByteArray rest = line.mid(q + 1);
-        if (!rest.isEmpty()) {
-            p.hasChannels = true;
-            p.ok = parseSet(rest, count, p.channels);
-        }
-    } else {
-        const int sp = line.indexOf(' ');
-        p.keyword = sp < 0 ? line : line.left(sp);
-        p.argument = sp < 0 ? QByteArray() : line.mid(sp + 1);
-        const int at = p.argument.indexOf("(@");
-        if (at >= 0) {
-            // The values, a comma, then the set: "2,3,(@1,2)".
-            p.hasChannels = true;
-            const QByteArray values = p.argument.left(at);
-            p.ok = values.endsWith(',') && values.size() > 1
-                && parseSet(p.argument.mid(at), count, p.channels);
-            if (p.ok)
-                p.values = values.left(values.size() - 1).split(',');
-            p.argument.clear();
-        }
-    }
-    if (p.keyword.isEmpty() || p.keyword.contains(' '))
-        p.ok = false;
-    return p;
-}
-
-bool isNumber(const QByteArray &text, double *value)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
-
-bool validOctets(const QByteArray &text)
-{
-    const QList<QByteArray> parts = text.split('.');
-    if (parts.size() != 4)
-        return false;
-    for (const QByteArray &p : parts) {
-        int v = 0;
-        if (!canonicalNumber(p, &v) || v > 255)
-            return false;
-    }
-    return true;
-}
+using namespace SimTextChannels;
+const QByteArray &kOk = SimTextReply::ok;
+const QByteArray &kError = SimTextReply::error;
 
 QByteArray number(double v, char format, int precision)
 {
@@ -149,8 +55,12 @@ void SimFenwyV2::appendModels(QList<SimTextModel> &table)
     }
 }
 
-SimFenwyV2::SimFenwyV2(const Model &model) : model_(model), identity_(model.identity)
+SimFenwyV2::SimFenwyV2(const Model &model) : model_(model)
 {
+    settings_.identity = model.identity;
+    settings_.version = "V2.3.1";
+    settings_.baud = "19200";
+    settings_.hasFilter = model.filter;
     defaults();
 }
 
@@ -221,60 +131,29 @@ void SimFenwyV2::live(double seconds)
 
 // ---- Commands --------------------------------------------------------------------------
 
-bool SimFenwyV2::respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply)
-{
-    QMutexLocker lock(&mutex_);
-    bool silent = false;
-    reply = respondLocked(line, link, &silent);
-    return !silent;
-}
-
 QByteArray SimFenwyV2::respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent)
 {
-    const Parsed p = parse(line, model_.channels);
+    // Channel sets are lists of channels (no "a:b"), and every channel
+    // setter puts "," before "(@".
+    SimTextCommand p = SimTextCommand::parse(line, model_.channels, false);
+    if (p.channelSetter() && !p.comma)
+        p.ok = false;
     if (!p.ok)
         return kError;
+    QByteArray reply;
+    if (settings_.respond(p, link, silent, reply))
+        return reply;
     const QByteArray &k = p.keyword;
     const bool setter = !p.query;
-    const bool plainSetter = setter && !p.hasChannels;
-    const bool plainQuery = p.query && !p.hasChannels;
+    const bool plainSetter = p.plainSetter();
+    const bool plainQuery = p.plainQuery();
     const Kind kind = model_.kind;
 
     // Per-channel settings: a query over a set, or values for a set.
-    auto channelQuery = [&](auto field) {
-        QList<QByteArray> out;
-        for (int n : p.channels)
-            out << field(ch_[n - 1]);
-        return out.join(',');
-    };
-    auto channelSetter = [&](auto accept, auto store) -> QByteArray {
-        if (p.values.size() != p.channels.size())
-            return kError;
-        for (const QByteArray &v : p.values)
-            if (!accept(v))
-                return kError;
-        for (int i = 0; i < p.channels.size(); ++i)
-            store(ch_[p.channels[i] - 1], p.values[i]);
-        return kOk;
-    };
-    auto codeIn = [](int low, int high) {
-        return [low, high](const QByteArray &v) {
-            int code = 0;
-            return canonicalNumber(v, &code) && code >= low && code <= high;
-        };
-    };
-    auto perChannel = [&](auto get, auto accept, auto store) -> QByteArray {
-        if (p.query && p.hasChannels)
-            return channelQuery(get);
-        if (setter && p.hasChannels)
-            return channelSetter(accept, store);
-        return kError;
+    auto perChannel = [&](auto get, auto accept, auto store) {
+        return SimTextChannels::perChannel(p, ch_, true, get, accept, store);
     };
 
-    if (k == "*IDN" && plainQuery)
-        return identity_;
-    if (k == "EDITION:SOFT" && plainQuery)
-        return version_;
     if (k == "*RST" && plainSetter && p.argument.isEmpty()) {
         for (Channel &c : ch_)
             c.on = false;
@@ -283,47 +162,6 @@ QByteArray SimFenwyV2::respondLocked(const QByteArray &line, SimProtocol::Link l
     if (k == "SYST:KLOC" && plainSetter && (p.argument == "0" || p.argument == "1")) {
         locked_ = p.argument == "1";
         return kOk;
-    }
-    if (k == "SYST:DATE" && plainSetter) {
-        const QDateTime t = QDateTime::fromString(QString::fromLatin1(p.argument),
-                                                  QStringLiteral("yyyy,MM,dd,hh,mm,ss"));
-        if (!t.isValid())
-            return kError;
-        clock_ = t;
-        return kOk;
-    }
-    if (k == "SYST:COMM:BAND") {
-        if (plainQuery)
-            return baud_;
-        static const QList<QByteArray> rates{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-        if (!plainSetter || !rates.contains(p.argument))
-            return kError;
-        baud_ = p.argument;
-        // The new speed applies at once: an answer would go out at it.
-        *silent = link == SimProtocol::Link::Serial;
-        return kOk;
-    }
-    if (k == "SYST:NET:IP") {
-        if (plainQuery)
-            return network_;
-        const QList<QByteArray> parts = p.argument.split(';');
-        int port = 0;
-        if (!plainSetter || parts.size() != 3 || !validOctets(parts[0]) || !validOctets(parts[1])
-            || !canonicalNumber(parts[2], &port) || port < 1 || port > 65535)
-            return kError;
-        network_ = p.argument;
-        // The connection ends for the new address: nothing is answered on it.
-        *silent = link == SimProtocol::Link::Tcp;
-        return kOk;
-    }
-    if (k == "SYST:FILTERING" && model_.filter) {
-        if (plainQuery)
-            return filter_;
-        if (plainSetter && codeIn(0, 15)(p.argument)) {
-            filter_ = p.argument;
-            return kOk;
-        }
-        return kError;
     }
     if (k == "RATE" && model_.rate && plainSetter
         && (p.argument == "FAST" || p.argument == "MED" || p.argument == "SLOW")) {
@@ -373,45 +211,21 @@ QByteArray SimFenwyV2::respondLocked(const QByteArray &line, SimProtocol::Link l
         if (p.query && one)
             return number(ch_[p.channels[0] - 1].*field, 'f', 6);
         double v = 0.0;
-        if (setter && one && p.values.size() == 1 && isNumber(p.values[0], &v)) {
+        if (setter && one && p.values.size() == 1 && SimTextCommand::number(p.values[0], &v)) {
             ch_[p.channels[0] - 1].*field = v;
             return kOk;
         }
         return kError;
     }
-    if ((k == "TEMP:NTC:COEF" && thermistor) || (k == "TEMP:RTD:COEF" && platinum)) {
-        const int count = thermistor ? 4 : 6;
-        if (p.query && one) {
-            QList<QByteArray> out;
-            for (double v : ch_[p.channels[0] - 1].coefficients)
-                out << number(v, 'e', 10);
-            return out.join(',');
-        }
-        if (!setter || !one || p.values.size() != count)
-            return kError;
-        QList<double> values;
-        for (const QByteArray &t : p.values) {
-            double v = 0.0;
-            if (!isNumber(t, &v))
-                return kError;
-            values << v;
-        }
-        ch_[p.channels[0] - 1].coefficients = values;
-        return kOk;
-    }
+    if (((k == "TEMP:NTC:COEF" && thermistor) || (k == "TEMP:RTD:COEF" && platinum)) && one)
+        return coefficientList(p, ch_[p.one() - 1].coefficients, thermistor ? 4 : 6);
     return kError;
 }
 
 // ---- State ----------------------------------------------------------------------------
 
-QByteArray SimFenwyV2::identity() const { QMutexLocker l(&mutex_); return identity_; }
-void SimFenwyV2::setIdentity(const QByteArray &identity) { QMutexLocker l(&mutex_); identity_ = identity; }
 bool SimFenwyV2::keyLocked() const { QMutexLocker l(&mutex_); return locked_; }
 QByteArray SimFenwyV2::rate() const { QMutexLocker l(&mutex_); return rate_; }
-QDateTime SimFenwyV2::clock() const { QMutexLocker l(&mutex_); return clock_; }
-QByteArray SimFenwyV2::baud() const { QMutexLocker l(&mutex_); return baud_; }
-QByteArray SimFenwyV2::network() const { QMutexLocker l(&mutex_); return network_; }
-QByteArray SimFenwyV2::filter() const { QMutexLocker l(&mutex_); return filter_; }
 QByteArray SimFenwyV2::thermocouple() const { QMutexLocker l(&mutex_); return letter_; }
 
 bool SimFenwyV2::channelOn(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).on; }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "SimText.h"
+#include "SimTextCommand.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QVector>
 
@@ -26,7 +26,7 @@
 // temperature 20 + 0.25 n °C, thermistor 10000 - 100 n Ω, platinum
 // 100 + 0.5 n Ω, thermocouple 0.8 + 0.01 n mV, pressure 101.3 kPa or
 // 2.5 V, humidity 40 + n %RH.
-class SimFenwyV2 : public SimTextInstrument
+class SimFenwyV2 : public SimCommandInstrument
 {
 public:
     enum class Kind { Thermistor, Platinum, Scanner, Ht, Ht8 };
@@ -49,20 +49,13 @@ public:
     static void appendModels(QList<SimTextModel> &table);
     static const QList<Model> &models();
 
-    bool respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply) override;
     void live(double seconds) override;
 
     // ---- State, for tests (any thread) --------------------------------------
     const Model &model() const { return model_; }
     int channelCount() const { return model_.channels; }
-    QByteArray identity() const;
-    void setIdentity(const QByteArray &identity);
     bool keyLocked() const;
     QByteArray rate() const;           // last "RATE" argument
-    QDateTime clock() const;           // last "SYST:DATE"; null before
-    QByteArray baud() const;
-    QByteArray network() const;        // "ip;mask;port"
-    QByteArray filter() const;
 
     bool channelOn(int n) const;
     void setChannelOn(int n, bool on);
@@ -93,21 +86,14 @@ private:
         double secondary = 0.0;   // resistance or voltage
     };
 
-    QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent);
+    QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent) override;
     QByteArray reportedText(int n) const;
     bool isTemperatureOnly(int n) const;   // the HT channels measure one quantity
     void defaults();
 
     const Model model_;
-    mutable QMutex mutex_;
     QVector<Channel> ch_;   // index n - 1
-    QByteArray identity_;
-    QByteArray version_ = "V2.3.1";
     bool locked_ = false;
     QByteArray rate_;
-    QDateTime clock_;
-    QByteArray baud_ = "19200";
-    QByteArray network_ = "192.168.1.100;255.255.255.0;5025";
-    QByteArray filter_ = "0";
     QByteArray letter_ = "K";
 };

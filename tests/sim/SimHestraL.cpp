@@ -8,8 +8,9 @@
 
 namespace {
 
-const QByteArray kOk = "SET OK";
-const QByteArray kError = "ERROR";
+using namespace SimTextChannels;
+const QByteArray &kOk = SimTextReply::ok;
+const QByteArray &kError = SimTextReply::error;
 const QByteArray kNoBoard = "NO BOARD";
 
 // Highest function code per family: thermistor and platinum 0-2, thermocouple 0-3.
@@ -115,14 +116,6 @@ void SimHestraL::live(double seconds)
     }
 }
 
-bool SimHestraL::respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply)
-{
-    QMutexLocker lock(&mutex_);
-    bool silent = false;
-    reply = respondLocked(line, link, &silent);
-    return !silent;
-}
-
 QByteArray SimHestraL::respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent)
 {
     const SimTextCommand c = SimTextCommand::parse(line, HestraL::Inputs);
@@ -190,23 +183,9 @@ QByteArray SimHestraL::respondLocked(const QByteArray &line, SimProtocol::Link l
     // Per input: a query of one input, a setter of one input ("v,(@c)") or of
     // the board ("v1,...,v8,(@1:8)").
     auto perInput = [&](auto get, auto accept, auto store) -> QByteArray {
-        if (c.channelQuery() && c.one())
-            return get(board.inputs[c.one() - 1]);
-        if (!c.channelSetter() || !c.comma || c.values.size() != c.channels.size())
+        if (c.channelQuery() && !c.one())
             return kError;
-        for (const QByteArray &v : c.values)
-            if (!accept(v))
-                return kError;
-        for (int i = 0; i < c.channels.size(); ++i)
-            store(board.inputs[c.channels[i] - 1], c.values[i]);
-        return kOk;
-    };
-    auto codeIn = [](int low, int high) {
-        return [low, high](const QByteArray &v) { return SimTextCommand::code(v, low, high); };
-    };
-    auto number_ = [](const QByteArray &v) {
-        double d;
-        return SimTextCommand::number(v, &d);
+        return perChannel(c, board.inputs, true, get, accept, store);
     };
 
     if (stem == "ROUT:CHAN:STAT:")
@@ -225,38 +204,17 @@ QByteArray SimHestraL::respondLocked(const QByteArray &line, SimProtocol::Link l
                         [](Input &in, const QByteArray &v) { in.wire = v.toInt(); });
     if (stem == "CALC:SCAL:GAIN:" || stem == "CALC:SCAL:OFFS:") {
         double Input::*field = stem == "CALC:SCAL:GAIN:" ? &Input::gain : &Input::offset;
-        return perInput([field](const Input &in) { return QByteArray::number(in.*field, 'g', 10); }, number_,
+        return perInput([field](const Input &in) { return QByteArray::number(in.*field, 'g', 10); }, isNumber,
                         [field](Input &in, const QByteArray &v) { in.*field = v.toDouble(); });
     }
-    if (stem == "TEMP:COEF:") {
-        if (c.channelQuery() && c.one()) {
-            QList<QByteArray> out;
-            for (double v : board.inputs[c.one() - 1].coefficients)
-                out << QByteArray::number(v, 'e', 10);
-            return out.join(',');
-        }
-        if (!c.channelSetter() || !c.comma || !c.one() || c.values.size() != 6)
-            return kError;
-        QList<double> values;
-        for (const QByteArray &t : c.values) {
-            double v = 0.0;
-            if (!SimTextCommand::number(t, &v))
-                return kError;
-            values << v;
-        }
-        board.inputs[c.one() - 1].coefficients = values;
-        return kOk;
-    }
+    if (stem == "TEMP:COEF:")
+        return c.one() ? coefficientList(c, board.inputs[c.one() - 1].coefficients, 6) : kError;
     return kError;
 }
 
 // ---- State ----------------------------------------------------------------------------------
 
-QByteArray SimHestraL::identity() const { QMutexLocker l(&mutex_); return settings_.identity; }
-void SimHestraL::setIdentity(const QByteArray &identity) { QMutexLocker l(&mutex_); settings_.identity = identity; }
 bool SimHestraL::scanning() const { QMutexLocker l(&mutex_); return scanning_; }
-QByteArray SimHestraL::network() const { QMutexLocker l(&mutex_); return settings_.network; }
-QByteArray SimHestraL::filter() const { QMutexLocker l(&mutex_); return settings_.filter; }
 int SimHestraL::slotCount() const { QMutexLocker l(&mutex_); return slots_.size(); }
 
 void SimHestraL::setSlots(const QList<int> &families)

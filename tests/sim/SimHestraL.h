@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QVector>
 
 // The Hestra L card cage as its command set describes it: numbered slots,
@@ -30,26 +29,21 @@
 // offset) of input c on board b: temperature 20 + b + 0.1 c °C, resistance
 // 10000 - 100 c Ω (thermistor) or 100 + 0.5 c Ω (platinum), voltage
 // 0.001 (b + c) V (thermocouple).
-class SimHestraL : public SimTextInstrument
+class SimHestraL : public SimCommandInstrument
 {
 public:
     SimHestraL();
 
     static SimTextModel modelRow();
 
-    bool respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply) override;
     void live(double seconds) override;
 
     // ---- State, for tests (any thread) --------------------------------------------
-    QByteArray identity() const;
-    void setIdentity(const QByteArray &identity);
     // One family code per slot, -1 for an empty slot; every input of a new
     // board gets the defaults.
     void setSlots(const QList<int> &families);
     int slotCount() const;
     bool scanning() const;
-    QByteArray network() const;
-    QByteArray filter() const;
 
     bool inputOn(int board, int input) const;
     void setInputOn(int board, int input, bool on);
@@ -89,14 +83,12 @@ private:
         QVector<Input> inputs;
     };
 
-    QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent);
+    QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent) override;
     QByteArray reportedText(const Board &board, const Input &input) const;
     void fill(int slot);
     const Input *inputAt(int board, int input) const;
     Input *inputAt(int board, int input);
 
-    mutable QMutex mutex_;
     QVector<Board> slots_;
-    SimTextSettings settings_;
     bool scanning_ = false;
 };

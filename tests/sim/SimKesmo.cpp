@@ -8,8 +8,9 @@
 
 namespace {
 
-const QByteArray kOk = "SET OK";
-const QByteArray kError = "ERROR";
+using namespace SimTextChannels;
+const QByteArray &kOk = SimTextReply::ok;
+const QByteArray &kError = SimTextReply::error;
 
 double defaultTemperature(int n) { return 20.0 + 0.5 * n; }
 
@@ -56,14 +57,6 @@ void SimKesmo::live(double seconds)
     }
 }
 
-bool SimKesmo::respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply)
-{
-    QMutexLocker lock(&mutex_);
-    bool silent = false;
-    reply = respondLocked(line, link, &silent);
-    return !silent;
-}
-
 QByteArray SimKesmo::respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent)
 {
     const SimTextCommand c = SimTextCommand::parse(line, Kesmo::Channels);
@@ -97,94 +90,42 @@ QByteArray SimKesmo::respondLocked(const QByteArray &line, SimProtocol::Link lin
 
     // A query over a set, or a setter of values for a set (with the comma
     // before "(@", or without it for the commands that take it so).
-    auto perChannel = [&](bool withComma, auto get, auto accept, auto store) -> QByteArray {
-        if (c.channelQuery()) {
-            QList<QByteArray> out;
-            for (int n : c.channels)
-                out << get(ch_[n - 1]);
-            return out.join(',');
-        }
-        if (!c.channelSetter() || c.comma != withComma || c.values.size() != c.channels.size())
-            return kError;
-        for (const QByteArray &v : c.values)
-            if (!accept(v))
-                return kError;
-        for (int i = 0; i < c.channels.size(); ++i)
-            store(ch_[c.channels[i] - 1], c.values[i]);
-        return kOk;
-    };
-    auto codeIn = [](int low, int high) {
-        return [low, high](const QByteArray &v) { return SimTextCommand::code(v, low, high); };
-    };
-    auto intField = [&](int Channel::*field, int low, int high, bool withComma = true) {
-        return perChannel(
-            withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field); }, codeIn(low, high),
-            [field](Channel &ch, const QByteArray &v) { ch.*field = v.toInt(); });
-    };
-    auto numberField = [&](double Channel::*field, bool withComma) {
-        return perChannel(
-            withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field, 'g', 10); },
-            [](const QByteArray &v) { double d; return SimTextCommand::number(v, &d); },
-            [field](Channel &ch, const QByteArray &v) { ch.*field = v.toDouble(); });
-    };
-
     if (k == "ROUT:CHAN:STAT")
         return perChannel(
-            true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); }, codeIn(0, 1),
+            c, ch_, true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); }, codeIn(0, 1),
             [](Channel &ch, const QByteArray &v) { ch.on = v == "1"; });
     if (k == "TEMP:TYPE")
-        return intField(&Channel::type, 0, 2);
+        return intField(c, ch_, &Channel::type, 0, 2);
     if (k == "TEMP:VOLT")
-        return intField(&Channel::unit, 0, 1);
+        return intField(c, ch_, &Channel::unit, 0, 1);
     if (k == "WIRE")
-        return intField(&Channel::wire, 2, 4);
+        return intField(c, ch_, &Channel::wire, 2, 4);
     if (k == "TEMP:NTC:TYPE")
-        return intField(&Channel::ntc, 0, 2);
+        return intField(c, ch_, &Channel::ntc, 0, 2);
     if (k == "TEMP:RTD:TYPE")
-        return intField(&Channel::rtd, 0, 2);
+        return intField(c, ch_, &Channel::rtd, 0, 2);
     if (k == "TEMP:TC:TYPE")
-        return intField(&Channel::tc, 0, 8);
+        return intField(c, ch_, &Channel::tc, 0, 8);
     if (k == "TEMP:CALRES")
-        return intField(&Channel::calres, 0, 2, false);
+        return intField(c, ch_, &Channel::calres, 0, 2, false);
     if (k == "TEMP:TC:COLDTYPE")
-        return intField(&Channel::coldType, 0, 1);
+        return intField(c, ch_, &Channel::coldType, 0, 1);
     if (k == "TEMP:TC:COLD")
-        return numberField(&Channel::cold, false);
+        return numberField(c, ch_, &Channel::cold, false);
     if ((k == "CALC:SCAL:GAIN" || k == "CALC:SCAL:OFFS") && c.channels.size() <= 1)
-        return numberField(k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
+        return numberField(c, ch_, k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
     if ((k == "TEMP:NTC:COEF" || k == "TEMP:RTD:COEF") && c.one()) {
         QList<double> Channel::*field = k == "TEMP:NTC:COEF" ? &Channel::ntcCoefficients : &Channel::rtdCoefficients;
-        Channel &ch = ch_[c.one() - 1];
-        if (c.channelQuery()) {
-            QList<QByteArray> out;
-            for (double v : ch.*field)
-                out << QByteArray::number(v, 'e', 10);
-            return out.join(',');
-        }
-        if (!c.comma || c.values.size() != (ch.*field).size())
-            return kError;
-        QList<double> values;
-        for (const QByteArray &t : c.values) {
-            double v = 0.0;
-            if (!SimTextCommand::number(t, &v))
-                return kError;
-            values << v;
-        }
-        ch.*field = values;
-        return kOk;
+        QList<double> &list = ch_[c.one() - 1].*field;
+        return coefficientList(c, list, list.size());
     }
     return kError;
 }
 
 // ---- State ----------------------------------------------------------------------------------
 
-QByteArray SimKesmo::identity() const { QMutexLocker l(&mutex_); return settings_.identity; }
-void SimKesmo::setIdentity(const QByteArray &identity) { QMutexLocker l(&mutex_); settings_.identity = identity; }
 bool SimKesmo::keyLocked() const { QMutexLocker l(&mutex_); return locked_; }
 QByteArray SimKesmo::rate() const { QMutexLocker l(&mutex_); return rate_; }
-QDateTime SimKesmo::clock() const { QMutexLocker l(&mutex_); return settings_.clock; }
-QByteArray SimKesmo::network() const { QMutexLocker l(&mutex_); return settings_.network; }
-QByteArray SimKesmo::filter() const { QMutexLocker l(&mutex_); return settings_.filter; }
 bool SimKesmo::channelOn(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).on; }
 void SimKesmo::setChannelOn(int n, bool on) { QMutexLocker l(&mutex_); if (n >= 1 && n <= ch_.size()) ch_[n - 1].on = on; }
 int SimKesmo::type(int n) const { QMutexLocker l(&mutex_); return ch_.value(n - 1).type; }

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QVector>
 
 // The Kesmo thermometer as its command set describes it: four channels,
@@ -22,24 +21,18 @@
 // wiring 4, reference resistor 100 Ω (1), cold junction external at 0 °C,
 // thermocouple "K" (3), gain 1, offset 0. Readings (before gain and
 // offset) of channel n: 20 + 0.5 n °C, 100 + 0.2 n Ω, 0.8 + 0.1 n mV.
-class SimKesmo : public SimTextInstrument
+class SimKesmo : public SimCommandInstrument
 {
 public:
     SimKesmo();
 
     static SimTextModel modelRow();
 
-    bool respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply) override;
     void live(double seconds) override;
 
     // ---- State, for tests (any thread) --------------------------------------
-    QByteArray identity() const;
-    void setIdentity(const QByteArray &identity);
     bool keyLocked() const;
     QByteArray rate() const;
-    QDateTime clock() const;
-    QByteArray network() const;
-    QByteArray filter() const;
 
     bool channelOn(int n) const;
     void setChannelOn(int n, bool on);
@@ -75,12 +68,10 @@ private:
         double measured = 0.0;
     };
 
-    QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent);
+    QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent) override;
     QByteArray reportedText(const Channel &c) const;
 
-    mutable QMutex mutex_;
     QVector<Channel> ch_;
-    SimTextSettings settings_;
     bool locked_ = false;
     QByteArray rate_;
 };

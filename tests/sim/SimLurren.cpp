@@ -8,8 +8,9 @@
 
 namespace {
 
-const QByteArray kOk = "SET OK";
-const QByteArray kError = "ERROR";
+using namespace SimTextChannels;
+const QByteArray &kOk = SimTextReply::ok;
+const QByteArray &kError = SimTextReply::error;
 
 double defaultTemperature(int n) { return 20.0 + 0.5 * n; }
 double defaultMeasured(int n) { return 100.0 + 0.2 * n; }
@@ -66,15 +67,6 @@ void SimLurren::live(double seconds)
     }
 }
 
-bool SimLurren::respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply)
-{
-    QMutexLocker lock(&mutex_);
-    later_.clear();
-    bool silent = false;
-    reply = respondLocked(line, link, &silent);
-    return !silent;
-}
-
 QList<SimProtocol::Later> SimLurren::takeLater()
 {
     QMutexLocker lock(&mutex_);
@@ -85,6 +77,8 @@ QList<SimProtocol::Later> SimLurren::takeLater()
 
 QByteArray SimLurren::respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent)
 {
+    // Only the lines after this command's reply stay to be taken.
+    later_.clear();
     const SimTextCommand c = SimTextCommand::parse(line, Lurren::Channels);
     if (!c.ok)
         return kError;
@@ -123,81 +117,29 @@ QByteArray SimLurren::respondLocked(const QByteArray &line, SimProtocol::Link li
         return kOk;
     }
 
-    auto perChannel = [&](bool withComma, auto get, auto accept, auto store) -> QByteArray {
-        if (c.channelQuery()) {
-            QList<QByteArray> out;
-            for (int n : c.channels)
-                out << get(ch_[n - 1]);
-            return out.join(',');
-        }
-        if (!c.channelSetter() || c.comma != withComma || c.values.size() != c.channels.size())
-            return kError;
-        for (const QByteArray &v : c.values)
-            if (!accept(v))
-                return kError;
-        for (int i = 0; i < c.channels.size(); ++i)
-            store(ch_[c.channels[i] - 1], c.values[i]);
-        return kOk;
-    };
-    auto intField = [&](int Channel::*field, int low, int high, bool withComma = true) {
-        return perChannel(
-            withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field); },
-            [low, high](const QByteArray &v) { return SimTextCommand::code(v, low, high); },
-            [field](Channel &ch, const QByteArray &v) { ch.*field = v.toInt(); });
-    };
-    auto numberField = [&](double Channel::*field, bool withComma) {
-        return perChannel(
-            withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field, 'g', 10); },
-            [](const QByteArray &v) { double d; return SimTextCommand::number(v, &d); },
-            [field](Channel &ch, const QByteArray &v) { ch.*field = v.toDouble(); });
-    };
-
     if (k == "ROUT:CHAN:STAT")
         return perChannel(
-            true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); },
-            [](const QByteArray &v) { return SimTextCommand::code(v, 0, 1); },
+            c, ch_, true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); }, codeIn(0, 1),
             [](Channel &ch, const QByteArray &v) { ch.on = v == "1"; });
     if (k == "WIRE")
-        return intField(&Channel::wire, 2, 4);
+        return intField(c, ch_, &Channel::wire, 2, 4);
     if (k == "TEMP:VOLT")
-        return intField(&Channel::unit, 0, 1);
+        return intField(c, ch_, &Channel::unit, 0, 1);
     if (k == "TEMP:RES:TYPE")
-        return intField(&Channel::function, 0, 10);
+        return intField(c, ch_, &Channel::function, 0, 10);
     if (k == "TEMP:CALRES")
-        return intField(&Channel::calres, 0, 3, false);
+        return intField(c, ch_, &Channel::calres, 0, 3, false);
     if (k == "TEMP:RES:EXCI")
-        return numberField(&Channel::excitation, false);
+        return numberField(c, ch_, &Channel::excitation, false);
     if ((k == "CALC:SCAL:GAIN" || k == "CALC:SCAL:OFFS") && c.channels.size() <= 1)
-        return numberField(k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
-    if (k == "TEMP:RES:COEF" && c.one()) {
-        Channel &ch = ch_[c.one() - 1];
-        if (c.channelQuery()) {
-            QList<QByteArray> out;
-            for (double v : ch.coefficients)
-                out << QByteArray::number(v, 'e', 10);
-            return out.join(',');
-        }
-        if (!c.comma || c.values.size() != 6)
-            return kError;
-        QList<double> values;
-        for (const QByteArray &t : c.values) {
-            double v = 0.0;
-            if (!SimTextCommand::number(t, &v))
-                return kError;
-            values << v;
-        }
-        ch.coefficients = values;
-        return kOk;
-    }
+        return numberField(c, ch_, k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
+    if (k == "TEMP:RES:COEF" && c.one())
+        return coefficientList(c, ch_[c.one() - 1].coefficients, 6);
     return kError;
 }
 
 // ---- State ----------------------------------------------------------------------------------
 
-QByteArray SimLurren::identity() const { QMutexLocker l(&mutex_); return settings_.identity; }
-void SimLurren::setIdentity(const QByteArray &identity) { QMutexLocker l(&mutex_); settings_.identity = identity; }
-QDateTime SimLurren::clock() const { QMutexLocker l(&mutex_); return settings_.clock; }
-QByteArray SimLurren::network() const { QMutexLocker l(&mutex_); return settings_.network; }
 bool SimLurren::scanning() const { QMutexLocker l(&mutex_); return scanning_; }
 QByteArray SimLurren::interval() const { QMutexLocker l(&mutex_); return interval_; }
 QByteArray SimLurren::rate() const { QMutexLocker l(&mutex_); return rate_; }

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QVector>
 
 // The Lurren readout as its command set describes it: 21 channels with
@@ -21,22 +20,17 @@
 // Defaults: every channel on, function "PT" (0), unit flag 0, wiring 4,
 // reference resistor 100 Ω (1), excitation 1 mA, gain 1, offset 0. Readings
 // (before gain and offset) of channel n: 20 + 0.5 n °C, 100 + 0.2 n Ω.
-class SimLurren : public SimTextInstrument
+class SimLurren : public SimCommandInstrument
 {
 public:
     SimLurren();
 
     static SimTextModel modelRow();
 
-    bool respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply) override;
     void live(double seconds) override;
     QList<SimProtocol::Later> takeLater() override;
 
     // ---- State, for tests (any thread) --------------------------------------
-    QByteArray identity() const;
-    void setIdentity(const QByteArray &identity);
-    QDateTime clock() const;
-    QByteArray network() const;
     bool scanning() const;                // "SCAN 1"
     QByteArray interval() const;          // last "INTERVAL" argument
     QByteArray rate() const;              // last "RATE" argument
@@ -80,13 +74,11 @@ private:
         double measured = 0.0;
     };
 
-    QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent);
+    QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent) override;
     QByteArray reportedText(const Channel &c) const;
     QByteArray scanLine() const;
 
-    mutable QMutex mutex_;
     QVector<Channel> ch_;
-    SimTextSettings settings_;
     bool scanning_ = false;
     bool storing_ = false;
     QByteArray interval_;

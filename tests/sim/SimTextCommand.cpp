@@ -1,10 +1,12 @@
 #include "SimTextCommand.h"
 
+#include <QMutexLocker>
+
 #include <cmath>
 
 namespace {
 
-bool parseSet(const QByteArray &text, int count, QList<int> &channels)
+bool parseSet(const QByteArray &text, int count, bool ranges, QList<int> &channels)
 {
     if (!text.startsWith("(@") || !text.endsWith(')'))
         return false;
@@ -15,7 +17,7 @@ bool parseSet(const QByteArray &text, int count, QList<int> &channels)
         const int colon = part.indexOf(':');
         int first = 0;
         int last = 0;
-        if (colon < 0) {
+        if (colon < 0 || !ranges) {
             if (!SimTextCommand::code(part, 1, count, &first))
                 return false;
             last = first;
@@ -120,7 +122,7 @@ bool SimTextCommand::number(const QByteArray &text, double *value)
     return true;
 }
 
-SimTextCommand SimTextCommand::parse(const QByteArray &line, int count)
+SimTextCommand SimTextCommand::parse(const QByteArray &line, int count, bool ranges)
 {
     SimTextCommand p;
     const int q = line.indexOf('?');
@@ -130,7 +132,7 @@ SimTextCommand SimTextCommand::parse(const QByteArray &line, int count)
         const QByteArray rest = line.mid(q + 1);
         if (!rest.isEmpty()) {
             p.hasChannels = true;
-            p.ok = parseSet(rest, count, p.channels);
+            p.ok = parseSet(rest, count, ranges, p.channels);
         }
     } else {
         const int sp = line.indexOf(' ');
@@ -143,7 +145,7 @@ SimTextCommand SimTextCommand::parse(const QByteArray &line, int count)
             p.comma = values.endsWith(',');
             if (p.comma)
                 values.chop(1);
-            p.ok = !values.isEmpty() && parseSet(p.argument.mid(at), count, p.channels);
+            p.ok = !values.isEmpty() && parseSet(p.argument.mid(at), count, ranges, p.channels);
             if (p.ok)
                 p.values = values.split(',');
             p.argument.clear();
@@ -152,4 +154,44 @@ SimTextCommand SimTextCommand::parse(const QByteArray &line, int count)
     if (p.keyword.isEmpty() || p.keyword.contains(' '))
         p.ok = false;
     return p;
+}
+
+// ---- Instrument ---------------------------------------------------------------------------
+
+bool SimCommandInstrument::respond(const QByteArray &line, SimProtocol::Link link, QByteArray &reply)
+{
+    QMutexLocker lock(&mutex_);
+    bool silent = false;
+    reply = respondLocked(line, link, &silent);
+    return !silent;
+}
+
+QByteArray SimCommandInstrument::identity() const { QMutexLocker l(&mutex_); return settings_.identity; }
+void SimCommandInstrument::setIdentity(const QByteArray &identity) { QMutexLocker l(&mutex_); settings_.identity = identity; }
+QDateTime SimCommandInstrument::clock() const { QMutexLocker l(&mutex_); return settings_.clock; }
+QByteArray SimCommandInstrument::baud() const { QMutexLocker l(&mutex_); return settings_.baud; }
+QByteArray SimCommandInstrument::network() const { QMutexLocker l(&mutex_); return settings_.network; }
+QByteArray SimCommandInstrument::filter() const { QMutexLocker l(&mutex_); return settings_.filter; }
+
+QByteArray SimTextChannels::coefficientList(const SimTextCommand &c, QList<double> &list, int count)
+{
+    if (!c.one())
+        return SimTextReply::error;
+    if (c.channelQuery()) {
+        QList<QByteArray> out;
+        for (double v : qAsConst(list))
+            out << QByteArray::number(v, 'e', 10);
+        return out.join(',');
+    }
+    if (!c.channelSetter() || !c.comma || c.values.size() != count)
+        return SimTextReply::error;
+    QList<double> values;
+    for (const QByteArray &t : c.values) {
+        double v = 0.0;
+        if (!SimTextCommand::number(t, &v))
+            return SimTextReply::error;
+        values << v;
+    }
+    list = values;
+    return SimTextReply::ok;
 }
