@@ -8,25 +8,11 @@
 #include <QMetaObject>
 
 ModbusHexCollection::ModbusHexCollection(const ModbusProfile &row)
-    : profile(row), options(row.options), map(row.map), rtuFraming(row.options.crcOrder)
+    : ProfiledCollection(row), profile(row), options(row.options), map(row.map), rtuFraming(row.options.crcOrder)
 {
 }
 
 ModbusHexCollection::~ModbusHexCollection() = default;
-
-QString ModbusHexCollection::translated(const char *text) const
-{
-    // The concrete class's own context first, then its bases': the texts
-    // every model shares are translated once, in this class's context, and a
-    // model may still word one of them its own way.
-    const QString source = QString::fromUtf8(text);
-    for (const QMetaObject *m = metaObject(); m; m = m->superClass()) {
-        const QString t = QCoreApplication::translate(m->className(), text);
-        if (t != source)
-            return t;
-    }
-    return source;
-}
 
 bool ModbusHexCollection::singleFunction(const QList<Struct_Channel> &channels, QString &function,
                                          QString &message) const
@@ -40,33 +26,6 @@ bool ModbusHexCollection::singleFunction(const QList<Struct_Channel> &channels, 
     function = channels.value(0).Range;
     return true;
 }
-
-// ---- Lists: the profile row -----------------------------------------------------
-
-QStringList ModbusHexCollection::GetSpeedList() { return profile.speeds; }
-QStringList ModbusHexCollection::GetCommList() { return profile.links; }
-QStringList ModbusHexCollection::GetFilterList() { return profile.filters; }
-
-QStringList ModbusHexCollection::GetBaudList(QString &def)
-{
-    def = profile.defaultBaud;
-    return profile.bauds;
-}
-
-double ModbusHexCollection::GetScanTime(QString speed, int)
-{
-    return profile.scanTimeOf(speed);
-}
-
-QStringList ModbusHexCollection::GetParameterHeaders() { return profile.headers; }
-QList<bool> ModbusHexCollection::GetParameterEnable(QString range) { return profile.enableOf(range); }
-int ModbusHexCollection::GetChannelCount() { return profile.channelCount; }
-QStringList ModbusHexCollection::GetChannelList() { return profile.channelList(); }
-QStringList ModbusHexCollection::GetTypeList(int channel) { return profile.typesOf(channel); }
-QStringList ModbusHexCollection::GetUnitList(QString type) { return profile.unitsOf(type); }
-QStringList ModbusHexCollection::GetWireList(QString type) { return profile.wiresOf(type); }
-QStringList ModbusHexCollection::GetRangeList(QString type) { return profile.rangesOf(type); }
-QList<bool> ModbusHexCollection::GetParameterMask() { return profile.parameterMask; }
 
 // ---- Link ---------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Collection.h"
 #include "ModbusFraming.h"
 #include "ModbusProfile.h"
+#include "ProfiledCollection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -68,7 +68,7 @@
 //
 // One object serves one conversation at a time; its callers must not run
 // two of its operations at once. List operations never touch the link.
-class ModbusHexCollection : public Collection
+class ModbusHexCollection : public ProfiledCollection
 {
     Q_OBJECT
 public:
@@ -93,22 +93,6 @@ public:
     bool Close() override;
     bool ReadData(QString &reply) override;
     bool WriteData(QString command) override;
-
-    // ---- Collection: lists, from the profile row ------------------------------
-    QStringList GetSpeedList() override;
-    QStringList GetCommList() override;
-    QStringList GetFilterList() override;
-    QStringList GetBaudList(QString &defaultBaud) override;
-    double GetScanTime(QString speed, int channelCount) override;
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    int GetChannelCount() override;
-    QStringList GetChannelList() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetRangeList(QString type) override;
-    QList<bool> GetParameterMask() override;
 
     // ---- Collection: device settings, from the register map -------------------
     bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,
@@ -140,9 +124,6 @@ protected:
     // identity check (default: nothing). false: Open fails with `result`
     // as its result text and closes the link.
     virtual bool afterAddress(QString &result);
-    // Operator messages, translated in the concrete class's context, else in
-    // the nearest base class's context that has the text.
-    QString translated(const char *text) const;
 
     // The one function of a channel list, for a module that keeps a single
     // function for all its channels: false, with the message
