@@ -1,5 +1,6 @@
 #include "ModbusHexCollection.h"
 
+#include "ChannelRules.h"
 #include "OperatorInput.h"
 #include "Timing.h"
 
@@ -25,6 +26,35 @@ bool ModbusHexCollection::singleFunction(const QList<Struct_Channel> &channels, 
     }
     function = channels.value(0).Range;
     return true;
+}
+
+// ---- Coefficient columns -------------------------------------------------------
+
+QString *ModbusHexCollection::coefficientColumn(Struct_Channel &c, int k)
+{
+    QString *const columns[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3, &c.R0_C4, &c.A4_C5, &c.B4_C6};
+    return columns[k];
+}
+
+bool ModbusHexCollection::columnFloats(Struct_Channel c, std::initializer_list<int> columns,
+                                       QList<float> &values)
+{
+    values.clear();
+    for (int k : columns) {
+        float f;
+        if (!ChannelRules::parseFloat(*coefficientColumn(c, k), &f))
+            return false;
+        values << f;
+    }
+    return true;
+}
+
+QList<double> ModbusHexCollection::widened(const QList<float> &values)
+{
+    QList<double> out;
+    for (float f : values)
+        out << double(f);
+    return out;
 }
 
 // ---- Link ---------------------------------------------------------------------

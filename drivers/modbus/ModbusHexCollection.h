@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 // Shared base of every Modbus collector driver: the request-reply exchange
 // over a framing backend (RTU or Modbus TCP, Modbus::Framing), the address
 // probe, the Open/Close skeleton, the reply reader, the device settings of
@@ -131,6 +133,17 @@ protected:
     // is not empty (validated before).
     bool singleFunction(const QList<Struct_Channel> &channels, QString &function,
                         QString &message) const;
+
+    // ---- Coefficient columns ------------------------------------------------
+    // Coefficient column k (0-6: A_C0, B_C1, C_C2, D_C3, R0_C4, A4_C5, B4_C6).
+    static QString *coefficientColumn(Struct_Channel &channel, int k);
+    // The listed columns as floats for a module that keeps its coefficients
+    // in single precision; false when one of them is no number (blank is 0),
+    // and then nothing is to be written.
+    static bool columnFloats(Struct_Channel channel, std::initializer_list<int> columns,
+                             QList<float> &values);
+    // Floats read from a module, for the double-valued column writers.
+    static QList<double> widened(const QList<float> &values);
 
     // ---- Request building --------------------------------------------------
     static QString hex2(int value);   // two hex digits, upper case
