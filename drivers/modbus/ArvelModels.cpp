@@ -13,6 +13,7 @@
 #include "CollectionArvel_TC_68CH.h"
 #include "CollectionBrenik_NTC_32CH.h"
 #include "CollectionBrenik_RTD_32CH.h"
+#include "ModelTable.h"
 #include "StoredWords.h"
 
 // The models of the Arvel and Brenik collectors, one row each. A model that
@@ -362,16 +363,12 @@ const ArvelModel &row(Id id)
 
 const ArvelModel *find(const QString &model)
 {
-    for (const ArvelModel &m : rows())
-        if (m.models.contains(model))
-            return &m;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const ArvelModel *m = find(model);
-    return m && m->create ? m->create(*m) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace ArvelModels

@@ -14,35 +14,6 @@ const QStringList kThermistorFunctions{Function::RT, QStringLiteral("2.252k\u03A
                                        QStringLiteral("5k\u03A9"), QStringLiteral("10k\u03A9")};
 const QString kPt385 = QStringLiteral("PT385");
 
-// Seven coefficient columns: A_C0 .. B4_C6.
-QString *column(Struct_Channel &c, int k)
-{
-    QString *const columns[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3, &c.R0_C4, &c.A4_C5, &c.B4_C6};
-    return columns[k];
-}
-
-// The columns as floats for the module; false when one of them is no number
-// (blank is 0), and then nothing is written.
-bool floatsOf(Struct_Channel c, std::initializer_list<int> columns, QList<float> &values)
-{
-    values.clear();
-    for (int k : columns) {
-        float f;
-        if (!ChannelRules::parseFloat(*column(c, k), &f))
-            return false;
-        values << f;
-    }
-    return true;
-}
-
-QList<double> widened(const QList<float> &values)
-{
-    QList<double> out;
-    for (float f : values)
-        out << double(f);
-    return out;
-}
-
 } // namespace
 
 CollectionFenwy_All_V1::CollectionFenwy_All_V1(const FenwyV1Model &row)
@@ -292,18 +263,18 @@ bool CollectionFenwy_All_V1::SetChannelParameter(Struct_Channel channel)
 {
     QList<float> v;
     if (kThermistorFunctions.contains(channel.Range))
-        return floatsOf(channel, {0, 1, 2, 3}, v) && setWindow(channel.channel, v);
+        return columnFloats(channel, {0, 1, 2, 3}, v) && setWindow(channel.channel, v);
     if (channel.Range == kPt385)
-        return floatsOf(channel, {4}, v) && setWindow(channel.channel, v);
+        return columnFloats(channel, {4}, v) && setWindow(channel.channel, v);
     if (channel.Range == Function::ITS90)
-        return floatsOf(channel, {4, 0, 1, 2, 5, 6}, v) && setWindow(channel.channel, v);
+        return columnFloats(channel, {4, 0, 1, 2, 5, 6}, v) && setWindow(channel.channel, v);
     return true;
 }
 
 bool CollectionFenwy_TC_V1::GetChannelParameter(Struct_Channel &channel)
 {
     for (int k = 0; k < 7; ++k)
-        *column(channel, k) = QStringLiteral("0");
+        *coefficientColumn(channel, k) = QStringLiteral("0");
     QList<float> v;
     if (!getWindow(channel.channel, Fenwy::ScaleBlock, v))
         return false;

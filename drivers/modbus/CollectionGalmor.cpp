@@ -23,32 +23,6 @@ bool validChannel(int channel)
     return channel >= 1 && channel <= Galmor::ChannelCount;
 }
 
-QString *column(Struct_Channel &c, int k)
-{
-    QString *const columns[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3, &c.R0_C4, &c.A4_C5, &c.B4_C6};
-    return columns[k];
-}
-
-bool floatsOf(Struct_Channel c, std::initializer_list<int> columns, QList<float> &values)
-{
-    values.clear();
-    for (int k : columns) {
-        float f;
-        if (!ChannelRules::parseFloat(*column(c, k), &f))
-            return false;
-        values << f;
-    }
-    return true;
-}
-
-QList<double> widened(const QList<float> &values)
-{
-    QList<double> out;
-    for (float f : values)
-        out << double(f);
-    return out;
-}
-
 bool isOtherPlatinum(const QString &range)
 {
     return range != Function::ITS90 && GalmorWords::platinumModels().contains(range);
@@ -388,7 +362,7 @@ bool CollectionGalmor::GetChannelParameter(Struct_Channel &channel)
     if (!validChannel(channel.channel))
         return false;
     for (int k = 0; k < 7; ++k)
-        *column(channel, k) = QStringLiteral("0");
+        *coefficientColumn(channel, k) = QStringLiteral("0");
     Struct_Channel device;
     if (!getChannelConfig(channel.channel, device))
         return false;
@@ -410,7 +384,7 @@ bool CollectionGalmor::GetChannelParameter(Struct_Channel &channel)
         ChannelRules::showPlatinum(shown, widened(v));
     }
     for (int k = 0; k < 7; ++k)
-        *column(channel, k) = *column(shown, k);
+        *coefficientColumn(channel, k) = *coefficientColumn(shown, k);
     if (!getWindow(channel.channel, Galmor::ScaleBlock, v))
         return false;
     channel.MX_B_M = v.value(0);
@@ -435,13 +409,13 @@ bool CollectionGalmor::SetChannelParameter(Struct_Channel channel)
         return false;
     QList<float> coefficients;
     if (channel.Range == Function::RT) {
-        if (!floatsOf(channel, {0, 1, 2, 3}, coefficients))
+        if (!columnFloats(channel, {0, 1, 2, 3}, coefficients))
             return false;
     } else if (isOtherPlatinum(channel.Range)) {
-        if (!floatsOf(channel, {4}, coefficients))
+        if (!columnFloats(channel, {4}, coefficients))
             return false;
     } else if (channel.Range == Function::ITS90) {
-        if (!floatsOf(channel, {4, 0, 1, 2, 5, 6}, coefficients))
+        if (!columnFloats(channel, {4, 0, 1, 2, 5, 6}, coefficients))
             return false;
     }
 

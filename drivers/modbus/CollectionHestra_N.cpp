@@ -288,7 +288,7 @@ bool CollectionHestra_N::getSensorType(int b, QStringList &words)
     return readWords(Hestra::RegFunction + Hestra::BoardStride * b, functionTable(b), words);
 }
 
-bool CollectionHestra_N::getWire(int b, QStringList &words)
+bool CollectionHestra_N::boardWire(int b, QStringList &words)
 {
     if (b < 0 || b >= Hestra::BoardCount)
         return false;
@@ -302,7 +302,7 @@ bool CollectionHestra_N::setSensorType(int b, const QStringList &words)
     return writeWords(Hestra::RegFunction + Hestra::BoardStride * b, functionTable(b), words);
 }
 
-bool CollectionHestra_N::setWire(int b, const QStringList &words)
+bool CollectionHestra_N::setBoardWire(int b, const QStringList &words)
 {
     if (b < 0 || b >= Hestra::BoardCount)
         return false;
@@ -315,7 +315,7 @@ bool CollectionHestra_N::setWires(const QList<Struct_Channel> &channels)
         if (!boardPresent[b])
             continue;
         QStringList read;
-        if (!getWire(b, read))
+        if (!boardWire(b, read))
             return false;
         // A board that finds its wiring itself reports "Auto" on channel 1;
         // what the records ask for does not apply to it.
@@ -325,7 +325,7 @@ bool CollectionHestra_N::setWires(const QList<Struct_Channel> &channels)
         for (const Struct_Channel &c : channels)
             if (board(c.channel) == b && boardOf(c.channel) == b)
                 words[position(c.channel)] = c.Wire;
-        if (words != read && !setWire(b, words))
+        if (words != read && !setBoardWire(b, words))
             return false;
     }
     return true;
@@ -358,7 +358,7 @@ bool CollectionHestra_N::GetChannels(QList<Struct_Channel> &channels)
         if (!boardPresent[b])
             continue;
         QStringList functions, wires;
-        if (!getSensorType(b, functions) || !getWire(b, wires))
+        if (!getSensorType(b, functions) || !boardWire(b, wires))
             return false;
         for (int c = 1; c <= Hestra::ChannelsPerBoard; ++c) {
             Struct_Channel r;

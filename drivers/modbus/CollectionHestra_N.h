@@ -63,9 +63,9 @@ protected:
 
     // The sixteen code words of a board: functions by its type, wirings.
     bool getSensorType(int board, QStringList &words);
-    bool getWire(int board, QStringList &words);
+    bool boardWire(int board, QStringList &words);
     bool setSensorType(int board, const QStringList &words);
-    bool setWire(int board, const QStringList &words);
+    bool setBoardWire(int board, const QStringList &words);
     // Every present board whose words the records change is written (the
     // wiring of a board whose channel 1 reads "Auto" is left alone).
     bool setSensorTypes(const QList<Struct_Channel> &channels);

@@ -4,6 +4,7 @@
 #include "ChannelRules.h"
 #include "CollectionFenwy_All_V1.h"
 #include "FenwyConstants.h"
+#include "ModelTable.h"
 #include "StoredWords.h"
 
 // The models of the Fenwy V1 collectors, one row each: what they share in
@@ -176,16 +177,12 @@ const FenwyV1Model &row(Id id)
 
 const FenwyV1Model *find(const QString &model)
 {
-    for (const FenwyV1Model &m : rows())
-        if (m.models.contains(model))
-            return &m;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const FenwyV1Model *m = find(model);
-    return m && m->create ? m->create(*m) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace FenwyV1Models

@@ -4,6 +4,7 @@
 #include "CollectionGalmor.h"
 #include "GalmorConstants.h"
 #include "GalmorWords.h"
+#include "ModelTable.h"
 #include "StoredWords.h"
 
 using namespace Words;
@@ -108,16 +109,12 @@ const GalmorModel &row(Id id)
 
 const GalmorModel *find(const QString &model)
 {
-    for (const GalmorModel &m : rows())
-        if (m.models.contains(model))
-            return &m;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const GalmorModel *m = find(model);
-    return m && m->create ? m->create(*m) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace GalmorModels

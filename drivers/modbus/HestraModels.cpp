@@ -2,6 +2,7 @@
 
 #include "CollectionHestra_N.h"
 #include "HestraConstants.h"
+#include "ModelTable.h"
 #include "StoredWords.h"
 
 using namespace Words;
@@ -90,16 +91,12 @@ const ArvelModel &row(Id id)
 
 const ArvelModel *find(const QString &model)
 {
-    for (const ArvelModel &m : rows())
-        if (m.models.contains(model))
-            return &m;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const ArvelModel *m = find(model);
-    return m && m->create ? m->create(*m) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace HestraModels

@@ -3,6 +3,7 @@
 #include "CollectionJorvel.h"
 #include "JorvelConstants.h"
 #include "JorvelProbe.h"
+#include "ModelTable.h"
 #include "StoredWords.h"
 
 using namespace Words;
@@ -78,16 +79,12 @@ const JorvelModel &row(Id id)
 
 const JorvelModel *find(const QString &model)
 {
-    for (const JorvelModel &m : rows())
-        if (m.models.contains(model))
-            return &m;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const JorvelModel *m = find(model);
-    return m && m->create ? m->create(*m) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace JorvelModels

@@ -4,6 +4,7 @@
 #include "ChannelRules.h"
 #include "CollectionMavik_NTC.h"
 #include "MavikConstants.h"
+#include "ModelTable.h"
 #include "StoredWords.h"
 
 using namespace Words;
@@ -113,16 +114,12 @@ const ArvelModel &row(Id id)
 
 const ArvelModel *find(const QString &model)
 {
-    for (const ArvelModel &m : rows())
-        if (m.models.contains(model))
-            return &m;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const ArvelModel *m = find(model);
-    return m && m->create ? m->create(*m) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace MavikModels

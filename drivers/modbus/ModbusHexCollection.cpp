@@ -1,5 +1,6 @@
 #include "ModbusHexCollection.h"
 
+#include "ChannelRules.h"
 #include "OperatorInput.h"
 #include "Timing.h"
 
@@ -8,25 +9,11 @@
 #include <QMetaObject>
 
 ModbusHexCollection::ModbusHexCollection(const ModbusProfile &row)
-    : profile(row), options(row.options), map(row.map), rtuFraming(row.options.crcOrder)
+    : ProfiledCollection(row), profile(row), options(row.options), map(row.map), rtuFraming(row.options.crcOrder)
 {
 }
 
 ModbusHexCollection::~ModbusHexCollection() = default;
-
-QString ModbusHexCollection::translated(const char *text) const
-{
-    // The concrete class's own context first, then its bases': the texts
-    // every model shares are translated once, in this class's context, and a
-    // model may still word one of them its own way.
-    const QString source = QString::fromUtf8(text);
-    for (const QMetaObject *m = metaObject(); m; m = m->superClass()) {
-        const QString t = QCoreApplication::translate(m->className(), text);
-        if (t != source)
-            return t;
-    }
-    return source;
-}
 
 bool ModbusHexCollection::singleFunction(const QList<Struct_Channel> &channels, QString &function,
                                          QString &message) const
@@ -41,32 +28,34 @@ bool ModbusHexCollection::singleFunction(const QList<Struct_Channel> &channels, 
     return true;
 }
 
-// ---- Lists: the profile row -----------------------------------------------------
+// ---- Coefficient columns -------------------------------------------------------
 
-QStringList ModbusHexCollection::GetSpeedList() { return profile.speeds; }
-QStringList ModbusHexCollection::GetCommList() { return profile.links; }
-QStringList ModbusHexCollection::GetFilterList() { return profile.filters; }
-
-QStringList ModbusHexCollection::GetBaudList(QString &def)
+QString *ModbusHexCollection::coefficientColumn(Struct_Channel &c, int k)
 {
-    def = profile.defaultBaud;
-    return profile.bauds;
+    QString *const columns[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3, &c.R0_C4, &c.A4_C5, &c.B4_C6};
+    return columns[k];
 }
 
-double ModbusHexCollection::GetScanTime(QString speed, int)
+bool ModbusHexCollection::columnFloats(Struct_Channel c, std::initializer_list<int> columns,
+                                       QList<float> &values)
 {
-    return profile.scanTimeOf(speed);
+    values.clear();
+    for (int k : columns) {
+        float f;
+        if (!ChannelRules::parseFloat(*coefficientColumn(c, k), &f))
+            return false;
+        values << f;
+    }
+    return true;
 }
 
-QStringList ModbusHexCollection::GetParameterHeaders() { return profile.headers; }
-QList<bool> ModbusHexCollection::GetParameterEnable(QString range) { return profile.enableOf(range); }
-int ModbusHexCollection::GetChannelCount() { return profile.channelCount; }
-QStringList ModbusHexCollection::GetChannelList() { return profile.channelList(); }
-QStringList ModbusHexCollection::GetTypeList(int channel) { return profile.typesOf(channel); }
-QStringList ModbusHexCollection::GetUnitList(QString type) { return profile.unitsOf(type); }
-QStringList ModbusHexCollection::GetWireList(QString type) { return profile.wiresOf(type); }
-QStringList ModbusHexCollection::GetRangeList(QString type) { return profile.rangesOf(type); }
-QList<bool> ModbusHexCollection::GetParameterMask() { return profile.parameterMask; }
+QList<double> ModbusHexCollection::widened(const QList<float> &values)
+{
+    QList<double> out;
+    for (float f : values)
+        out << double(f);
+    return out;
+}
 
 // ---- Link ---------------------------------------------------------------------
 

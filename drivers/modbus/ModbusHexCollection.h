@@ -1,13 +1,15 @@
 #pragma once
 
-#include "Collection.h"
 #include "ModbusFraming.h"
 #include "ModbusProfile.h"
+#include "ProfiledCollection.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
 
 // Shared base of every Modbus collector driver: the request-reply exchange
 // over a framing backend (RTU or Modbus TCP, Modbus::Framing), the address
@@ -68,7 +70,7 @@
 //
 // One object serves one conversation at a time; its callers must not run
 // two of its operations at once. List operations never touch the link.
-class ModbusHexCollection : public Collection
+class ModbusHexCollection : public ProfiledCollection
 {
     Q_OBJECT
 public:
@@ -93,22 +95,6 @@ public:
     bool Close() override;
     bool ReadData(QString &reply) override;
     bool WriteData(QString command) override;
-
-    // ---- Collection: lists, from the profile row ------------------------------
-    QStringList GetSpeedList() override;
-    QStringList GetCommList() override;
-    QStringList GetFilterList() override;
-    QStringList GetBaudList(QString &defaultBaud) override;
-    double GetScanTime(QString speed, int channelCount) override;
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    int GetChannelCount() override;
-    QStringList GetChannelList() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetRangeList(QString type) override;
-    QList<bool> GetParameterMask() override;
 
     // ---- Collection: device settings, from the register map -------------------
     bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,
@@ -140,9 +126,6 @@ protected:
     // identity check (default: nothing). false: Open fails with `result`
     // as its result text and closes the link.
     virtual bool afterAddress(QString &result);
-    // Operator messages, translated in the concrete class's context, else in
-    // the nearest base class's context that has the text.
-    QString translated(const char *text) const;
 
     // The one function of a channel list, for a module that keeps a single
     // function for all its channels: false, with the message
@@ -150,6 +133,17 @@ protected:
     // is not empty (validated before).
     bool singleFunction(const QList<Struct_Channel> &channels, QString &function,
                         QString &message) const;
+
+    // ---- Coefficient columns ------------------------------------------------
+    // Coefficient column k (0-6: A_C0, B_C1, C_C2, D_C3, R0_C4, A4_C5, B4_C6).
+    static QString *coefficientColumn(Struct_Channel &channel, int k);
+    // The listed columns as floats for a module that keeps its coefficients
+    // in single precision; false when one of them is no number (blank is 0),
+    // and then nothing is to be written.
+    static bool columnFloats(Struct_Channel channel, std::initializer_list<int> columns,
+                             QList<float> &values);
+    // Floats read from a module, for the double-valued column writers.
+    static QList<double> widened(const QList<float> &values);
 
     // ---- Request building --------------------------------------------------
     static QString hex2(int value);   // two hex digits, upper case

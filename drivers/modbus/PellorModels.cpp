@@ -1,6 +1,7 @@
 #include "PellorModels.h"
 
 #include "ChannelRules.h"
+#include "ModelTable.h"
 #include "PellorCollections.h"
 #include "PellorConstants.h"
 #include "StoredWords.h"
@@ -298,16 +299,12 @@ const ModuleModel &row(Id id)
 
 const ModuleModel *find(const QString &model)
 {
-    for (const ModuleModel &m : rows())
-        if (m.models.contains(model))
-            return &m;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const ModuleModel *m = find(model);
-    return m && m->create ? m->create(*m) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace PellorModels

@@ -2,6 +2,7 @@
 
 #include "ChannelRules.h"
 #include "DovrelConstants.h"
+#include "ModelTable.h"
 #include "SovikConstants.h"
 #include "StoredWords.h"
 #include "TransmitterCollections.h"
@@ -209,16 +210,12 @@ const ModuleModel &row(Id id)
 
 const ModuleModel *find(const QString &model)
 {
-    for (const ModuleModel &m : rows())
-        if (m.models.contains(model))
-            return &m;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const ModuleModel *m = find(model);
-    return m && m->create ? m->create(*m) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace TransmitterModels

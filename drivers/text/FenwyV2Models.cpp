@@ -3,6 +3,7 @@
 #include "ChannelRules.h"
 #include "CollectionFenwy_V2.h"
 #include "FenwyV2Constants.h"
+#include "ModelTable.h"
 #include "StoredWords.h"
 
 #include <QCoreApplication>
@@ -199,16 +200,12 @@ const FenwyV2Model &row(Id id)
 
 const FenwyV2Model *find(const QString &model)
 {
-    for (const FenwyV2Model &r : rows())
-        if (r.models.contains(model))
-            return &r;
-    return nullptr;
+    return ModelTable::find(rows(), model);
 }
 
 Collection *create(const QString &model)
 {
-    const FenwyV2Model *r = find(model);
-    return r && r->create ? r->create(*r) : nullptr;
+    return ModelTable::create(rows(), model);
 }
 
 } // namespace FenwyV2Models

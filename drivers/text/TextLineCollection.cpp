@@ -95,22 +95,11 @@ QString wireCode(const QString &wire)
 
 TextLineCollection::TextLineCollection(const CollectorProfile &row, const Options &opts,
                                        const RecordedFile::Layout &layout, const Settings &deviceSettings)
-    : profile(row), options(opts), fileLayout(layout), settings(deviceSettings)
+    : ProfiledCollection(row), profile(row), options(opts), fileLayout(layout), settings(deviceSettings)
 {
 }
 
 TextLineCollection::~TextLineCollection() = default;
-
-QString TextLineCollection::translated(const char *text) const
-{
-    const QString source = QString::fromUtf8(text);
-    for (const QMetaObject *m = metaObject(); m; m = m->superClass()) {
-        const QString t = QCoreApplication::translate(m->className(), text);
-        if (t != source)
-            return t;
-    }
-    return source;
-}
 
 QString TextLineCollection::bytesForLog(const QByteArray &bytes)
 {
@@ -120,26 +109,7 @@ QString TextLineCollection::bytesForLog(const QByteArray &bytes)
     return text;
 }
 
-// ---- Lists: the profile row -----------------------------------------------------
-
-QStringList TextLineCollection::GetSpeedList() { return profile.speeds; }
-QStringList TextLineCollection::GetCommList() { return profile.links; }
-QStringList TextLineCollection::GetFilterList() { return profile.filters; }
-
-QStringList TextLineCollection::GetBaudList(QString &defaultBaud)
-{
-    defaultBaud = profile.defaultBaud;
-    return profile.bauds;
-}
-
-double TextLineCollection::GetScanTime(QString speed, int)
-{
-    return profile.scanTimeOf(speed);
-}
-
-QStringList TextLineCollection::GetParameterHeaders() { return profile.headers; }
-QList<bool> TextLineCollection::GetParameterEnable(QString range) { return profile.enableOf(range); }
-int TextLineCollection::GetChannelCount() { return profile.channelCount; }
+// ---- Lists ----------------------------------------------------------------------
 
 QStringList TextLineCollection::GetChannelList()
 {
@@ -150,12 +120,6 @@ QStringList TextLineCollection::GetChannelList()
         list << QString::number(n);
     return list;
 }
-
-QStringList TextLineCollection::GetTypeList(int channel) { return profile.typesOf(channel); }
-QStringList TextLineCollection::GetUnitList(QString type) { return profile.unitsOf(type); }
-QStringList TextLineCollection::GetWireList(QString type) { return profile.wiresOf(type); }
-QStringList TextLineCollection::GetRangeList(QString type) { return profile.rangesOf(type); }
-QList<bool> TextLineCollection::GetParameterMask() { return profile.parameterMask; }
 
 // ---- Line syntax ------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Collection.h"
 #include "CollectorProfile.h"
+#include "ProfiledCollection.h"
 #include "RecordedFile.h"
 
 #include <QList>
@@ -76,7 +76,7 @@ struct TextLineSettings
 //
 // All waits go through the timing hook (platform/Timing.h). One object
 // serves one conversation at a time; list operations never touch the link.
-class TextLineCollection : public Collection
+class TextLineCollection : public ProfiledCollection
 {
     Q_OBJECT
 public:
@@ -94,21 +94,10 @@ public:
     // One reply line without CR and LF.
     bool ReadData(QString &reply) override;
 
-    // ---- Collection: lists, from the profile row -------------------------------
-    QStringList GetSpeedList() override;
-    QStringList GetCommList() override;
-    QStringList GetFilterList() override;
-    QStringList GetBaudList(QString &defaultBaud) override;
-    double GetScanTime(QString speed, int channelCount) override;
-    QStringList GetParameterHeaders() override;
-    QList<bool> GetParameterEnable(QString range) override;
-    int GetChannelCount() override;
+    // ---- Collection: lists ----------------------------------------------------------
+    // Channels "1" .. GetChannelCount(): through the interface, so a model
+    // that counts its channels its own way lists them so.
     QStringList GetChannelList() override;
-    QStringList GetTypeList(int channel) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetRangeList(QString type) override;
-    QList<bool> GetParameterMask() override;
 
     // ---- Collection: device settings ------------------------------------------------
     // Address "01", then identity, version, baud rate, network address and
@@ -314,9 +303,6 @@ protected:
     bool parseScan(const QString &reply, const QList<Struct_Channel> &channels, QList<double> &values);
 
     // ---- Messages ---------------------------------------------------------------------------
-    // An operator message, translated in the concrete class's context, else
-    // in the nearest base class's context that has the text.
-    QString translated(const char *text) const;
     // Received bytes for a log line, at most kLogBytes of them.
     static QString bytesForLog(const QByteArray &bytes);
     static constexpr int kLogBytes = 256;
