@@ -18,30 +18,21 @@ const QString kNtc = QStringLiteral("NTC");
 const QString kRtd = QStringLiteral("RTD");
 const QString kTc = QStringLiteral("TC");
 
-template <std::size_t N>
-QStringList wordsOf(const char *const (&table)[N])
-{
-    QStringList out;
-    for (const char *w : table)
-        out << QString::fromLatin1(w);
-    return out;
-}
-
 const QStringList &ntcFunctions()
 {
-    static const QStringList w = wordsOf(HestraL::NtcFunctions);
+    static const QStringList w = TextLineCollection::wordsOf(HestraL::NtcFunctions);
     return w;
 }
 
 const QStringList &rtdFunctions()
 {
-    static const QStringList w = wordsOf(HestraL::RtdFunctions);
+    static const QStringList w = TextLineCollection::wordsOf(HestraL::RtdFunctions);
     return w;
 }
 
 const QStringList &tcFunctions()
 {
-    static const QStringList w = wordsOf(HestraL::TcFunctions);
+    static const QStringList w = TextLineCollection::wordsOf(HestraL::TcFunctions);
     return w;
 }
 
