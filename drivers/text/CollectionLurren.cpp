@@ -246,17 +246,21 @@ bool CollectionLurren::parsePairs(const QString &line, QList<double> &values)
     return true;
 }
 
-bool CollectionLurren::readScan(QList<double> &values)
+bool CollectionLurren::awaitScanLine(QString &line)
 {
     const quint64 calls = 2 * quint64(m_BudgetBase) + 5;
-    for (quint64 i = 0; i < calls; ++i) {
-        QString line;
+    for (quint64 i = 0; i < calls; ++i)
         if (readScanLine(line))
-            return parsePairs(line, values);
-    }
+            return true;
     // A scan line that comes after this must not answer the next command.
     markUnanswered();
     return false;
+}
+
+bool CollectionLurren::readScan(QList<double> &values)
+{
+    QString line;
+    return awaitScanLine(line) && parsePairs(line, values);
 }
 
 bool CollectionLurren::ReadOneScan(QList<double> &values)
@@ -281,13 +285,9 @@ bool CollectionLurren::getOneData(QList<double> &values)
             markUnanswered();
             continue;
         }
-        const quint64 calls = 2 * quint64(m_BudgetBase) + 5;
-        for (quint64 i = 0; i < calls; ++i) {
-            QString line;
-            if (readScanLine(line))
-                return parsePairs(line, values);
-        }
-        markUnanswered();
+        QString line;
+        if (awaitScanLine(line))
+            return parsePairs(line, values);
     }
     qDebug() << "!End";
     return false;
