@@ -18,30 +18,21 @@ const QString kNtc = QStringLiteral("NTC");
 const QString kRtd = QStringLiteral("RTD");
 const QString kTc = QStringLiteral("TC");
 
-template <std::size_t N>
-QStringList wordsOf(const char *const (&table)[N])
-{
-    QStringList out;
-    for (const char *w : table)
-        out << QString::fromLatin1(w);
-    return out;
-}
-
 const QStringList &ntcFunctions()
 {
-    static const QStringList w = wordsOf(HestraL::NtcFunctions);
+    static const QStringList w = TextLineCollection::wordsOf(HestraL::NtcFunctions);
     return w;
 }
 
 const QStringList &rtdFunctions()
 {
-    static const QStringList w = wordsOf(HestraL::RtdFunctions);
+    static const QStringList w = TextLineCollection::wordsOf(HestraL::RtdFunctions);
     return w;
 }
 
 const QStringList &tcFunctions()
 {
-    static const QStringList w = wordsOf(HestraL::TcFunctions);
+    static const QStringList w = TextLineCollection::wordsOf(HestraL::TcFunctions);
     return w;
 }
 
@@ -563,61 +554,56 @@ bool CollectionHestra_L::setBoardWire(int board, const QStringList &wiring)
     return set(setterLine(onBoard("WIRE:", board), codes, {QStringLiteral("1:8")}));
 }
 
-bool CollectionHestra_L::setWires(const QList<Struct_Channel> &channels)
+bool CollectionHestra_L::rewriteBoards(const QList<Struct_Channel> &channels, QString Struct_Channel::*field,
+                                       const InputRead &read, const BoardWrite &write, const QString &kept)
 {
     const Boards b = boards();
     for (int slot = 0; slot < b.present.size(); ++slot) {
         if (!b.present[slot])
             continue;
         const int board = slot + 1;
+        const QString family = b.family.value(slot);
         QStringList held;
         for (int c = 1; c <= HestraL::Inputs; ++c) {
-            QString w;
-            if (!getWire(board, c, w))
+            QString v;
+            if (!read(board, family, c, v))
                 return false;
-            held << w;
+            held << v;
         }
-        // The board finds its wiring itself: left alone.
-        if (held.first() == Wire::Auto)
+        if (!kept.isEmpty() && held.first() == kept)
             continue;
         QStringList wanted = held;
         for (const Struct_Channel &ch : channels)
             if (ch.channel / HestraL::BoardFactor == board)
-                wanted[ch.channel % HestraL::BoardFactor - 1] = ch.Wire;
+                wanted[ch.channel % HestraL::BoardFactor - 1] = ch.*field;
         if (wanted == held)
             continue;
-        if (!setBoardWire(board, wanted))
+        if (!write(board, family, wanted))
             return false;
         Timing::sleepMs(300);
     }
     return true;
 }
 
+bool CollectionHestra_L::setWires(const QList<Struct_Channel> &channels)
+{
+    // The board finds its wiring itself: left alone.
+    return rewriteBoards(
+        channels, &Struct_Channel::Wire,
+        [this](int board, const QString &, int input, QString &w) { return getWire(board, input, w); },
+        [this](int board, const QString &, const QStringList &wanted) { return setBoardWire(board, wanted); },
+        Wire::Auto);
+}
+
 bool CollectionHestra_L::setTypes(const QList<Struct_Channel> &channels)
 {
-    const Boards b = boards();
-    for (int slot = 0; slot < b.present.size(); ++slot) {
-        if (!b.present[slot])
-            continue;
-        const int board = slot + 1;
-        QStringList held;
-        for (int c = 1; c <= HestraL::Inputs; ++c) {
-            QString f;
-            if (!getType(board, c, b.family.value(slot), f))
-                return false;
-            held << f;
-        }
-        QStringList wanted = held;
-        for (const Struct_Channel &ch : channels)
-            if (ch.channel / HestraL::BoardFactor == board)
-                wanted[ch.channel % HestraL::BoardFactor - 1] = ch.Range;
-        if (wanted == held)
-            continue;
-        if (!setBoardType(board, b.family.value(slot), wanted))
-            return false;
-        Timing::sleepMs(300);
-    }
-    return true;
+    return rewriteBoards(
+        channels, &Struct_Channel::Range,
+        [this](int board, const QString &family, int input, QString &f) { return getType(board, input, family, f); },
+        [this](int board, const QString &family, const QStringList &wanted) {
+            return setBoardType(board, family, wanted);
+        },
+        QString());
 }
 
 // ---- Channel configuration -------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <QMutex>
 
+#include <functional>
+
 // The Hestra L card cage: numbered board slots, each empty or holding one
 // board of eight inputs of one sensor family (thermistor, platinum,
 // thermocouple). Channel n is input n % 100 of board n / 100 (board 3,
@@ -101,6 +103,13 @@ protected:
     // 1 keeps its wiring).
     bool setWires(const QList<Struct_Channel> &channels);
     bool setTypes(const QList<Struct_Channel> &channels);
+    // The pass both make: `read` one input's setting, `field` the record's
+    // wanted one, `write` the board's eight, 300 ms after each write; a board
+    // whose input 1 reads `kept` (when not empty) is left alone.
+    using InputRead = std::function<bool(int board, const QString &family, int input, QString &value)>;
+    using BoardWrite = std::function<bool(int board, const QString &family, const QStringList &values)>;
+    bool rewriteBoards(const QList<Struct_Channel> &channels, QString Struct_Channel::*field, const InputRead &read,
+                       const BoardWrite &write, const QString &kept);
 
 private:
     // Written by Open on a worker thread, read by the list operations on

@@ -14,18 +14,9 @@ namespace {
 const QString kExternal = QStringLiteral("外部补偿");
 const QString kFixed = QStringLiteral("固定冷端");
 
-template <std::size_t N>
-QStringList wordsOf(const char *const (&table)[N])
-{
-    QStringList out;
-    for (const char *w : table)
-        out << QString::fromUtf8(w);
-    return out;
-}
-
 const QStringList &calres()
 {
-    static const QStringList w = wordsOf(Kesmo::Calres);
+    static const QStringList w = TextLineCollection::wordsOf(Kesmo::Calres);
     return w;
 }
 
@@ -55,9 +46,9 @@ QString functionKeyword(const QString &type)
 
 const QStringList &functionCodes(const QString &type)
 {
-    static const QStringList ntc = wordsOf(Kesmo::NtcFunctions);
-    static const QStringList rtd = wordsOf(Kesmo::RtdFunctions);
-    static const QStringList tc = wordsOf(Kesmo::TcTypes);
+    static const QStringList ntc = TextLineCollection::wordsOf(Kesmo::NtcFunctions);
+    static const QStringList rtd = TextLineCollection::wordsOf(Kesmo::RtdFunctions);
+    static const QStringList tc = TextLineCollection::wordsOf(Kesmo::TcTypes);
     if (type == Type::Thermistor)
         return ntc;
     if (type == Type::Platinum)
@@ -221,18 +212,7 @@ bool CollectionKesmo::ReadScan(QList<double> &values)
 
 bool CollectionKesmo::getType(QStringList &out)
 {
-    QStringList fields;
-    if (!queryChannels(QStringLiteral("TEMP:TYPE"), fields))
-        return false;
-    QStringList words;
-    for (const QString &f : qAsConst(fields)) {
-        int code = 0;
-        if (!codeIn(f, 0, types().size() - 1, &code))
-            return refuse("传感器类型异常：", f);
-        words << types()[code];
-    }
-    out << words;
-    return true;
+    return queryWords(QStringLiteral("TEMP:TYPE"), types(), "传感器类型异常：", out);
 }
 
 bool CollectionKesmo::getFunction(int channel, const QString &type, QString &function)

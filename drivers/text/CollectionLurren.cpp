@@ -17,24 +17,15 @@ namespace {
 // The readout's only sensor type: a resistance thermometer.
 const QString kResistanceThermometer = QStringLiteral("热电阻");
 
-template <std::size_t N>
-QStringList wordsOf(const char *const (&table)[N])
-{
-    QStringList out;
-    for (const char *w : table)
-        out << QString::fromUtf8(w);
-    return out;
-}
-
 const QStringList &functions()
 {
-    static const QStringList w = wordsOf(Lurren::Functions);
+    static const QStringList w = TextLineCollection::wordsOf(Lurren::Functions);
     return w;
 }
 
 const QStringList &calres()
 {
-    static const QStringList w = wordsOf(Lurren::Calres);
+    static const QStringList w = TextLineCollection::wordsOf(Lurren::Calres);
     return w;
 }
 
@@ -255,17 +246,21 @@ bool CollectionLurren::parsePairs(const QString &line, QList<double> &values)
     return true;
 }
 
-bool CollectionLurren::readScan(QList<double> &values)
+bool CollectionLurren::awaitScanLine(QString &line)
 {
     const quint64 calls = 2 * quint64(m_BudgetBase) + 5;
-    for (quint64 i = 0; i < calls; ++i) {
-        QString line;
+    for (quint64 i = 0; i < calls; ++i)
         if (readScanLine(line))
-            return parsePairs(line, values);
-    }
+            return true;
     // A scan line that comes after this must not answer the next command.
     markUnanswered();
     return false;
+}
+
+bool CollectionLurren::readScan(QList<double> &values)
+{
+    QString line;
+    return awaitScanLine(line) && parsePairs(line, values);
 }
 
 bool CollectionLurren::ReadOneScan(QList<double> &values)
@@ -290,13 +285,9 @@ bool CollectionLurren::getOneData(QList<double> &values)
             markUnanswered();
             continue;
         }
-        const quint64 calls = 2 * quint64(m_BudgetBase) + 5;
-        for (quint64 i = 0; i < calls; ++i) {
-            QString line;
-            if (readScanLine(line))
-                return parsePairs(line, values);
-        }
-        markUnanswered();
+        QString line;
+        if (awaitScanLine(line))
+            return parsePairs(line, values);
     }
     qDebug() << "!End";
     return false;
@@ -311,18 +302,7 @@ bool CollectionLurren::ReadScan(QList<double> &values)
 
 bool CollectionLurren::getType(QStringList &out)
 {
-    QStringList fields;
-    if (!queryChannels(QStringLiteral("TEMP:RES:TYPE"), fields))
-        return false;
-    QStringList words;
-    for (const QString &f : qAsConst(fields)) {
-        int code = 0;
-        if (!codeIn(f, 0, functions().size() - 1, &code))
-            return refuse("通道功能异常：", f);
-        words << functions()[code];
-    }
-    out << words;
-    return true;
+    return queryWords(QStringLiteral("TEMP:RES:TYPE"), functions(), "通道功能异常：", out);
 }
 
 bool CollectionLurren::GetChannels(QList<Struct_Channel> &channels)

@@ -57,7 +57,10 @@ protected:
     // when none is complete yet.
     bool readScanLine(QString &line);
     // Scan lines until one comes, at most 2 x (channels x seconds per
-    // channel) + 5 calls of readScanLine; that line decides.
+    // channel) + 5 calls of readScanLine; none by then marks the line
+    // unanswered (false).
+    bool awaitScanLine(QString &line);
+    // awaitScanLine, and that line decides.
     bool readScan(QList<double> &values);
     // The pairs of a scan line as the values of the active channels.
     bool parsePairs(const QString &line, QList<double> &values);

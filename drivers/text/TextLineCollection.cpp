@@ -315,6 +315,23 @@ bool TextLineCollection::queryChannels(const QString &keyword, QStringList &fiel
     return true;
 }
 
+bool TextLineCollection::queryWords(const QString &keyword, const QStringList &words, const char *why,
+                                    QStringList &out)
+{
+    QStringList fields;
+    if (!queryChannels(keyword, fields))
+        return false;
+    QStringList found;
+    for (const QString &f : qAsConst(fields)) {
+        int code = 0;
+        if (!codeIn(f, 0, words.size() - 1, &code))
+            return refuse(why, f);
+        found << words[code];
+    }
+    out << found;
+    return true;
+}
+
 // ---- Channel queries -------------------------------------------------------------------
 
 bool TextLineCollection::getChannelState(QList<bool> &on)

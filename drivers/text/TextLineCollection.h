@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
 
 // How a text-command family reads its replies and waits for its link.
 struct TextLineOptions
@@ -151,6 +152,15 @@ public:
     // A code as the instruments write it: decimal digits, no sign, no
     // leading zero, low..high. False for anything else.
     static bool codeIn(const QString &text, int low, int high, int *value = nullptr);
+    // A code table of the instrument's constants (UTF-8 texts, index = code).
+    template <std::size_t N>
+    static QStringList wordsOf(const char *const (&table)[N])
+    {
+        QStringList out;
+        for (const char *w : table)
+            out << QString::fromUtf8(w);
+        return out;
+    }
 
 protected:
     // ---- Link ----------------------------------------------------------------------
@@ -189,6 +199,10 @@ protected:
     // A query over every channel of the model (GetChannelList): exactly one
     // field per channel, else false.
     bool queryChannels(const QString &keyword, QStringList &fields);
+    // queryChannels whose every field must be a code of `words` (codeIn,
+    // index = code): the words are appended only when all are; the first
+    // field that is none refuses the reply with `why`.
+    bool queryWords(const QString &keyword, const QStringList &words, const char *why, QStringList &out);
 
     // ---- Channel commands -----------------------------------------------------------
     // Queries over every channel, one element appended per channel.

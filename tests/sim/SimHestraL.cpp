@@ -118,11 +118,9 @@ void SimHestraL::live(double seconds)
 
 QByteArray SimHestraL::respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent)
 {
-    const SimTextCommand c = SimTextCommand::parse(line, HestraL::Inputs);
-    if (!c.ok)
-        return kError;
+    SimTextCommand c;
     QByteArray reply;
-    if (settings_.respond(c, link, silent, reply))
+    if (answeredAhead(line, HestraL::Inputs, link, silent, c, reply))
         return reply;
     const QByteArray &k = c.keyword;
 

@@ -59,11 +59,9 @@ void SimKesmo::live(double seconds)
 
 QByteArray SimKesmo::respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent)
 {
-    const SimTextCommand c = SimTextCommand::parse(line, Kesmo::Channels);
-    if (!c.ok)
-        return kError;
+    SimTextCommand c;
     QByteArray reply;
-    if (settings_.respond(c, link, silent, reply))
+    if (answeredAhead(line, Kesmo::Channels, link, silent, c, reply))
         return reply;
     const QByteArray &k = c.keyword;
 
@@ -75,11 +73,8 @@ QByteArray SimKesmo::respondLocked(const QByteArray &line, SimProtocol::Link lin
         rate_ = c.argument;
         return kOk;
     }
-    if (k == "*RST" && c.plainSetter() && c.argument.isEmpty()) {
-        for (Channel &ch : ch_)
-            ch.on = false;
-        return kOk;
-    }
+    if (commonChannelCommand(c, ch_, reply))
+        return reply;
     if (k == "DATA:OFFS" && c.plainQuery()) {
         QList<QByteArray> out;
         for (const Channel &ch : qAsConst(ch_))
@@ -90,10 +85,6 @@ QByteArray SimKesmo::respondLocked(const QByteArray &line, SimProtocol::Link lin
 
     // A query over a set, or a setter of values for a set (with the comma
     // before "(@", or without it for the commands that take it so).
-    if (k == "ROUT:CHAN:STAT")
-        return perChannel(
-            c, ch_, true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); }, codeIn(0, 1),
-            [](Channel &ch, const QByteArray &v) { ch.on = v == "1"; });
     if (k == "TEMP:TYPE")
         return intField(c, ch_, &Channel::type, 0, 2);
     if (k == "TEMP:VOLT")
@@ -112,8 +103,6 @@ QByteArray SimKesmo::respondLocked(const QByteArray &line, SimProtocol::Link lin
         return intField(c, ch_, &Channel::coldType, 0, 1);
     if (k == "TEMP:TC:COLD")
         return numberField(c, ch_, &Channel::cold, false);
-    if ((k == "CALC:SCAL:GAIN" || k == "CALC:SCAL:OFFS") && c.channels.size() <= 1)
-        return numberField(c, ch_, k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
     if ((k == "TEMP:NTC:COEF" || k == "TEMP:RTD:COEF") && c.one()) {
         QList<double> Channel::*field = k == "TEMP:NTC:COEF" ? &Channel::ntcCoefficients : &Channel::rtdCoefficients;
         QList<double> &list = ch_[c.one() - 1].*field;

@@ -79,11 +79,9 @@ QByteArray SimLurren::respondLocked(const QByteArray &line, SimProtocol::Link li
 {
     // Only the lines after this command's reply stay to be taken.
     later_.clear();
-    const SimTextCommand c = SimTextCommand::parse(line, Lurren::Channels);
-    if (!c.ok)
-        return kError;
+    SimTextCommand c;
     QByteArray reply;
-    if (settings_.respond(c, link, silent, reply))
+    if (answeredAhead(line, Lurren::Channels, link, silent, c, reply))
         return reply;
     const QByteArray &k = c.keyword;
 
@@ -111,16 +109,9 @@ QByteArray SimLurren::respondLocked(const QByteArray &line, SimProtocol::Link li
         rate_ = c.argument;
         return kOk;
     }
-    if (k == "*RST" && c.plainSetter() && c.argument.isEmpty()) {
-        for (Channel &ch : ch_)
-            ch.on = false;
-        return kOk;
-    }
+    if (commonChannelCommand(c, ch_, reply))
+        return reply;
 
-    if (k == "ROUT:CHAN:STAT")
-        return perChannel(
-            c, ch_, true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); }, codeIn(0, 1),
-            [](Channel &ch, const QByteArray &v) { ch.on = v == "1"; });
     if (k == "WIRE")
         return intField(c, ch_, &Channel::wire, 2, 4);
     if (k == "TEMP:VOLT")
@@ -131,8 +122,6 @@ QByteArray SimLurren::respondLocked(const QByteArray &line, SimProtocol::Link li
         return intField(c, ch_, &Channel::calres, 0, 3, false);
     if (k == "TEMP:RES:EXCI")
         return numberField(c, ch_, &Channel::excitation, false);
-    if ((k == "CALC:SCAL:GAIN" || k == "CALC:SCAL:OFFS") && c.channels.size() <= 1)
-        return numberField(c, ch_, k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
     if (k == "TEMP:RES:COEF" && c.one())
         return coefficientList(c, ch_[c.one() - 1].coefficients, 6);
     return kError;

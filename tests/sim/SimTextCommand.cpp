@@ -166,6 +166,17 @@ bool SimCommandInstrument::respond(const QByteArray &line, SimProtocol::Link lin
     return !silent;
 }
 
+bool SimCommandInstrument::answeredAhead(const QByteArray &line, int channels, SimProtocol::Link link, bool *silent,
+                                         SimTextCommand &c, QByteArray &reply)
+{
+    c = SimTextCommand::parse(line, channels);
+    if (!c.ok) {
+        reply = SimTextReply::error;
+        return true;
+    }
+    return settings_.respond(c, link, silent, reply);
+}
+
 QByteArray SimCommandInstrument::identity() const { QMutexLocker l(&mutex_); return settings_.identity; }
 void SimCommandInstrument::setIdentity(const QByteArray &identity) { QMutexLocker l(&mutex_); settings_.identity = identity; }
 QDateTime SimCommandInstrument::clock() const { QMutexLocker l(&mutex_); return settings_.clock; }

@@ -89,6 +89,11 @@ public:
 protected:
     // The reply to a command line; *silent: nothing is answered.
     virtual QByteArray respondLocked(const QByteArray &line, SimProtocol::Link link, bool *silent) = 0;
+    // The start of every respondLocked: the line taken apart for `channels`
+    // channels into `c`. True when that already answers it (`reply`): a
+    // malformed line ("ERROR") or one of the device settings.
+    bool answeredAhead(const QByteArray &line, int channels, SimProtocol::Link link, bool *silent,
+                       SimTextCommand &c, QByteArray &reply);
 
     mutable QMutex mutex_;
     SimTextSettings settings_;
@@ -148,6 +153,33 @@ QByteArray numberField(const SimTextCommand &c, QVector<Channel> &channels, doub
     return perChannel(
         c, channels, withComma, [field](const Channel &ch) { return QByteArray::number(ch.*field, 'g', 10); },
         isNumber, [field](Channel &ch, const QByteArray &v) { ch.*field = v.toDouble(); });
+}
+
+// The channel commands a single-box instrument answers alike over records
+// with `on`, `gain` and `offset`: "*RST" (every channel off), "ROUT:CHAN:STAT"
+// and the scaling "CALC:SCAL:GAIN" / "CALC:SCAL:OFFS" of at most one
+// channel. False, `reply` untouched, for any other command or form.
+template <class Channel>
+bool commonChannelCommand(const SimTextCommand &c, QVector<Channel> &channels, QByteArray &reply)
+{
+    const QByteArray &k = c.keyword;
+    if (k == "*RST" && c.plainSetter() && c.argument.isEmpty()) {
+        for (Channel &ch : channels)
+            ch.on = false;
+        reply = SimTextReply::ok;
+        return true;
+    }
+    if (k == "ROUT:CHAN:STAT") {
+        reply = perChannel(
+            c, channels, true, [](const Channel &ch) { return QByteArray(ch.on ? "1" : "0"); }, codeIn(0, 1),
+            [](Channel &ch, const QByteArray &v) { ch.on = v == "1"; });
+        return true;
+    }
+    if ((k == "CALC:SCAL:GAIN" || k == "CALC:SCAL:OFFS") && c.channels.size() <= 1) {
+        reply = numberField(c, channels, k == "CALC:SCAL:GAIN" ? &Channel::gain : &Channel::offset, true);
+        return true;
+    }
+    return false;
 }
 
 // The coefficients of one channel: "KEY?(@n)" answers them in exponent form,
