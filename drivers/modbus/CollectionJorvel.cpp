@@ -1,4 +1,5 @@
 #include "CollectionJorvel.h"
+#include "RecordedCsv.h"
 
 #include "ChannelRules.h"
 #include "JorvelConstants.h"
@@ -161,15 +162,6 @@ bool CollectionJorvel::SetChannels(QList<Struct_Channel> channels, QString &mess
 
 namespace {
 
-// One line of the file as UTF-8, whatever the locale, without its line end.
-QString lineOf(QFile &file)
-{
-    QString line = QString::fromUtf8(file.readLine());
-    line.remove(QLatin1Char('\r'));
-    line.remove(QLatin1Char('\n'));
-    return line;
-}
-
 constexpr int kFields = 1 + Jorvel::ChannelCount;   // time, channel 1, channel 2
 
 } // namespace
@@ -184,12 +176,12 @@ bool CollectionJorvel::OpenCSV(QString fileName, QList<Struct_Channel> &channels
     // Binary: every line is decoded as UTF-8 here, never by the locale.
     if (!csvFile.open(QIODevice::ReadOnly) || csvFile.atEnd())
         return false;
-    if (!lineOf(csvFile).startsWith(QLatin1String(Jorvel::FileDesignation)) || csvFile.atEnd())
+    if (!RecordedCsv::readLine(csvFile).startsWith(QLatin1String(Jorvel::FileDesignation)) || csvFile.atEnd())
         return false;
-    lineOf(csvFile);
+    RecordedCsv::readLine(csvFile);
     if (csvFile.atEnd())
         return false;
-    const QStringList header = lineOf(csvFile).split(QLatin1Char(','));
+    const QStringList header = RecordedCsv::readLine(csvFile).split(QLatin1Char(','));
     if (header.size() != kFields || !header.first().startsWith(QStringLiteral("时间")))
         return false;
     QList<Struct_Channel> found;
@@ -222,7 +214,7 @@ bool CollectionJorvel::GetCSVData(QDateTime &time, QStringList &values)
     // A file without a channel column holds nothing to import.
     if (csvFile.atEnd() || csvColumns.isEmpty())
         return true;
-    const QStringList fields = lineOf(csvFile).split(QLatin1Char(','));
+    const QStringList fields = RecordedCsv::readLine(csvFile).split(QLatin1Char(','));
     if (fields.size() != kFields)
         return false;
     const QDateTime at = QDateTime::fromString(fields.first().trimmed(),

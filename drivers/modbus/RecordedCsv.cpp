@@ -6,14 +6,19 @@
 
 namespace RecordedCsv {
 
-namespace {
-
-QStringList fieldsOf(QFile &file)
+QString readLine(QFile &file)
 {
     QString line = QString::fromUtf8(file.readLine());
     while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
         line.chop(1);
-    return line.split(QLatin1Char(','));
+    return line;
+}
+
+namespace {
+
+QStringList fieldsOf(QFile &file)
+{
+    return readLine(file).split(QLatin1Char(','));
 }
 
 } // namespace

@@ -38,4 +38,8 @@ bool open(QFile &file, const QString &fileName, int minFields, QList<Struct_Chan
 // `values` empty and `time` unchanged.
 bool next(QFile &file, int columns, QDateTime &time, QStringList &values);
 
+// The next line of a recorded file as UTF-8, whatever the locale, without
+// its line end.
+QString readLine(QFile &file);
+
 } // namespace RecordedCsv
