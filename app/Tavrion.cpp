@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QSplashScreen>
 #include <QSqlError>
 #include <QStatusBar>
@@ -293,6 +294,12 @@ void Tavrion::LoadTranslation(const QString &language)
     if (!m_Translator.load(file))
         qDebug().noquote() << "translation file not loaded:" << file;
     qApp->installTranslator(&m_Translator);
+    // Qt's own dialogs and buttons (file dialogs, OK/Cancel) follow the
+    // interface language; their source texts are English already.
+    qApp->removeTranslator(&m_QtTranslator);
+    if (language == QStringLiteral("中文")
+        && m_QtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        qApp->installTranslator(&m_QtTranslator);
 }
 
 bool Tavrion::IsLogExpired(const QString &fileName, const QDate &today)

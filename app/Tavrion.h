@@ -122,6 +122,7 @@ private:
     int m_CurrentPage = AppPages::NoPage;
     QSqlDatabase m_Database;
     QTranslator m_Translator;
+    QTranslator m_QtTranslator;
     QSplashScreen *m_Splash = nullptr;
     std::unique_ptr<Struct_System> m_System;
     QTimer *m_ClockTimer = nullptr;
