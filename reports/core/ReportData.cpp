@@ -95,8 +95,16 @@ void ReportData::SetPages(const QList<bool> &flags)
     Pages = flags.mid(0, 5);
     PageNames.clear();
     ForSelectedTables([this] { PageNames << DataPageName(); return true; },
-                      [this](int group) { PageNames << HorizontalPageName(GroupWord(group)); return true; },
-                      [this](int group) { PageNames << VerticalPageName(GroupWord(group)); return true; });
+                      [this](int group) { PageNames << HorizontalPageName(TitleWord(group)); return true; },
+                      [this](int group) { PageNames << VerticalPageName(TitleWord(group)); return true; });
+}
+
+QString ReportData::TitleWord(int group) const
+{
+    const bool sameWord = !Channels2.isEmpty() && Type1 == Type2;
+    if (!sameWord)
+        return GroupWord(group);
+    return GroupWord(group) + QLatin1Char('(') + (group == 1 ? Unit1 : Unit2) + QLatin1Char(')');
 }
 
 bool ReportData::ForSelectedTables(const std::function<bool()> &data, const std::function<bool(int group)> &horizontal,

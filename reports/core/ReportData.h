@@ -96,6 +96,11 @@ public:
     // Time, then every value.
     QStringList DataRow(int record) const;
     QString GroupWord(int group) const { return group == 1 ? Type1 : Type2; }
+    // The word that names a group in table titles and the page list: the
+    // group word, followed by the group's unit in parentheses when both
+    // groups have the same word (℃ with ℉: "温度(℃)", "温度(℉)"), so that
+    // the two groups' tables can be told apart.
+    QString TitleWord(int group) const;
     const QStringList &GroupLabels(int group) const { return group == 1 ? Channels1 : Channels2; }
     const QVector<int> &GroupIndexes(int group) const { return group == 1 ? Group1 : Group2; }
     static QStringList HorizontalHeaders(const QString &word);

@@ -123,7 +123,7 @@ void VerificationReportExcel::AfterSetData(int precision, const QList<bool> &pag
     // the analysis sheets, their titles and the page list name each group
     // with its unit.
     const bool clash = !m_Data.Channels2.isEmpty() && m_Data.Type1 == m_Data.Type2;
-    m_GroupWords = QStringList{QString(), m_Data.Type1, m_Data.Type2};
+    m_GroupWords = QStringList{QString(), m_Data.TitleWord(1), m_Data.TitleWord(2)};
     // Words that fit a sheet name: a long unit is shortened so that the
     // table kind at the end of the name stays.
     QStringList nameWords = m_GroupWords;
@@ -131,26 +131,12 @@ void VerificationReportExcel::AfterSetData(int precision, const QList<bool> &pag
         const QString units[3] = {QString(), m_Data.Unit1, m_Data.Unit2};
         for (int g = 1; g <= 2; ++g) {
             const QString &type = g == 1 ? m_Data.Type1 : m_Data.Type2;
-            m_GroupWords[g] = type + QLatin1Char('(') + units[g] + QLatin1Char(')');
             const int longest = std::max(ReportData::HorizontalTitle(m_GroupWords.at(g)).size(),
                                          ReportData::VerticalTitle(m_GroupWords.at(g)).size());
             const int over = longest - 31;
-            nameWords[g] = over > 0 ? type + QLatin1Char('(') + units[g].left(std::max(0, units[g].size() - over))
-                                          + QLatin1Char(')')
-                                    : m_GroupWords.at(g);
-        }
-        // The page list follows the flags, with the unit words.
-        m_Data.PageNames.clear();
-        for (int i = 0; i < m_Data.Pages.size(); ++i) {
-            if (!m_Data.Pages.at(i))
-                continue;
-            const QString &word = m_GroupWords.at(i <= 2 ? 1 : 2);
-            if (i == 0)
-                m_Data.PageNames << ReportData::DataPageName();
-            else if (i % 2 == 1)
-                m_Data.PageNames << ReportData::HorizontalPageName(word);
-            else
-                m_Data.PageNames << ReportData::VerticalPageName(word);
+            if (over > 0)
+                nameWords[g] = type + QLatin1Char('(') + units[g].left(std::max(0, units[g].size() - over))
+                               + QLatin1Char(')');
         }
     }
     m_SheetTitles = QStringList{QString(), ReportData::HorizontalTitle(m_GroupWords.at(1)),

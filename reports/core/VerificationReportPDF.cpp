@@ -370,7 +370,7 @@ void VerificationReportPDF::DrawHorizontalRow(int &position, const QStringList &
 bool VerificationReportPDF::DrawHorizontalTable(int group)
 {
     const QString type = m_Data.GroupWord(group);
-    const QString title = ReportData::HorizontalTitle(type);
+    const QString title = ReportData::HorizontalTitle(m_Data.TitleWord(group));
     for (const ReportData::Segment &segment : qAsConst(m_Data.Segments)) {
         auto pageTop = [&]() {
             if (!DrawSegmentTimes(title, segment))
@@ -443,7 +443,7 @@ void VerificationReportPDF::DrawStatisticsRow(int &position, const QStringList &
 bool VerificationReportPDF::DrawVerticalTable(int group)
 {
     const QString type = m_Data.GroupWord(group);
-    const QString title = ReportData::VerticalTitle(type);
+    const QString title = ReportData::VerticalTitle(m_Data.TitleWord(group));
     const QStringList &labels = m_Data.GroupLabels(group);
     for (const ReportData::Segment &segment : qAsConst(m_Data.Segments)) {
         const QVector<ReportData::Figures> figures = m_Data.ChannelFigures(segment, group);

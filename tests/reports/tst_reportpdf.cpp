@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "ReportFixture.h"
+#include "VerificationReportExcel.h"
 #include "VerificationReportPDF.h"
 
 using namespace ReportFixture;
@@ -47,6 +48,7 @@ private slots:
     void twelvePageReport();
     void pageBreaks_data();
     void pageBreaks();
+    void oneQuantityTwoUnits();
     void failuresLeaveNoFile();
 
 private:
@@ -171,6 +173,33 @@ void TestReportPdf::pageBreaks()
     QCOMPARE(found, endPages);
     // A page that continues a table repeats its column header.
     QVERIFY(text.at(endPages.last() - 1).contains(vertical ? "通道" : "时间"));
+}
+
+// ℃ and ℉ channels share the word "温度": the table titles and the page list
+// name each group with its unit, as the workbook does.
+void TestReportPdf::oneQuantityTwoUnits()
+{
+    const Tool::Struct_Parameters p = project("U", labels(4), {"℃", "℉", "℃", "℉"});
+    const auto rows = samples("U", at("2024-03-01 10:00:00"), 3, 4, 1000, [](int s, int c) { return s + c; });
+    const QList<bool> all = {true, true, true, true, true};
+    int total = 0;
+    const QString pdf = draw(p, rows, all, &total);
+    QVERIFY(!pdf.isEmpty());
+    const QStringList text = pages(pdf);
+    QCOMPARE(text.size(), 7);
+
+    VerificationReportExcel excel;
+    excel.SetData(2, all, p, rows, {rows.first().time}, {rows.last().time}, {"RMK"}, "V2.0.17");
+    const QStringList names = excel.Data().PageNames;
+    QCOMPARE(names, (QStringList{"数据表", "温度(℃)横向表", "温度(℃)竖向表", "温度(℉)横向表", "温度(℉)竖向表"}));
+    for (int k = 0; k < names.size(); ++k)
+        QVERIFY2(text.at(0).contains(QString::number(k + 1) + "." + names.at(k)), qPrintable(text.at(0)));
+    // Pages 3 to 6 hold the analysis tables in page-flag order.
+    for (int page = 1; page <= 4; ++page) {
+        const QString title = excel.SheetTitle(page);
+        QVERIFY(title.contains(page <= 2 ? "(℃)" : "(℉)"));
+        QVERIFY2(text.at(page + 1).contains(title), qPrintable(title + " | " + text.at(page + 1)));
+    }
 }
 
 void TestReportPdf::failuresLeaveNoFile()
