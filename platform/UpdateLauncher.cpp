@@ -13,8 +13,10 @@ public:
     bool start(const QString &file) override
     {
         const QFileInfo info(file);
-        if (!info.isFile()) {
-            qDebug() << "update file not found:" << info.absoluteFilePath();
+        // A link would have the permission below set on, and the start
+        // reach, whatever it points to.
+        if (info.isSymLink() || !info.isFile()) {
+            qDebug() << "update file not found or not a regular file:" << info.absoluteFilePath();
             return false;
         }
         // A downloaded file carries no execute permission here (a Windows

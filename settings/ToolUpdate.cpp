@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QProgressDialog>
 #include <QWidget>
 
@@ -89,7 +88,7 @@ void ToolUpdate::DownloadFile()
     QString path;
     QString why;
     if (!UpdateClient::DownloadTarget(m_Client->settings(), m_Release.FileUrl, m_Folder, path, why)
-        || !m_Client->Download(m_Release.FileUrl, path, why)) {
+        || !m_Client->Download(m_Release.FileUrl, path, m_Release.Sha256, why)) {
         Inform(why);
         emit Finished();
         return;
@@ -126,29 +125,27 @@ void ToolUpdate::CloseProgress()
     m_Progress = nullptr;
 }
 
-void ToolUpdate::httpFinished_slots(bool ok, bool cancelled, QString path, QString why)
+void ToolUpdate::httpFinished_slots(int result, QString path, QString why)
 {
     CloseProgress();
-    if (cancelled) {
+    switch (result) {
+    case UpdateClient::Cancelled:
         emit Finished();
         return;
-    }
-    if (!ok) {
+    case UpdateClient::HashMismatch:
+        Inform(tr("下载的更新文件与服务器提供的校验值不符，已删除。"));
+        emit Finished();
+        return;
+    case UpdateClient::Saved:
+        break;
+    default:
         Inform(tr("下载失败！") + QLatin1Char('\n') + why);
         emit Finished();
         return;
     }
-    const QString shown = QDir::toNativeSeparators(path);
     if (m_Release.Sha256.isEmpty()) {
-        Inform(tr("更新文件已下载到：") + QLatin1Char('\n') + shown + QLatin1Char('\n')
+        Inform(tr("更新文件已下载到：") + QLatin1Char('\n') + QDir::toNativeSeparators(path) + QLatin1Char('\n')
                + tr("服务器没有提供校验值，程序不会自动运行它。"));
-        emit Finished();
-        return;
-    }
-    if (!UpdateClient::Sha256Matches(path, m_Release.Sha256)) {
-        QFile::remove(path);
-        qDebug().noquote() << "update file does not match its SHA-256, removed:" << path;
-        Inform(tr("下载的更新文件与服务器提供的校验值不符，已删除。"));
         emit Finished();
         return;
     }
@@ -166,12 +163,21 @@ void ToolUpdate::Install(const QString &path)
         emit Finished();
         return;
     }
-    if (!UpdateLauncher::system()->start(path)) {
+    // What lies at the name now (the operator may have taken a while) must
+    // still be the downloaded file itself, inside the download folder.
+    QString installer;
+    QString why;
+    if (!UpdateClient::InstallerInFolder(path, m_Folder, installer, why)) {
+        Inform(why);
+        emit Finished();
+        return;
+    }
+    if (!UpdateLauncher::system()->start(installer)) {
         Inform(tr("无法启动安装程序：") + QLatin1Char('\n') + shown);
         emit Finished();
         return;
     }
-    qDebug().noquote() << "安装程序已启动，软件退出：" << path;
+    qDebug().noquote() << "安装程序已启动，软件退出：" << installer;
     if (QuitHook())
         QuitHook()();
     else

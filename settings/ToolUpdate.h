@@ -16,9 +16,10 @@ class QWidget;
 // the installer. The conversation itself is UpdateClient's.
 //
 // A downloaded installer is started only when the server's answer carried
-// its SHA-256, the file matches it and the operator confirms; the program
-// then ends (QCoreApplication::quit), so the main window stores its page
-// and closes the database as on a normal exit.
+// its SHA-256, the file matches it, the operator confirms and the name still
+// holds a regular file inside the download folder; the program then ends
+// (QCoreApplication::quit), so the main window stores its page and closes
+// the database as on a normal exit.
 class ToolUpdate : public QObject
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ signals:
     void Finished();
 
 private slots:
-    void httpFinished_slots(bool ok, bool cancelled, QString path, QString why);
+    void httpFinished_slots(int result, QString path, QString why);
     void httpReadyRead_slots(qint64 received, qint64 total);
 
 private:

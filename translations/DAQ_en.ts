@@ -3540,6 +3540,18 @@ The current database is kept as a dated file. Continue?</translation>
         <source>文件不完整：收到 %1 字节，应为 %2 字节。</source>
         <translation>The file is incomplete: %1 bytes received, %2 expected.</translation>
     </message>
+    <message>
+        <source>安装程序不是下载文件夹中的普通文件，不会运行：</source>
+        <translation>The installer is not a regular file in the download folder; it will not be started: </translation>
+    </message>
+    <message>
+        <source>服务器的答复超过 %1 MB，已停止接收。</source>
+        <translation>The server&apos;s answer is longer than %1 MB; receiving stopped.</translation>
+    </message>
+    <message>
+        <source>下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：</source>
+        <translation>The entry of that name in the download folder is not a regular file (for example a symbolic link); download refused: </translation>
+    </message>
 </context>
 <context>
     <name>VerificationMerge</name>

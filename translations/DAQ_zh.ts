@@ -3540,6 +3540,18 @@
         <source>文件不完整：收到 %1 字节，应为 %2 字节。</source>
         <translation>文件不完整：收到 %1 字节，应为 %2 字节。</translation>
     </message>
+    <message>
+        <source>安装程序不是下载文件夹中的普通文件，不会运行：</source>
+        <translation>安装程序不是下载文件夹中的普通文件，不会运行：</translation>
+    </message>
+    <message>
+        <source>服务器的答复超过 %1 MB，已停止接收。</source>
+        <translation>服务器的答复超过 %1 MB，已停止接收。</translation>
+    </message>
+    <message>
+        <source>下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：</source>
+        <translation>下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：</translation>
+    </message>
 </context>
 <context>
     <name>VerificationMerge</name>

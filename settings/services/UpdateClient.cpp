@@ -14,6 +14,11 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "Tool.h"
 
@@ -40,7 +45,43 @@ bool IsPlainFileName(const QString &name)
     return true;
 }
 
+bool IsBidiControl(ushort c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The download's final name may be missing or a regular file; anything else
+// there (a symbolic link, a folder, a device) is never written through nor
+// replaced.
+bool IsReplaceable(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.isSymLink() && (!info.exists() || info.isFile());
+}
+
 } // namespace
+
+QString UpdateClient::ShownText(const QString &text, bool keepLineFeeds, int maxChars)
+{
+    QString out;
+    out.reserve(qMin(text.size(), 2 * maxChars) + 1);
+    int chars = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if ((c < 0x20 && !(keepLineFeeds && c == '\n')) || (c >= 0x7F && c <= 0x9F) || IsBidiControl(c))
+            continue;
+        if (chars == maxChars) {
+            out += QChar(0x2026);
+            break;
+        }
+        ++chars;
+        out += text.at(i);
+        // A surrogate pair is one character and is never split.
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            out += text.at(++i);
+    }
+    return out;
+}
 
 UpdateClient::Settings UpdateClient::LoadSettings(const QString &iniFile)
 {
@@ -88,8 +129,8 @@ UpdateClient::Answer UpdateClient::ParseJson(const QByteArray &body, Release &re
         message = tr("当前已是最新版本！");
         return Current;
     }
-    release.LatestVersion = o.value(QStringLiteral("latestVersion")).toString();
-    release.Content = o.value(QStringLiteral("updateContent")).toString();
+    release.LatestVersion = ShownText(o.value(QStringLiteral("latestVersion")).toString(), false, MaxVersionChars);
+    release.Content = ShownText(o.value(QStringLiteral("updateContent")).toString(), true, MaxContentChars);
     release.FileUrl = o.value(QStringLiteral("updateFileUrl")).toString();
     message = tr("有新版：") + release.LatestVersion + tr("，是否更新？") + QLatin1Char('\n') + tr("更新内容：")
               + QLatin1Char('\n') + release.Content;
@@ -122,7 +163,7 @@ bool UpdateClient::DownloadTarget(const Settings &settings, const QString &url, 
     const QUrl u(url, QUrl::TolerantMode);
     if (!u.isValid() || u.scheme() != QLatin1String("https")
         || u.host().compare(settings.Host, Qt::CaseInsensitive) != 0 || settings.Host.isEmpty()) {
-        why = tr("下载地址不是更新服务器的 https 地址，已拒绝下载：") + url;
+        why = tr("下载地址不是更新服务器的 https 地址，已拒绝下载：") + ShownText(url, false, 300);
         return false;
     }
     // The last segment of the path as sent, decoded on its own, so an
@@ -131,24 +172,26 @@ bool UpdateClient::DownloadTarget(const Settings &settings, const QString &url, 
     const QString segment = encodedPath.mid(encodedPath.lastIndexOf(QLatin1Char('/')) + 1);
     const QString name = QUrl::fromPercentEncoding(segment.toUtf8());
     if (!IsPlainFileName(name)) {
-        why = tr("下载地址中的文件名不安全，已拒绝下载：") + url;
+        why = tr("下载地址中的文件名不安全，已拒绝下载：") + ShownText(url, false, 300);
         return false;
     }
     path = folder + QLatin1Char('/') + name;
     return true;
 }
 
-bool UpdateClient::Sha256Matches(const QString &file, const QString &hex)
+bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder, QString &installer, QString &why)
 {
-    if (!IsHex64(hex))
+    const QFileInfo info(path);
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonical = info.canonicalFilePath();
+    if (info.isSymLink() || !info.isFile() || canonicalFolder.isEmpty() || canonical.isEmpty()
+        || QFileInfo(canonical).absolutePath() != canonicalFolder) {
+        qDebug().noquote() << "update file refused for the start:" << path << "->" << canonical;
+        why = tr("安装程序不是下载文件夹中的普通文件，不会运行：") + QDir::toNativeSeparators(path);
         return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        return false;
-    return hash.result().toHex() == hex.toLower().toLatin1();
+    }
+    installer = canonical;
+    return true;
 }
 
 int UpdateClient::ProgressPercent(qint64 received, qint64 total)
@@ -167,6 +210,7 @@ UpdateClient::UpdateClient(const Settings &settings, QObject *parent)
     // Redirects are not followed: the installer must come from the
     // configured host itself.
     m_Manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    connect(&m_Parse, &QFutureWatcher<ParseResult>::finished, this, &UpdateClient::ParseDone);
     m_CheckTimer.setSingleShot(true);
     connect(&m_CheckTimer, &QTimer::timeout, this, [this] {
         if (m_Check) {
@@ -178,6 +222,8 @@ UpdateClient::UpdateClient(const Settings &settings, QObject *parent)
 
 UpdateClient::~UpdateClient()
 {
+    m_Parse.disconnect(this);
+    m_Parse.waitForFinished();
     if (m_Check) {
         m_Check->disconnect(this);
         m_Check->abort();
@@ -188,8 +234,7 @@ UpdateClient::~UpdateClient()
         m_Download->abort();
         m_Download->deleteLater();
     }
-    if (m_File)
-        m_File->cancelWriting(); // the partial file goes with the object
+    // A partial file goes with m_File.
 }
 
 bool UpdateClient::PrepareRequest(QNetworkRequest &request, const QUrl &url, QString &why)
@@ -216,7 +261,7 @@ bool UpdateClient::PrepareRequest(QNetworkRequest &request, const QUrl &url, QSt
 
 void UpdateClient::Check(const QString &name, const QString &query)
 {
-    if (m_Check)
+    if (m_Check || m_Parsing)
         return;
     QString why;
     QNetworkRequest request;
@@ -225,7 +270,10 @@ void UpdateClient::Check(const QString &name, const QString &query)
     } else if (PrepareRequest(request, QueryUrl(m_Settings, name, query), why)) {
         qDebug().noquote() << "update query:" << request.url().toString();
         m_CheckTimedOut = false;
+        m_CheckTooLong = false;
+        m_CheckBody.clear();
         m_Check = m_Manager->get(request);
+        connect(m_Check, &QNetworkReply::readyRead, this, &UpdateClient::CheckData);
         connect(m_Check, &QNetworkReply::finished, this, &UpdateClient::CheckFinished);
         m_CheckTimer.start(qMax(1, m_Settings.TimeoutMs));
         return;
@@ -236,27 +284,64 @@ void UpdateClient::Check(const QString &name, const QString &query)
     });
 }
 
+void UpdateClient::CheckData()
+{
+    QNetworkReply *reply = m_Check;
+    if (!reply || m_CheckTooLong)
+        return;
+    bool announced = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    if (!(announced && length > MaxAnswerBytes))
+        m_CheckBody += reply->read(MaxAnswerBytes + 1 - m_CheckBody.size());
+    if ((announced && length > MaxAnswerBytes) || m_CheckBody.size() > MaxAnswerBytes) {
+        // The rest is not read: an endless answer ends here.
+        m_CheckTooLong = true;
+        m_CheckBody.clear();
+        reply->abort(); // finished follows at once
+    }
+}
+
 void UpdateClient::CheckFinished()
 {
     QNetworkReply *reply = m_Check;
     if (!reply)
         return;
+    if (!m_CheckTooLong && reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > 0)
+        CheckData();
     m_CheckTimer.stop();
     m_Check = nullptr;
+    reply->disconnect(this);
     reply->deleteLater();
-    Release release;
-    QString message;
-    if (reply->error() != QNetworkReply::NoError) {
-        const QString why = m_CheckTimedOut ? tr("服务器在规定时间内没有应答。") : reply->errorString();
+    if (m_CheckTooLong || reply->error() != QNetworkReply::NoError) {
+        const QString why = m_CheckTooLong
+                                ? tr("服务器的答复超过 %1 MB，已停止接收。").arg(MaxAnswerBytes / (1024 * 1024))
+                            : m_CheckTimedOut ? tr("服务器在规定时间内没有应答。")
+                                              : ShownText(reply->errorString(), false, 300);
         qDebug().noquote() << "update check failed:" << why;
-        emit Checked(Failed, release, tr("服务器连接失败！") + QLatin1Char('\n') + why);
+        m_CheckBody.clear();
+        emit Checked(Failed, Release(), tr("服务器连接失败！") + QLatin1Char('\n') + why);
         return;
     }
-    const Answer answer = ParseJson(reply->readAll(), release, message);
-    emit Checked(answer, release, message);
+    // Parsing and cleaning up to a whole MaxAnswerBytes of text stays off
+    // the window's thread.
+    const QByteArray body = m_CheckBody;
+    m_CheckBody.clear();
+    m_Parsing = true;
+    m_Parse.setFuture(QtConcurrent::run([body] {
+        ParseResult r;
+        r.Result = ParseJson(body, r.Offer, r.Message);
+        return r;
+    }));
 }
 
-bool UpdateClient::Download(const QString &url, const QString &path, QString &why)
+void UpdateClient::ParseDone()
+{
+    m_Parsing = false;
+    const ParseResult r = m_Parse.result();
+    emit Checked(r.Result, r.Offer, r.Message);
+}
+
+bool UpdateClient::Download(const QString &url, const QString &path, const QString &sha256, QString &why)
 {
     if (m_Download) {
         why = tr("已有下载正在进行。");
@@ -265,20 +350,28 @@ bool UpdateClient::Download(const QString &url, const QString &path, QString &wh
     QNetworkRequest request;
     if (!PrepareRequest(request, QUrl(url, QUrl::TolerantMode), why))
         return false;
+    if (!IsReplaceable(path)) {
+        qDebug().noquote() << "update download refused, not a regular file:" << path;
+        why = tr("下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：") + QDir::toNativeSeparators(path);
+        return false;
+    }
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
         why = tr("当前软件无写入权限！");
         return false;
     }
-    auto file = std::make_unique<QSaveFile>(path);
-    file->setDirectWriteFallback(false);
-    if (!file->open(QIODevice::WriteOnly)) {
-        qDebug() << "update download: cannot write" << path << file->errorString();
+    // A name of its own, created exclusively: no file that lies (or is
+    // planted) in the folder is ever opened for writing.
+    auto file = std::make_unique<QTemporaryFile>(info.absolutePath() + QLatin1Char('/') + info.fileName()
+                                                 + QStringLiteral(".XXXXXX.part"));
+    if (!file->open()) {
+        qDebug() << "update download: cannot write in" << info.absolutePath() << file->errorString();
         why = tr("当前软件无写入权限！");
         return false;
     }
     m_File = std::move(file);
     m_Path = path;
+    m_Sha256 = sha256;
     m_Received = 0;
     m_Total = 0;
     m_WriteFailed = false;
@@ -344,31 +437,49 @@ void UpdateClient::DownloadFinished()
     qDebug().noquote() << "下载完成:" << m_Path;
 
     if (m_Cancelled)
-        return EndDownload(false, true, QString());
+        return EndDownload(Cancelled, QString());
     if (m_WriteFailed)
-        return EndDownload(false, false, tr("写入下载文件失败：") + m_File->errorString());
+        return EndDownload(DownloadFailed, tr("写入下载文件失败：") + m_File->errorString());
     if (error != QNetworkReply::NoError)
-        return EndDownload(false, false, errorText);
+        return EndDownload(DownloadFailed, ShownText(errorText, false, 300));
     if (status != 200)
-        return EndDownload(false, false, tr("服务器答复 HTTP %1。").arg(status));
+        return EndDownload(DownloadFailed, tr("服务器答复 HTTP %1。").arg(status));
     if (m_Total > 0 && m_Received != m_Total)
-        return EndDownload(false, false, tr("文件不完整：收到 %1 字节，应为 %2 字节。").arg(m_Received).arg(m_Total));
-    if (!m_File->commit()) {
-        const QString why = tr("写入下载文件失败：") + m_File->errorString();
-        m_File.reset();
-        return EndDownload(false, false, why);
+        return EndDownload(DownloadFailed,
+                           tr("文件不完整：收到 %1 字节，应为 %2 字节。").arg(m_Received).arg(m_Total));
+    if (!m_File->flush())
+        return EndDownload(DownloadFailed, tr("写入下载文件失败：") + m_File->errorString());
+    if (!m_Sha256.isEmpty()) {
+        // Hashed through the handle that wrote it, not by name.
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!m_File->seek(0) || !hash.addData(m_File.get()))
+            return EndDownload(DownloadFailed, tr("写入下载文件失败：") + m_File->errorString());
+        if (hash.result().toHex() != m_Sha256.toLower().toLatin1()) {
+            qDebug().noquote() << "update file does not match its SHA-256, removed:" << m_File->fileName();
+            return EndDownload(HashMismatch, QString());
+        }
     }
+    // rename() replaces the name itself and never writes through it; what
+    // was planted at the name meanwhile is refused all the same.
+    if (!IsReplaceable(m_Path)) {
+        qDebug().noquote() << "update download not moved, not a regular file:" << m_Path;
+        return EndDownload(DownloadFailed, tr("下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：")
+                                               + QDir::toNativeSeparators(m_Path));
+    }
+    m_File->close();
+    if (std::rename(QFile::encodeName(m_File->fileName()).constData(), QFile::encodeName(m_Path).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        return EndDownload(DownloadFailed, tr("写入下载文件失败：") + reason);
+    }
+    m_File->setAutoRemove(false);
     m_File.reset();
-    EndDownload(true, false, QString());
+    EndDownload(Saved, QString());
 }
 
-void UpdateClient::EndDownload(bool ok, bool cancelled, const QString &why)
+void UpdateClient::EndDownload(DownloadResult result, const QString &why)
 {
-    if (m_File) {
-        m_File->cancelWriting(); // the temporary file is removed, nothing kept
-        m_File.reset();
-    }
-    if (!ok)
-        qDebug().noquote() << "update download not kept:" << (cancelled ? QStringLiteral("cancelled") : why);
-    emit Downloaded(ok, cancelled, m_Path, why);
+    m_File.reset(); // a temporary file left is removed with it
+    if (result != Saved)
+        qDebug().noquote() << "update download not kept:" << (result == Cancelled ? QStringLiteral("cancelled") : why);
+    emit Downloaded(result, m_Path, why);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFutureWatcher>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,6 +25,11 @@ class QNetworkRequest;
 // Transport rules: HTTPS only, the server's certificate verified against the
 // system's CAs (plus "CaFile" for test servers), TLS errors never ignored,
 // every request bounded in time.
+//
+// What the server sends is bounded and cleaned before anyone shows it: the
+// check's answer is at most MaxAnswerBytes and is parsed off the GUI thread;
+// the offered version and content lose their control and direction
+// characters and are cut to a length a message box shows at once.
 class UpdateClient : public QObject
 {
     Q_OBJECT
@@ -51,10 +57,28 @@ public:
 
     struct Release
     {
-        QString LatestVersion;
-        QString Content;
+        QString LatestVersion; // as shown (ShownText, at most MaxVersionChars)
+        QString Content;       // as shown (ShownText with line feeds, at most MaxContentChars)
         QString FileUrl;
         QString Sha256; // 64 lower-case hex digits, or empty when not given
+    };
+
+    // A longer answer ends the check as failed, without reading the rest.
+    static constexpr qint64 MaxAnswerBytes = 1024 * 1024;
+    static constexpr int MaxVersionChars = 64;
+    static constexpr int MaxContentChars = 4000;
+
+    // text as a message box may show it: control characters (C0, DEL, C1;
+    // line feeds stay when keepLineFeeds) and bidirectional controls
+    // (U+061C, U+200E, U+200F, U+202A..U+202E, U+2066..U+2069) removed, then
+    // cut after maxChars characters, "…" marking the cut.
+    static QString ShownText(const QString &text, bool keepLineFeeds, int maxChars);
+
+    enum DownloadResult {
+        Saved,     // the whole file is at its name (checked against the hash when one was given)
+        Cancelled, // the operator stopped it
+        DownloadFailed,
+        HashMismatch // the file did not match the hash and was removed
     };
 
     // The server's answer: a JSON object with three or more members
@@ -77,8 +101,10 @@ public:
     // reason otherwise.
     static bool DownloadTarget(const Settings &settings, const QString &url, const QString &folder,
                                QString &path, QString &why);
-    // Whether the file's SHA-256 equals the hex text (any letter case).
-    static bool Sha256Matches(const QString &file, const QString &hex);
+    // Whether path may be handed to the launcher: a regular file, not a
+    // symbolic link, whose canonical path lies directly in folder. installer
+    // is that canonical path; false with the operator's reason otherwise.
+    static bool InstallerInFolder(const QString &path, const QString &folder, QString &installer, QString &why);
     // Whole percent of total (0 when total is unknown), never above 100.
     static int ProgressPercent(qint64 received, qint64 total);
 
@@ -91,10 +117,14 @@ public:
     // usable. One check at a time.
     void Check(const QString &name, const QString &query);
 
-    // Starts fetching url into path (under a temporary name until the
-    // transfer is complete). False, with the reason, when nothing was
-    // started; otherwise Downloaded follows once.
-    bool Download(const QString &url, const QString &path, QString &why);
+    // Starts fetching url into path. The data goes into a new file created
+    // exclusively beside path; once complete (and matching sha256 when that
+    // is not empty) it is renamed to path. Nothing is ever written through
+    // path itself: a path that is a symbolic link or not a regular file
+    // refuses the download, before it starts and again before the rename.
+    // False, with the reason, when nothing was started; otherwise Downloaded
+    // follows once.
+    bool Download(const QString &url, const QString &path, const QString &sha256, QString &why);
     // Aborts a running download; its partial file is removed and Downloaded
     // reports the cancel.
     void CancelDownload();
@@ -104,25 +134,41 @@ signals:
     void Checked(int answer, UpdateClient::Release release, QString message);
     // Bytes received so far and the announced size (0 when not announced).
     void Progress(qint64 received, qint64 total);
-    // ok: the whole file is at path. cancelled: the operator stopped it.
-    void Downloaded(bool ok, bool cancelled, QString path, QString why);
+    // result: a DownloadResult; why: the reason of a failure.
+    void Downloaded(int result, QString path, QString why);
 
 private:
+    struct ParseResult
+    {
+        Answer Result = Failed;
+        Release Offer;
+        QString Message;
+    };
+
     bool PrepareRequest(QNetworkRequest &request, const QUrl &url, QString &why);
+    void CheckData();
     void CheckFinished();
+    void ParseDone();
     void DownloadData();
     void DownloadFinished();
-    void EndDownload(bool ok, bool cancelled, const QString &why);
+    void EndDownload(DownloadResult result, const QString &why);
 
     Settings m_Settings;
     QNetworkAccessManager *m_Manager = nullptr;
     QPointer<QNetworkReply> m_Check;
     QTimer m_CheckTimer;
     bool m_CheckTimedOut = false;
+    bool m_CheckTooLong = false;
+    QByteArray m_CheckBody;
+    // The answer is parsed on a pool thread; the watcher is waited for
+    // before the object goes.
+    QFutureWatcher<ParseResult> m_Parse;
+    bool m_Parsing = false;
 
     QPointer<QNetworkReply> m_Download;
-    std::unique_ptr<QSaveFile> m_File;
+    std::unique_ptr<QTemporaryFile> m_File;
     QString m_Path;
+    QString m_Sha256;
     qint64 m_Received = 0;
     qint64 m_Total = 0;
     bool m_WriteFailed = false;

@@ -42,6 +42,18 @@ private slots:
             f.write(QByteArray(64, '\0'));
         }
         QVERIFY(!UpdateLauncher::system()->start(junk));
+        // A link is not started, and what it points to gets no permission.
+        const QString script = dir.filePath(QStringLiteral("target.sh"));
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\ntouch started\n");
+        }
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString link = dir.filePath(QStringLiteral("setup.sh"));
+        QVERIFY(QFile::link(script, link));
+        QVERIFY(!UpdateLauncher::system()->start(link));
+        QCOMPARE(QFile::permissions(script) & QFileDevice::ExeOwner, QFileDevice::Permissions());
     }
 };
 

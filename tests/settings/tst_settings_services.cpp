@@ -157,6 +157,32 @@ private slots:
         QCOMPARE(text, message);
     }
 
+    void shownText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lineFeeds");
+        QTest::addColumn<QString>("shown"); // with at most 5 characters
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("line feeds kept") << "a\r\nb\tc" << true << "a\nbc";
+        QTest::newRow("line feeds removed") << "a\r\nb" << false << "ab";
+        QTest::newRow("C1 and DEL") << QString("a") + QChar(0x7F) + QChar(0x80) + QChar(0x9F) + "b" << true << "ab";
+        QTest::newRow("direction controls")
+            << QString("a") + QChar(0x202E) + QChar(0x202A) + QChar(0x2066) + QChar(0x2069) + QChar(0x200E)
+                   + QChar(0x200F) + QChar(0x061C) + "b"
+            << true << "ab";
+        QTest::newRow("exactly five") << "abcde" << true << "abcde";
+        QTest::newRow("removed ones do not count") << QString("abc") + QChar(0) + QChar(0x202E) + "de" << true << "abcde";
+        QTest::newRow("cut") << "abcdef" << true << QString("abcde") + QChar(0x2026);
+        QTest::newRow("pair never split") << "abcd" + face + face << true << "abcd" + face + QChar(0x2026);
+    }
+
+    void shownText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, lineFeeds);
+        QTEST(UpdateClient::ShownText(text, lineFeeds, 5), "shown");
+    }
+
     void downloadTarget_data()
     {
         QTest::addColumn<QString>("url");

@@ -43,6 +43,20 @@ QStringList Files(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
+// Everything in the folder, links and folders included.
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QString ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+const QString kTooLong = QStringLiteral("服务器连接失败！\n服务器的答复超过 1 MB，已停止接收。");
+
 } // namespace
 
 class TestToolUpdate : public QObject
@@ -250,7 +264,7 @@ private slots:
             QCOMPARE(f.readAll(), kInstaller);
         }
         if (starts) {
-            QCOMPARE(m_Launcher.started.first(), path);
+            QCOMPARE(m_Launcher.started.first(), QFileInfo(path).canonicalFilePath());
             QVERIFY(rec.last().text.contains(QDir::toNativeSeparators(path)));
             QCOMPARE(rec.last().kind, MessageSeam::Question);
         }
@@ -317,6 +331,169 @@ private slots:
         QCOMPARE(Files(m_Downloads), QStringList());
         QVERIFY(m_Launcher.started.isEmpty());
         QCOMPARE(rec.boxes.size(), 1); // the offer only: a cancel needs no message
+    }
+
+    void boundedAnswers_data()
+    {
+        QTest::addColumn<QJsonObject>("route");
+        QTest::addColumn<QString>("box"); // the only box shown
+
+        const QString head = QStringLiteral("{\"latestVersion\":\"2.0.18\",\"updateFileUrl\":\"\",\"updateContent\":\"");
+        const QString tenMegabytes = QStringLiteral("0123456789");
+        QTest::newRow("endless body") << QJsonObject{{"endless", "{\"latestVersion\":\"2.0.18\"}"}} << kTooLong;
+        QTest::newRow("10 MB text")
+            << QJsonObject{{"parts", QJsonArray{QJsonArray{head, 1}, QJsonArray{tenMegabytes, 1000000},
+                                                QJsonArray{"\"}", 1}}}}
+            << kTooLong;
+        QTest::newRow("10 MB text, size not announced")
+            << QJsonObject{{"parts", QJsonArray{QJsonArray{head, 1}, QJsonArray{tenMegabytes, 1000000},
+                                                QJsonArray{"\"}", 1}}},
+                           {"no_length", true}}
+            << kTooLong;
+        // 800 kB: read whole, shown as its first 4,000 characters, and a
+        // character outside the BMP is never cut in half.
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("long text cut")
+            << QJsonObject{{"parts", QJsonArray{QJsonArray{head + "a", 1}, QJsonArray{face, 200000},
+                                                QJsonArray{"\"}", 1}}}}
+            << QStringLiteral("有新版：2.0.18，是否更新？\n更新内容：\na") + face.repeated(3999) + QChar(0x2026);
+    }
+
+    // What the server sends is bounded: an answer over 1 MB ends the check
+    // with its reason, and the offer shows at most 4,000 characters.
+    void boundedAnswers()
+    {
+        QFETCH(QJsonObject, route);
+        m_Server.SetRoutes({{kQuery, route}});
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::Cancel);
+        RunCheck();
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString text = rec.last().text;
+        QFETCH(QString, box);
+        QVERIFY2(text == box, qPrintable(text.left(200) + " ... " + QString::number(text.size())));
+    }
+
+    // Control and direction characters of the answer never reach a box:
+    // the version and the content lose them (the content keeps its line
+    // feeds), in the offer and in the question before the start.
+    void controlAndDirectionCharacters()
+    {
+        const QString version = QStringLiteral("2.0.18") + QChar(0x202E) + QChar(7) + QChar(0) + QChar(0x9B)
+                                + QChar(0x2067) + QStringLiteral("81.0.2") + QChar(0x2069);
+        const QString content = QStringLiteral("line 1\r\nline 2") + QChar(0x1B) + QStringLiteral("[2J\t")
+                                + QChar(0x202D) + QChar(0x200F) + QStringLiteral("exe.") + QChar(0x061C) + QChar(0x7F)
+                                + QChar(0x85) + QStringLiteral("\nend");
+        m_Server.SetRoutes({{kQuery, Answer({{"latestVersion", version}, {"updateContent", content},
+                                             {"updateFileUrl", m_Server.Url("/files/setup.sh")},
+                                             {"updateFileSha256", Sha(kInstaller)}})},
+                            {"/files/setup.sh", FileRoute(kInstaller)}});
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::Ok);
+        rec.queueAnswer(QMessageBox::No);
+        RunCheck();
+        QCOMPARE(rec.boxes.size(), 2);
+        QCOMPARE(rec.boxes.at(0).text,
+                 QStringLiteral("有新版：2.0.1881.0.2，是否更新？\n更新内容：\nline 1\nline 2[2Jexe.\nend"));
+        QVERIFY2(rec.boxes.at(1).text.startsWith(QStringLiteral("新版 2.0.1881.0.2 已下载")),
+                 qPrintable(rec.boxes.at(1).text));
+    }
+
+    void plantedInDownload_data()
+    {
+        QTest::addColumn<QString>("plant"); // "link", "dangling link" or "folder" at the installer's name
+        QTest::addColumn<QString>("when");  // "before" the check, "during" the transfer, at the "question"
+        QTest::addColumn<QString>("box");   // start of the last box
+        QTest::addColumn<int>("fetches");
+
+        const QString refused = QStringLiteral("下载文件夹中的同名项不是普通文件");
+        QTest::newRow("link to a file outside") << "link" << "before" << refused << 0;
+        QTest::newRow("dangling link") << "dangling link" << "before" << refused << 0;
+        QTest::newRow("folder") << "folder" << "before" << refused << 0;
+        QTest::newRow("link planted during the transfer") << "link" << "during" << "下载失败！\n" + refused << 1;
+        QTest::newRow("link planted before the start") << "link" << "question"
+                                                       << "安装程序不是下载文件夹中的普通文件" << 1;
+    }
+
+    // Nothing planted at the installer's name in the folder is written
+    // through or started: the download refuses it and leaves the folder and
+    // what the link points to as they were.
+    void plantedInDownload()
+    {
+        QFETCH(QString, plant);
+        QFETCH(QString, when);
+        const QString outside = m_Dir.filePath(QStringLiteral("outside"));
+        QDir(outside).removeRecursively();
+        QVERIFY(QDir().mkpath(outside));
+        const QString kept = outside + "/kept.sh";
+        const QString absent = outside + "/new.sh";
+        {
+            QFile f(kept);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("precious");
+        }
+        const QString target = m_Downloads + "/setup.sh";
+        auto doPlant = [&] {
+            QFile::remove(target);
+            if (plant == QLatin1String("folder"))
+                return QDir().mkpath(target);
+            return QFile::link(plant == QLatin1String("link") ? kept : absent, target);
+        };
+        const QString release = m_Dir.filePath(QStringLiteral("release.flag"));
+        QFile::remove(release);
+        QJsonObject file = FileRoute(kInstaller);
+        if (when == QLatin1String("during")) {
+            file.insert("stall_after", 30000);
+            file.insert("hold_until", release);
+        }
+        m_Server.SetRoutes({{kQuery, Answer({{"latestVersion", "2.0.18"}, {"updateContent", "x"},
+                                             {"updateFileUrl", m_Server.Url("/files/setup.sh")},
+                                             {"updateFileSha256", Sha(kInstaller)}})},
+                            {"/files/setup.sh", file}});
+        QVERIFY(QDir().mkpath(m_Downloads));
+        if (when == QLatin1String("before"))
+            QVERIFY(doPlant());
+
+        MessageSeamRecorder rec;
+        bool planted = false;
+        MessageSeam::setAnswerer([&](const MessageSeam::Box &box) {
+            rec.boxes.append(box);
+            if (box.kind != MessageSeam::Question)
+                return QMessageBox::Ok;
+            if (when == QLatin1String("question"))
+                planted = doPlant();
+            return QMessageBox::Yes;
+        });
+        AboutUs about;
+        about.SetVersion(QStringLiteral("V2.0.17"));
+        auto *button = about.findChild<QPushButton *>(QStringLiteral("pushButton_UpData"));
+        about.UpData_clicked();
+        ToolUpdate *update = about.Update();
+        QVERIFY(update);
+        update->SetDownloadFolder(m_Downloads);
+        if (when == QLatin1String("during")) {
+            QTRY_VERIFY_WITH_TIMEOUT(update->ProgressDialog() && update->ProgressDialog()->value() > 0, 20000);
+            QVERIFY(doPlant());
+            QFile(release).open(QIODevice::WriteOnly);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled() || m_Quits > 0, 30000);
+        if (when == QLatin1String("question"))
+            QVERIFY(planted);
+
+        QVERIFY(!rec.boxes.isEmpty());
+        QFETCH(QString, box);
+        QVERIFY2(rec.last().text.startsWith(box), qPrintable(rec.texts().join(" | ")));
+        QVERIFY(m_Launcher.started.isEmpty());
+        QCOMPARE(m_Quits, 0);
+        QTEST(DownloadRequests(), "fetches");
+        QCOMPARE(ReadAll(kept), QStringLiteral("precious"));
+        QVERIFY(!QFileInfo::exists(absent));
+        QCOMPARE(Entries(outside), QStringList{"kept.sh"});
+        // The planted entry stays as it was, and no partial file is left.
+        QCOMPARE(Entries(m_Downloads), QStringList{"setup.sh"});
+        const QFileInfo left(target);
+        QCOMPARE(left.isSymLink(), plant != QLatin1String("folder"));
+        QCOMPARE(left.isDir(), plant == QLatin1String("folder"));
     }
 
     void certificateNotFromTheTestCa()

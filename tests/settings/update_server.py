@@ -4,11 +4,15 @@ check by hand. Standard library only.
 
 Answers are read from a JSON routes file at every request, so a test can
 change them while the server runs:
-  {"<path with query>": {"status": 200, "body": "<text>" | "body_b64": "...",
+  {"<path with query>": {"status": 200,
+                         "body": "<text>" | "body_b64": "..." | "parts": [["<text>", <times>], ...],
+                         "endless": "<text>",     # the text over and over, no Content-Length, until
+                                                  # the client goes (or 64 MiB, to spare a faulty one)
                          "content_length": <n>,   # announced size (default: real)
                          "no_length": true,       # no Content-Length header
                          "delay": <seconds>,      # wait before answering
-                         "stall_after": <bytes>, "stall": <seconds>}}
+                         "stall_after": <bytes>, "stall": <seconds>,
+                         "hold_until": "<file>"}} # after stall_after bytes, wait until the file exists
 A path without a route gets 404. Every request is appended to the log file as
 one JSON line {"path": ..., "host": ...}. Prints READY once listening.
 
@@ -26,6 +30,8 @@ import subprocess
 import sys
 import threading
 import time
+
+ENDLESS_CAP = 64 * 1024 * 1024
 
 
 def make_handler(routes_file, log_file, lock):
@@ -47,11 +53,26 @@ def make_handler(routes_file, log_file, lock):
                 route = {"status": 404, "body": "<html>not found</html>"}
             if "body_b64" in route:
                 body = base64.b64decode(route["body_b64"])
+            elif "parts" in route:
+                body = b"".join(text.encode("utf-8") * times for text, times in route["parts"])
             else:
                 body = route.get("body", "").encode("utf-8")
             time.sleep(route.get("delay", 0))
             self.send_response(route.get("status", 200))
             self.send_header("Content-Type", "application/octet-stream")
+            if "endless" in route:
+                self.send_header("Connection", "close")
+                self.end_headers()
+                chunk = route["endless"].encode("utf-8") * 1024
+                sent = 0
+                try:
+                    while sent < ENDLESS_CAP:
+                        self.wfile.write(chunk)
+                        sent += len(chunk)
+                except OSError:
+                    pass
+                self.close_connection = True
+                return
             if not route.get("no_length"):
                 self.send_header("Content-Length", str(route.get("content_length", len(body))))
             self.send_header("Connection", "close")
@@ -62,6 +83,10 @@ def make_handler(routes_file, log_file, lock):
                     self.wfile.write(body[:stall_after])
                     self.wfile.flush()
                     time.sleep(route.get("stall", 0))
+                    hold = route.get("hold_until")
+                    deadline = time.monotonic() + 60
+                    while hold and not os.path.exists(hold) and time.monotonic() < deadline:
+                        time.sleep(0.02)
                     self.wfile.write(body[stall_after:])
                 else:
                     self.wfile.write(body)
