@@ -53,6 +53,20 @@ QString ChannelConfigSet::scaleText(float value)
     return QString::number(double(value), 'g', 9);
 }
 
+QString ChannelConfigSet::coefficientText(const QString &read)
+{
+    // A driver leaves the fields a channel's function does not use as the
+    // caller gave them, mostly empty; they are zero to the collector, and a
+    // blank cell would refuse every later write and save of the table.
+    bool ok = false;
+    const double v = read.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v == 0.0)
+        return QStringLiteral("0");
+    // Otherwise the driver's text as it is: shortened, it would be written
+    // back shortened.
+    return read;
+}
+
 // ---------------------------------------------------------------------------
 // Set-up and table
 
@@ -258,11 +272,9 @@ void ChannelConfigSet::Get_slots(bool ok, QString message)
     }
     for (int i = 0; i < m_ReadList.size() && i < m_Table->rowCount(); ++i) {
         const Struct_Channel &c = m_ReadList.at(i);
-        // The driver's texts as they are: shortened, they would be written
-        // back shortened.
         const QStringList coefficients{c.A_C0, c.B_C1, c.C_C2, c.D_C3, c.R0_C4, c.A4_C5, c.B4_C6};
         for (int j = 0; j < coefficients.size(); ++j)
-            SetCell(i, ColFirstCoefficient + j, coefficients.at(j));
+            SetCell(i, ColFirstCoefficient + j, coefficientText(coefficients.at(j)));
         SetCell(i, ColGain, scaleText(c.MX_B_M));
         SetCell(i, ColOffset, scaleText(c.MX_B_B));
         SetCell(i, ColParameter1, c.Parameter1);

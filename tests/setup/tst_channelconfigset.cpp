@@ -4,9 +4,13 @@
 // the table as a channel data set.
 #include "ArvelConstants.h"
 #include "ChannelConfigSet.h"
+#include "ChannelRecord.h"
 #include "CollectionArvel_12NTC_4RH.h"
 #include "FakeCollection.h"
+#include "ModelRegistry.h"
 #include "QTableWidgetL.h"
+#include "SimModels.h"
+#include "SimText.h"
 #include "Struct_System.h"
 #include "Timing.h"
 
@@ -207,6 +211,8 @@ private slots:
     void saveAsDataSet_data();
     void saveAsDataSet();
     void switchHidesSave();
+    void everyModelReadSaveWriteBack_data();
+    void everyModelReadSaveWriteBack();
 };
 
 void TstChannelConfigSet::roundTripLeavesUneditedRegisters()
@@ -648,6 +654,93 @@ void TstChannelConfigSet::switchHidesSave()
         QVERIFY(f.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->isVisible());
         QVERIFY(f.settle());
     }
+}
+
+void TstChannelConfigSet::everyModelReadSaveWriteBack_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("text"); // a text-command simulator, else Modbus
+    for (const SimModel &m : SimModels::all())
+        QTest::newRow(qPrintable(m.name)) << m.name << false;
+    for (const SimTextModel &m : SimTextModels::all())
+        QTest::newRow(qPrintable(m.name)) << m.name << true;
+}
+
+// Every simulated model through the dialog as an operator uses it: the
+// channels the collector holds, "获取参数", "参数保存" of what was read
+// and "设置参数" of it unchanged, which must leave the collector as it was.
+void TstChannelConfigSet::everyModelReadSaveWriteBack()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, text);
+    std::unique_ptr<SimLinkServer> sim;
+    if (text)
+        sim.reset(new SimTextServer(model));
+    else
+        sim.reset(new SimServer(model));
+    QVERIFY2(sim->startTcp(), qPrintable(sim->errorString()));
+    std::unique_ptr<Collection> device(CreateCollection(model));
+    QVERIFY2(device, "the registry builds the model");
+    Tool::Struct_Collection record;
+    record.Model = model;
+    record.SignalMode = QStringLiteral("网络");
+    record.Signal1 = QStringLiteral("127.0.0.1");
+    record.Signal2 = QString::number(sim->port());
+
+    // The configuration as the collector reports it; a model that cannot
+    // report one gets the first choice of its own lists on every channel.
+    QList<Struct_Channel> channels;
+    QString identity;
+    QVERIFY2(device->Open(record.SignalMode, record.Signal1, record.Signal2, identity), qPrintable(identity));
+    const bool reported = device->GetChannels(channels) && !channels.isEmpty();
+    QVERIFY(device->Close());
+    if (!reported) {
+        channels.clear();
+        const QStringList numbers = device->GetChannelList();
+        for (int k = 0; k < device->GetChannelCount() && k < numbers.size(); ++k) {
+            const int n = numbers.at(k).toInt();
+            const QString type = device->GetTypeList(n).value(0);
+            channels << makeChannel(n, type, device->GetRangeList(type).value(0), device->GetWireList(type).value(0),
+                                    device->GetUnitList(type).value(0));
+        }
+    }
+    QVERIFY(!channels.isEmpty());
+
+    ScratchStore store;
+    QVERIFY(store.ok());
+    Struct_System system;
+    system.Switch_ChannelConfig = true;
+    MessageSeamRecorder rec;
+    ChannelConfigSet d;
+    d.SetDevice(&system, device.get(), record, channels);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.boxes.size(), 1, 60000);
+    QCOMPARE(rec.last().text, QStringLiteral("获取参数成功！"));
+    QTRY_VERIFY(!d.IsBusy());
+    QStringList read;
+    for (int r = 0; r < channels.size(); ++r)
+        read << rowText(d, r);
+
+    rec.queueText(QStringLiteral("as read"));
+    d.Save_clicked();
+    QCOMPARE(rec.texts(), QStringList{"获取参数成功！"});
+    const QList<Tool::Struct_ChannelData> sets = storedSets(model);
+    QCOMPARE(sets.size(), 1);
+    QCOMPARE(sets.first().channel.size(), channels.size());
+    QCOMPARE(sets.first().A_C0.first(), cell(d, 0, ChannelConfigSet::ColFirstCoefficient));
+
+    rec.queueAnswer(QMessageBox::Yes);
+    d.Set_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.boxes.size(), 3, 120000);
+    QCOMPARE(rec.last().text, QStringLiteral("设置成功！"));
+    QTRY_VERIFY(!d.IsBusy());
+
+    // What was written reads back as it was read.
+    d.Get_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.boxes.size(), 4, 60000);
+    QCOMPARE(rec.last().text, QStringLiteral("获取参数成功！"));
+    QTRY_VERIFY(!d.IsBusy());
+    for (int r = 0; r < channels.size(); ++r)
+        QCOMPARE(rowText(d, r), read.at(r));
 }
 
 QTEST_MAIN(TstChannelConfigSet)
