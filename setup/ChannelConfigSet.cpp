@@ -2,7 +2,9 @@
 #include "ui_ChannelConfigSet.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <cmath>
 
@@ -168,10 +170,38 @@ void ChannelConfigSet::tw_cellClicked(int row, int column)
     // The operator types at once: the editor takes the keyboard, a text
     // field with its text selected.
     if (QWidget *editor = m_Table->cellWidget(row, column)) {
+        editor->installEventFilter(this);
         editor->setFocus();
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->selectAll();
     }
+}
+
+bool ChannelConfigSet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return BusyDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return BusyDialog::eventFilter(watched, event);
+    QPointer<QWidget> editor = qobject_cast<QWidget *>(watched);
+    if (!editor || !m_Table->IsEditing() || m_Table->cellWidget(m_Table->EditRow(), m_Table->EditColumn()) != editor)
+        return BusyDialog::eventFilter(watched, event);
+    // Committing deletes the editor, which is still in its key handling
+    // here: commit once the event has been delivered.
+    QMetaObject::invokeMethod(
+        this,
+        [this, editor] {
+            if (editor && m_Table->IsEditing()
+                && m_Table->cellWidget(m_Table->EditRow(), m_Table->EditColumn()) == editor) {
+                m_Table->EndEdit(-1, -1);
+                m_Table->setFocus();
+            }
+        },
+        Qt::QueuedConnection);
+    // Taken here: as an unhandled Enter it would travel up to the dialog
+    // and press a button.
+    return true;
 }
 
 QString ChannelConfigSet::NumericRefusal() const

@@ -89,6 +89,9 @@ public slots:
 
 protected:
     QString BusyText() const override { return tr("设备通信中，请稍等！"); }
+    // Return or Enter in an open cell editor ends the edit and does nothing
+    // else: the key never reaches the dialog.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void InitTable();

@@ -203,6 +203,7 @@ private slots:
     void failuresAgainstSimulator();
     void tableBeforeTheFirstRead();
     void editorsFollowTheDriver();
+    void enterEndsTheEditOnly();
     void refusalsBeforeWrite_data();
     void refusalsBeforeWrite();
     void closeRefusedWhileBusy();
@@ -429,6 +430,55 @@ void TstChannelConfigSet::editorsFollowTheDriver()
     f.device.parameter2Items.clear();
     d.tw_cellClicked(0, ChannelConfigSet::ColParameter2);
     QVERIFY(qobject_cast<QLineEdit *>(t->cellWidget(0, ChannelConfigSet::ColParameter2)));
+}
+
+void TstChannelConfigSet::enterEndsTheEditOnly()
+{
+    FakeFixture f;
+    QVERIFY(f.settle());
+    ChannelConfigSet &d = *f.dialog;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTableWidgetL *t = d.Table();
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->text()));
+
+    // A typed coefficient, a list choice; Return and the keypad's Enter.
+    d.tw_cellClicked(0, 3);
+    auto *line = qobject_cast<QLineEdit *>(t->cellWidget(0, 3));
+    QVERIFY(line && line->hasFocus());
+    QTest::keyClicks(line, QStringLiteral("2.5E-03"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_VERIFY(!t->IsEditing());
+    QCOMPARE(cell(d, 0, 3), QStringLiteral("2.5E-03"));
+    QVERIFY(!t->cellWidget(0, 3));
+
+    d.tw_cellClicked(2, ChannelConfigSet::ColParameter2);
+    auto *combo = qobject_cast<QComboBox *>(t->cellWidget(2, ChannelConfigSet::ColParameter2));
+    QVERIFY(combo && combo->hasFocus());
+    combo->setCurrentText(QStringLiteral("J"));
+    QTest::keyClick(combo, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_VERIFY(!t->IsEditing());
+    QCOMPARE(cell(d, 2, ChannelConfigSet::ColParameter2), QStringLiteral("J"));
+
+    // An editor emptied: Enter still ends it. And Enter once no editor is
+    // open starts nothing either.
+    d.tw_cellClicked(3, 4);
+    line = qobject_cast<QLineEdit *>(t->cellWidget(3, 4));
+    QVERIFY(line);
+    line->clear();
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_VERIFY(!t->IsEditing());
+    QCOMPARE(cell(d, 3, 4), QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(&d, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    QVERIFY(f.rec.fileAsks.isEmpty());
+    QVERIFY(f.rec.boxes.isEmpty());
+    QVERIFY(f.device.setWritten.isEmpty());
+    QVERIFY(!d.IsBusy());
+    QVERIFY(d.isVisible());
 }
 
 void TstChannelConfigSet::refusalsBeforeWrite_data()
