@@ -1,7 +1,8 @@
 // The channel coefficient dialog: a read-edit-write round trip against the
 // simulated Arvel 12-4 collector that leaves every unedited register as it
-// was, the checks before a write, the failures, the INI import and storing
-// the table as a channel data set.
+// was, read, save and write back unchanged for every simulated model, the
+// checks before a write, the failures, Enter in a cell editor, the INI
+// import and storing the table as a channel data set.
 #include "ArvelConstants.h"
 #include "ChannelConfigSet.h"
 #include "ChannelRecord.h"
