@@ -1,6 +1,13 @@
 #include "OperatorInput.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
 #include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -67,6 +74,23 @@ bool parsePort(const QString &text, quint16 *port)
     if (port)
         *port = quint16(value);
     return true;
+}
+
+bool serialPortExists(const QString &port)
+{
+    if (port.isEmpty())
+        return false;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        if (info.portName() == port)
+            return true;
+    if (!QFileInfo(port).isAbsolute())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat info;
+    return ::stat(QFile::encodeName(port).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+#else
+    return QFileInfo::exists(port);
+#endif
 }
 
 } // namespace OperatorInput

@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -21,9 +20,6 @@
 
 #include <cmath>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -114,22 +110,6 @@ bool AcquisitionDevice::ParseInterval(const QString &text, double *seconds)
     if (seconds)
         *seconds = value;
     return true;
-}
-
-bool AcquisitionDevice::SerialPortExists(const QString &port)
-{
-    if (port.isEmpty())
-        return false;
-    if (Tool::getSerialPorts().contains(port))
-        return true;
-    if (!QFileInfo(port).isAbsolute())
-        return false;
-#ifdef Q_OS_UNIX
-    struct stat info;
-    return ::stat(QFile::encodeName(port).constData(), &info) == 0 && S_ISCHR(info.st_mode);
-#else
-    return QFileInfo::exists(port);
-#endif
 }
 
 void AcquisitionDevice::SetDialogRunner(DialogRunner runner)
@@ -581,7 +561,7 @@ void AcquisitionDevice::Test_clicked()
             return;
         }
     } else if (m_TestCollection.SignalMode == QStringLiteral("串口")
-               && !SerialPortExists(m_TestCollection.Signal1)) {
+               && !OperatorInput::serialPortExists(m_TestCollection.Signal1)) {
         MessageSeam::information(this, m_Warning,
                                  tr("串口不存在：") + m_TestCollection.Signal1 + QStringLiteral("\n")
                                      + tr("请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。"));

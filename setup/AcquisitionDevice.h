@@ -68,9 +68,6 @@ public:
     // clock; a day is far beyond any collector's use and far inside it.
     static bool ParseInterval(const QString &text, double *seconds);
     static constexpr double MaxIntervalSeconds = 86400;
-    // A serial port the system lists, or the path of an existing character
-    // device (a USB adapter's or a pseudo-terminal's node, or a link to one).
-    static bool SerialPortExists(const QString &port);
 
     // Every modal dialog the page runs (channel configuration, scan
     // confirmation) goes through here, so a test can drive it. The default

@@ -6,6 +6,7 @@
 #include "Collection.h"
 #include "MessageSeam.h"
 #include "ModelRegistry.h"
+#include "OperatorInput.h"
 #include "QWaiting.h"
 #include "Timing.h"
 #include "Tool.h"
@@ -36,6 +37,8 @@ AcquisitionSet::AcquisitionSet(QWidget *parent)
     , ui(new Ui::AcquisitionSetClass)
 {
     ui->setupUi(this);
+    m_FormTexts = QStringList{ui->lineEdit_SetIP->text(), ui->lineEdit_SetMask->text(),
+                              ui->lineEdit_SetPort->text()};
     connect(this, &AcquisitionSet::therad_signals, this, &AcquisitionSet::therad_slots);
     connect(this, &AcquisitionSet::theradGet_signals, this, &AcquisitionSet::theradGet_slots);
     connect(ui->comboBox_Mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -48,8 +51,16 @@ AcquisitionSet::AcquisitionSet(QWidget *parent)
     ui->comboBox_Mode->addItems(GetSupportedModelList());
     for (int a = 0; a < AddressCount; ++a)
         ui->comboBox_Address->addItem(QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0')));
+    // A port the system does not list (a pseudo-terminal, a link made by
+    // udev) can be typed as its device path.
+    ui->comboBox_Com->setEditable(true);
+    ui->comboBox_Com->setInsertPolicy(QComboBox::NoInsert);
+    ui->comboBox_Com->lineEdit()->setPlaceholderText(tr("选择或输入串口设备路径"));
     ui->comboBox_Com->addItems(Tool::getSerialPorts());
-    ui->comboBox_Com->setCurrentIndex(ui->comboBox_Com->count() >= 2 ? 1 : -1);
+    // The second of several ports (the first is mostly the board's own);
+    // a single port is the one to use.
+    const int ports = ui->comboBox_Com->count();
+    ui->comboBox_Com->setCurrentIndex(ports >= 2 ? 1 : ports - 1);
 }
 
 AcquisitionSet::~AcquisitionSet()
@@ -71,6 +82,9 @@ void AcquisitionSet::Mode_clicked(QString model)
     // A running worker or an open link uses the driver: never replaced then.
     if (m_Worker.joinable() || (m_Device && m_Device->IsOpen()) || model.isEmpty())
         return;
+    // What the page shows belongs to the collector last read, a collector
+    // of the model that is no longer chosen.
+    ClearValues();
     Collection *device = CreateCollection(model);
     if (!device) {
         MessageSeam::information(this, tr("提示"), tr("当前型号不支持！"));
@@ -97,6 +111,35 @@ void AcquisitionSet::Mode_clicked(QString model)
         for (int i = 0; i < 6; ++i)
             fields[i]->setEnabled(mask.at(i));
     }
+}
+
+void AcquisitionSet::ClearValues()
+{
+    ui->lineEdit_Serial->clear();
+    ui->lineEdit_Version->clear();
+    for (QComboBox *combo : {ui->comboBox_Address, ui->comboBox_SetBaudRate, ui->comboBox_Filtering}) {
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        combo->setPlaceholderText(QString());
+    }
+    ui->lineEdit_SetIP->setText(m_FormTexts.value(0));
+    ui->lineEdit_SetMask->setText(m_FormTexts.value(1));
+    ui->lineEdit_SetPort->setText(m_FormTexts.value(2));
+}
+
+bool AcquisitionSet::SerialPortReady(QString &port)
+{
+    port = ui->comboBox_Com->currentText().trimmed();
+    if (port.isEmpty()) {
+        MessageSeam::information(this, tr("警告"), tr("连接信息错误！"));
+        return false;
+    }
+    if (!OperatorInput::serialPortExists(port)) {
+        MessageSeam::information(this, tr("警告"),
+                                 tr("串口不存在：") + port + QStringLiteral("\n")
+                                     + tr("请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。"));
+        return false;
+    }
+    return true;
 }
 
 bool AcquisitionSet::DeviceReady()
@@ -133,11 +176,12 @@ void AcquisitionSet::Com_clicked()
     if (m_Worker.joinable())
         return;
     if (ui->pushButton_Com->text() == tr("连接")) {
-        if (!DeviceReady())
+        QString port;
+        if (!DeviceReady() || !SerialPortReady(port))
             return;
         SetConnectControlsEnabled(false);
         m_SignalMode = kSerial;
-        m_Signal1 = ui->comboBox_Com->currentText();
+        m_Signal1 = port;
         m_Signal2 = ui->comboBox_BaudRate->currentText();
         StartWorker(tr("参数获取中，请稍等..."), [this] { therad_Open(); });
     } else {
@@ -195,8 +239,11 @@ void AcquisitionSet::Test_clicked()
         MessageSeam::information(this, tr("提示"), tr("请先关闭设备！"));
         return;
     }
+    QString port;
+    if (!SerialPortReady(port))
+        return;
     m_SignalMode = kSerial;
-    m_Signal1 = ui->comboBox_Com->currentText();
+    m_Signal1 = port;
     m_Signal2 = ui->comboBox_BaudRate->currentText();
     ui->pushButton_Test->setEnabled(false);
     StartWorker(tr("测试中，请稍等..."), [this] { therad_Test(); });

@@ -22,8 +22,9 @@ class AcquisitionSetClass;
 // the writable ones back, and searches a serial line for the baud rate at
 // which the collector answers. Nothing is stored; the page keeps no record.
 //
-// The link stays open from a connect until the disconnect; the model cannot
-// change meanwhile. Every conversation runs in a worker (one at a time, a
+// The serial port is chosen from the system's list or typed as a device
+// path. The link stays open from a connect until the disconnect; the model
+// cannot change meanwhile, and a change of model clears the values read. Every conversation runs in a worker (one at a time, a
 // std::thread member joined when its report arrives and in the destructor)
 // under the modal wait overlay, the disconnect included, so the page is
 // never destroyed under a worker. Workers report through therad_signals
@@ -66,6 +67,10 @@ protected:
 private:
     // The driver in hand is the one of the model shown; else a box.
     bool DeviceReady();
+    // The serial port typed or chosen, when it exists; else a box.
+    bool SerialPortReady(QString &port);
+    // The collector's values back to what the form shows unconnected.
+    void ClearValues();
     void StartWorker(const QString &text, std::function<void()> body);
     void SetConnectControlsEnabled(bool enabled);
     // Selects the entry equal to value (letter case ignored); a value the
@@ -85,6 +90,7 @@ private:
     QWaiting *m_Waiting = nullptr;
     Collection *m_Device = nullptr;
     QString m_DeviceModel; // the model m_Device was made for
+    QStringList m_FormTexts; // the form's own IP address, mask and port
     std::thread m_Worker;
 };
 

@@ -2,7 +2,9 @@
 #include "ui_ChannelConfigSet.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <cmath>
 
@@ -51,6 +53,20 @@ QString ChannelConfigSet::scaleText(float value)
     if (two.toFloat() == value)
         return two;
     return QString::number(double(value), 'g', 9);
+}
+
+QString ChannelConfigSet::coefficientText(const QString &read)
+{
+    // A driver leaves the fields a channel's function does not use as the
+    // caller gave them, mostly empty; they are zero to the collector, and a
+    // blank cell would refuse every later write and save of the table.
+    bool ok = false;
+    const double v = read.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v == 0.0)
+        return QStringLiteral("0");
+    // Otherwise the driver's text as it is: shortened, it would be written
+    // back shortened.
+    return read;
 }
 
 // ---------------------------------------------------------------------------
@@ -154,10 +170,38 @@ void ChannelConfigSet::tw_cellClicked(int row, int column)
     // The operator types at once: the editor takes the keyboard, a text
     // field with its text selected.
     if (QWidget *editor = m_Table->cellWidget(row, column)) {
+        editor->installEventFilter(this);
         editor->setFocus();
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->selectAll();
     }
+}
+
+bool ChannelConfigSet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return BusyDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return BusyDialog::eventFilter(watched, event);
+    QPointer<QWidget> editor = qobject_cast<QWidget *>(watched);
+    if (!editor || !m_Table->IsEditing() || m_Table->cellWidget(m_Table->EditRow(), m_Table->EditColumn()) != editor)
+        return BusyDialog::eventFilter(watched, event);
+    // Committing deletes the editor, which is still in its key handling
+    // here: commit once the event has been delivered.
+    QMetaObject::invokeMethod(
+        this,
+        [this, editor] {
+            if (editor && m_Table->IsEditing()
+                && m_Table->cellWidget(m_Table->EditRow(), m_Table->EditColumn()) == editor) {
+                m_Table->EndEdit(-1, -1);
+                m_Table->setFocus();
+            }
+        },
+        Qt::QueuedConnection);
+    // Taken here: as an unhandled Enter it would travel up to the dialog
+    // and press a button.
+    return true;
 }
 
 QString ChannelConfigSet::NumericRefusal() const
@@ -258,11 +302,9 @@ void ChannelConfigSet::Get_slots(bool ok, QString message)
     }
     for (int i = 0; i < m_ReadList.size() && i < m_Table->rowCount(); ++i) {
         const Struct_Channel &c = m_ReadList.at(i);
-        // The driver's texts as they are: shortened, they would be written
-        // back shortened.
         const QStringList coefficients{c.A_C0, c.B_C1, c.C_C2, c.D_C3, c.R0_C4, c.A4_C5, c.B4_C6};
         for (int j = 0; j < coefficients.size(); ++j)
-            SetCell(i, ColFirstCoefficient + j, coefficients.at(j));
+            SetCell(i, ColFirstCoefficient + j, coefficientText(coefficients.at(j)));
         SetCell(i, ColGain, scaleText(c.MX_B_M));
         SetCell(i, ColOffset, scaleText(c.MX_B_B));
         SetCell(i, ColParameter1, c.Parameter1);

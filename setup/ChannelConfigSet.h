@@ -29,9 +29,10 @@ class ChannelConfigSetClass;
 //     dialog.SetDevice(system, device, record, channels);   // starts a read
 //     dialog.exec();
 //
-// Coefficients are shown as the collector's driver gives them and gain and
-// offset with as many digits as single precision holds, so writing back
-// what was read leaves every unedited register as it was.
+// Coefficients are shown as the collector's driver gives them (a field it
+// leaves blank, or zero, as "0") and gain and offset with as many digits as
+// single precision holds, so writing back what was read leaves every
+// unedited register as it was.
 //
 // The collector stays the caller's. Every conversation runs in a worker that
 // opens the link, works and closes it; the wait overlay covers the dialog
@@ -69,6 +70,9 @@ public:
     // Gain or offset as shown: two decimals where they hold the value
     // exactly, else the nine significant digits that give back the float.
     static QString scaleText(float value);
+    // A coefficient as read: the driver's text when it is a number other
+    // than zero, else "0".
+    static QString coefficientText(const QString &read);
 
 signals:
     void Set_signals(bool ok, QString message);
@@ -85,6 +89,9 @@ public slots:
 
 protected:
     QString BusyText() const override { return tr("设备通信中，请稍等！"); }
+    // Return or Enter in an open cell editor ends the edit and does nothing
+    // else: the key never reaches the dialog.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void InitTable();

@@ -329,6 +329,26 @@
         <source>未知：%1</source>
         <translation>Unknown: %1</translation>
     </message>
+    <message>
+        <source>选择或输入串口设备路径</source>
+        <translation>Choose or type the serial device path</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>连接信息错误！</source>
+        <translation>Connection information error!</translation>
+    </message>
+    <message>
+        <source>串口不存在：</source>
+        <translation>Serial port not found: </translation>
+    </message>
+    <message>
+        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
+        <translation>Choose a port from the list or type the path of an existing serial device (for example /dev/ttyUSB0).</translation>
+    </message>
 </context>
 <context>
     <name>AcquisitionSetClass</name>

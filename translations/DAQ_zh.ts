@@ -329,6 +329,26 @@
         <source>未知：%1</source>
         <translation>未知：%1</translation>
     </message>
+    <message>
+        <source>选择或输入串口设备路径</source>
+        <translation>选择或输入串口设备路径</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>连接信息错误！</source>
+        <translation>连接信息错误！</translation>
+    </message>
+    <message>
+        <source>串口不存在：</source>
+        <translation>串口不存在：</translation>
+    </message>
+    <message>
+        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
+        <translation>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</translation>
+    </message>
 </context>
 <context>
     <name>AcquisitionSetClass</name>

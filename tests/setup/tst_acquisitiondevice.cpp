@@ -3,6 +3,7 @@
 // and against a scripted collector double where a failure must happen at one
 // precise step.
 #include "AcquisitionDevice.h"
+#include "OperatorInput.h"
 #include "AcquisitionTemp.h"
 #include "DatabaseFixture.h"
 #include "ArvelConstants.h"
@@ -627,7 +628,7 @@ void TstAcquisitionDevice::serialPortMustExist()
     } else if (kind == QLatin1String("relative")) {
         port = QStringLiteral("ttyNoSuchPort9");
     }
-    QCOMPARE(AcquisitionDevice::SerialPortExists(port), exists);
+    QCOMPARE(OperatorInput::serialPortExists(port), exists);
 
     // A port that does not exist is named to the operator before any link
     // is tried.

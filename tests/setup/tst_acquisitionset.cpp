@@ -103,6 +103,9 @@ private slots:
     void refusedSettingsSendNothing_data();
     void refusedSettingsSendNothing();
     void baudSearchOverPty();
+    void typedPortThenModelChangeClears();
+    void serialPortRefused_data();
+    void serialPortRefused();
     void failuresShowAsFailures_data();
     void failuresShowAsFailures();
     void valuesMissingFromListsAreNotSelected();
@@ -158,7 +161,14 @@ void TstAcquisitionSet::formAsBuilt()
     QCOMPARE(field<QComboBox>(page, "comboBox_SetBaudRate")->currentIndex(), 0);
     QCOMPARE(field<QComboBox>(page, "comboBox_Filtering")->count(), 16);
     QCOMPARE(field<QLineEdit>(page, "lineEdit_SetMask")->text(), QStringLiteral("255.255.255.0"));
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_SetIP")->text(), QStringLiteral("192.168.1.150"));
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_SetPort")->text(), QStringLiteral("5000"));
     QVERIFY(!field<QLineEdit>(page, "lineEdit_Serial")->isEnabled());
+    // The serial port takes a typed path; of several listed ports the
+    // second is chosen, a single one is chosen.
+    auto *com = field<QComboBox>(page, "comboBox_Com");
+    QVERIFY(com->isEditable());
+    QCOMPARE(com->currentIndex(), com->count() >= 2 ? 1 : com->count() - 1);
     QCOMPARE(field<QPushButton>(page, "pushButton_Com")->text(), QStringLiteral("连接"));
     QVERIFY(page.Device());
     // Nothing to write to and nothing to search with before a connect.
@@ -329,6 +339,99 @@ void TstAcquisitionSet::baudSearchOverPty()
     QCOMPARE(field<QPushButton>(page, "pushButton_Com")->text(), QStringLiteral("连接"));
 }
 
+void TstAcquisitionSet::typedPortThenModelChangeClears()
+{
+    SimServer sim(kModel);
+    if (!sim.startPty())
+        QSKIP("socat pty pair not available");
+    sim.setAddress(0x0A);
+    sim.registers().setOctets(Arvel::RegSubnetMask, 255, 255, 0, 0);
+    sim.registers().setU16(Arvel::RegPort, 4001);
+    sim.registers().setU16(Arvel::RegFilterIndex, 3);
+    sim.registers().setU16(Arvel::RegBaudIndex, 5); // 38400
+
+    MessageSeamRecorder rec;
+    AcquisitionSet page;
+    auto *mode = field<QComboBox>(page, "comboBox_Mode");
+    mode->setCurrentText(kModel);
+    // Typed, not chosen: the system's list does not hold a pseudo-terminal.
+    auto *com = field<QComboBox>(page, "comboBox_Com");
+    QCOMPARE(com->findText(sim.ptyPath()), -1);
+    com->setEditText(QStringLiteral(" ") + sim.ptyPath());
+    page.Com_clicked();
+    waitIdle(page);
+    QCOMPARE(rec.texts(), QStringList());
+    QCOMPARE(field<QPushButton>(page, "pushButton_Com")->text(), QStringLiteral("断开"));
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_Serial")->text(), QStringLiteral("ARV1240001"));
+    QCOMPARE(field<QComboBox>(page, "comboBox_Address")->currentText(), QStringLiteral("0a"));
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_SetPort")->text(), QStringLiteral("4001"));
+
+    page.Com_clicked();
+    waitIdle(page);
+    QCOMPARE(field<QPushButton>(page, "pushButton_Com")->text(), QStringLiteral("连接"));
+    // Still this collector's values while its model is chosen ...
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_Serial")->text(), QStringLiteral("ARV1240001"));
+    // ... none once another model is, also not an unknown-value hint.
+    field<QComboBox>(page, "comboBox_Filtering")->setPlaceholderText(QStringLiteral("未知：99"));
+    mode->setCurrentText(QStringLiteral("Lurren"));
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_Serial")->text(), QString());
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_Version")->text(), QString());
+    QCOMPARE(field<QComboBox>(page, "comboBox_Address")->currentText(), QStringLiteral("00"));
+    QCOMPARE(field<QComboBox>(page, "comboBox_SetBaudRate")->currentIndex(), 0);
+    QCOMPARE(field<QComboBox>(page, "comboBox_Filtering")->currentIndex(), 0);
+    QCOMPARE(field<QComboBox>(page, "comboBox_Filtering")->placeholderText(), QString());
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_SetIP")->text(), QStringLiteral("192.168.1.150"));
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_SetMask")->text(), QStringLiteral("255.255.255.0"));
+    QCOMPARE(field<QLineEdit>(page, "lineEdit_SetPort")->text(), QStringLiteral("5000"));
+    QCOMPARE(rec.texts(), QStringList());
+}
+
+void TstAcquisitionSet::serialPortRefused_data()
+{
+    QTest::addColumn<QString>("button"); // "连接" or the baud-rate search
+    QTest::addColumn<QString>("port");   // "<missing>", "<file>": a path in a scratch folder
+    QTest::addColumn<QString>("expected");
+    const QString missing = QStringLiteral("串口不存在：%1\n请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。");
+    QTest::newRow("connect, no such path") << "com" << "<missing>" << missing;
+    QTest::newRow("search, no such path") << "test" << "<missing>" << missing;
+    QTest::newRow("connect, a name the system does not list") << "com" << "ttyNoSuchPort9"
+                                                              << missing.arg(QStringLiteral("ttyNoSuchPort9"));
+    QTest::newRow("connect, a regular file") << "com" << "<file>" << missing;
+    QTest::newRow("connect, nothing") << "com" << "  " << "连接信息错误！";
+    QTest::newRow("search, nothing") << "test" << "" << "连接信息错误！";
+}
+
+void TstAcquisitionSet::serialPortRefused()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, port);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    if (port == QLatin1String("<missing>") || port == QLatin1String("<file>")) {
+        const bool file = port == QLatin1String("<file>");
+        port = dir.filePath(file ? QStringLiteral("notes.txt") : QStringLiteral("ttyGone0"));
+        if (file) {
+            QFile f(port);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        expected = expected.arg(port);
+    }
+    m_UseFake = true;
+    MessageSeamRecorder rec;
+    AcquisitionSet page;
+    field<QComboBox>(page, "comboBox_Com")->setEditText(port);
+    if (button == QLatin1String("com"))
+        page.Com_clicked();
+    else
+        page.Test_clicked();
+    QCOMPARE(rec.texts(), QStringList{expected});
+    QCOMPARE(rec.last().title, QStringLiteral("警告"));
+    QVERIFY(!page.IsWorkerRunning());
+    QCOMPARE(m_Fake->opens.load(), 0);
+    for (const char *name : {"pushButton_Com", "pushButton_TCP", "pushButton_Test", "comboBox_Mode"})
+        QVERIFY(field<QWidget>(page, name)->isEnabled());
+}
+
 void TstAcquisitionSet::failuresShowAsFailures_data()
 {
     QTest::addColumn<QString>("step");
@@ -358,6 +461,8 @@ void TstAcquisitionSet::failuresShowAsFailures()
     auto *tcp = field<QPushButton>(page, "pushButton_TCP");
 
     if (step == QLatin1String("search")) {
+        // The double opens nothing, but the page wants a port that exists.
+        field<QComboBox>(page, "comboBox_Com")->setEditText(QStringLiteral("/dev/null"));
         page.Test_clicked();
         waitIdle(page);
         QCOMPARE(rec.texts(), QStringList{expected});

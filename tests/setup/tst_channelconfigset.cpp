@@ -1,12 +1,17 @@
 // The channel coefficient dialog: a read-edit-write round trip against the
 // simulated Arvel 12-4 collector that leaves every unedited register as it
-// was, the checks before a write, the failures, the INI import and storing
-// the table as a channel data set.
+// was, read, save and write back unchanged for every simulated model, the
+// checks before a write, the failures, Enter in a cell editor, the INI
+// import and storing the table as a channel data set.
 #include "ArvelConstants.h"
 #include "ChannelConfigSet.h"
+#include "ChannelRecord.h"
 #include "CollectionArvel_12NTC_4RH.h"
 #include "FakeCollection.h"
+#include "ModelRegistry.h"
 #include "QTableWidgetL.h"
+#include "SimModels.h"
+#include "SimText.h"
 #include "Struct_System.h"
 #include "Timing.h"
 
@@ -199,6 +204,7 @@ private slots:
     void failuresAgainstSimulator();
     void tableBeforeTheFirstRead();
     void editorsFollowTheDriver();
+    void enterEndsTheEditOnly();
     void refusalsBeforeWrite_data();
     void refusalsBeforeWrite();
     void closeRefusedWhileBusy();
@@ -207,6 +213,8 @@ private slots:
     void saveAsDataSet_data();
     void saveAsDataSet();
     void switchHidesSave();
+    void everyModelReadSaveWriteBack_data();
+    void everyModelReadSaveWriteBack();
 };
 
 void TstChannelConfigSet::roundTripLeavesUneditedRegisters()
@@ -423,6 +431,55 @@ void TstChannelConfigSet::editorsFollowTheDriver()
     f.device.parameter2Items.clear();
     d.tw_cellClicked(0, ChannelConfigSet::ColParameter2);
     QVERIFY(qobject_cast<QLineEdit *>(t->cellWidget(0, ChannelConfigSet::ColParameter2)));
+}
+
+void TstChannelConfigSet::enterEndsTheEditOnly()
+{
+    FakeFixture f;
+    QVERIFY(f.settle());
+    ChannelConfigSet &d = *f.dialog;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTableWidgetL *t = d.Table();
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->text()));
+
+    // A typed coefficient, a list choice; Return and the keypad's Enter.
+    d.tw_cellClicked(0, 3);
+    auto *line = qobject_cast<QLineEdit *>(t->cellWidget(0, 3));
+    QVERIFY(line && line->hasFocus());
+    QTest::keyClicks(line, QStringLiteral("2.5E-03"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_VERIFY(!t->IsEditing());
+    QCOMPARE(cell(d, 0, 3), QStringLiteral("2.5E-03"));
+    QVERIFY(!t->cellWidget(0, 3));
+
+    d.tw_cellClicked(2, ChannelConfigSet::ColParameter2);
+    auto *combo = qobject_cast<QComboBox *>(t->cellWidget(2, ChannelConfigSet::ColParameter2));
+    QVERIFY(combo && combo->hasFocus());
+    combo->setCurrentText(QStringLiteral("J"));
+    QTest::keyClick(combo, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_VERIFY(!t->IsEditing());
+    QCOMPARE(cell(d, 2, ChannelConfigSet::ColParameter2), QStringLiteral("J"));
+
+    // An editor emptied: Enter still ends it. And Enter once no editor is
+    // open starts nothing either.
+    d.tw_cellClicked(3, 4);
+    line = qobject_cast<QLineEdit *>(t->cellWidget(3, 4));
+    QVERIFY(line);
+    line->clear();
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_VERIFY(!t->IsEditing());
+    QCOMPARE(cell(d, 3, 4), QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(&d, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    QVERIFY(f.rec.fileAsks.isEmpty());
+    QVERIFY(f.rec.boxes.isEmpty());
+    QVERIFY(f.device.setWritten.isEmpty());
+    QVERIFY(!d.IsBusy());
+    QVERIFY(d.isVisible());
 }
 
 void TstChannelConfigSet::refusalsBeforeWrite_data()
@@ -648,6 +705,93 @@ void TstChannelConfigSet::switchHidesSave()
         QVERIFY(f.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->isVisible());
         QVERIFY(f.settle());
     }
+}
+
+void TstChannelConfigSet::everyModelReadSaveWriteBack_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("text"); // a text-command simulator, else Modbus
+    for (const SimModel &m : SimModels::all())
+        QTest::newRow(qPrintable(m.name)) << m.name << false;
+    for (const SimTextModel &m : SimTextModels::all())
+        QTest::newRow(qPrintable(m.name)) << m.name << true;
+}
+
+// Every simulated model through the dialog as an operator uses it: the
+// channels the collector holds, "获取参数", "参数保存" of what was read
+// and "设置参数" of it unchanged, which must leave the collector as it was.
+void TstChannelConfigSet::everyModelReadSaveWriteBack()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, text);
+    std::unique_ptr<SimLinkServer> sim;
+    if (text)
+        sim.reset(new SimTextServer(model));
+    else
+        sim.reset(new SimServer(model));
+    QVERIFY2(sim->startTcp(), qPrintable(sim->errorString()));
+    std::unique_ptr<Collection> device(CreateCollection(model));
+    QVERIFY2(device, "the registry builds the model");
+    Tool::Struct_Collection record;
+    record.Model = model;
+    record.SignalMode = QStringLiteral("网络");
+    record.Signal1 = QStringLiteral("127.0.0.1");
+    record.Signal2 = QString::number(sim->port());
+
+    // The configuration as the collector reports it; a model that cannot
+    // report one gets the first choice of its own lists on every channel.
+    QList<Struct_Channel> channels;
+    QString identity;
+    QVERIFY2(device->Open(record.SignalMode, record.Signal1, record.Signal2, identity), qPrintable(identity));
+    const bool reported = device->GetChannels(channels) && !channels.isEmpty();
+    QVERIFY(device->Close());
+    if (!reported) {
+        channels.clear();
+        const QStringList numbers = device->GetChannelList();
+        for (int k = 0; k < device->GetChannelCount() && k < numbers.size(); ++k) {
+            const int n = numbers.at(k).toInt();
+            const QString type = device->GetTypeList(n).value(0);
+            channels << makeChannel(n, type, device->GetRangeList(type).value(0), device->GetWireList(type).value(0),
+                                    device->GetUnitList(type).value(0));
+        }
+    }
+    QVERIFY(!channels.isEmpty());
+
+    ScratchStore store;
+    QVERIFY(store.ok());
+    Struct_System system;
+    system.Switch_ChannelConfig = true;
+    MessageSeamRecorder rec;
+    ChannelConfigSet d;
+    d.SetDevice(&system, device.get(), record, channels);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.boxes.size(), 1, 60000);
+    QCOMPARE(rec.last().text, QStringLiteral("获取参数成功！"));
+    QTRY_VERIFY(!d.IsBusy());
+    QStringList read;
+    for (int r = 0; r < channels.size(); ++r)
+        read << rowText(d, r);
+
+    rec.queueText(QStringLiteral("as read"));
+    d.Save_clicked();
+    QCOMPARE(rec.texts(), QStringList{"获取参数成功！"});
+    const QList<Tool::Struct_ChannelData> sets = storedSets(model);
+    QCOMPARE(sets.size(), 1);
+    QCOMPARE(sets.first().channel.size(), channels.size());
+    QCOMPARE(sets.first().A_C0.first(), cell(d, 0, ChannelConfigSet::ColFirstCoefficient));
+
+    rec.queueAnswer(QMessageBox::Yes);
+    d.Set_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.boxes.size(), 3, 120000);
+    QCOMPARE(rec.last().text, QStringLiteral("设置成功！"));
+    QTRY_VERIFY(!d.IsBusy());
+
+    // What was written reads back as it was read.
+    d.Get_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.boxes.size(), 4, 60000);
+    QCOMPARE(rec.last().text, QStringLiteral("获取参数成功！"));
+    QTRY_VERIFY(!d.IsBusy());
+    for (int r = 0; r < channels.size(); ++r)
+        QCOMPARE(rowText(d, r), read.at(r));
 }
 
 QTEST_MAIN(TstChannelConfigSet)
