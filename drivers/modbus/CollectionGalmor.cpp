@@ -441,7 +441,7 @@ bool CollectionGalmor::SetChannelParameter(Struct_Channel channel)
 
 bool CollectionGalmor::OpenCSV(QString fileName, QList<Struct_Channel> &channels)
 {
-    return RecordedCsv::open(csvFile, fileName, 2, channels, csvChannelCount);
+    return RecordedCsv::open(csvFile, fileName, 2, GetChannelCount(), channels, csvChannelCount);
 }
 
 bool CollectionGalmor::GetCSVData(QDateTime &time, QStringList &values)
