@@ -294,7 +294,7 @@ bool CollectionFenwy_TC_V1::SetChannelParameter(Struct_Channel channel)
 
 bool CollectionFenwy_All_V1::OpenCSV(QString fileName, QList<Struct_Channel> &channels)
 {
-    return RecordedCsv::open(csvFile, fileName, Fenwy::RecordedMinFields, channels, csvChannelCount);
+    return RecordedCsv::open(csvFile, fileName, Fenwy::RecordedMinFields, 0, channels, csvChannelCount);
 }
 
 bool CollectionFenwy_All_V1::GetCSVData(QDateTime &time, QStringList &values)

@@ -99,22 +99,33 @@ bool CollectionGalmor::afterAddress(QString &result)
 
 // ---- Scans ---------------------------------------------------------------------------
 
-bool CollectionGalmor::setInterval(double seconds)
+bool CollectionGalmor::intervalData(double seconds, QString &data)
 {
     // Hours, minutes, seconds and hundredths, a byte each: 256 hours and
     // more do not fit.
-    if (moduleAddress.isEmpty() || !std::isfinite(seconds) || seconds < 0
-        || seconds >= (Galmor::MaxIntervalHours + 1) * 3600.0)
+    if (!std::isfinite(seconds) || seconds < 0 || seconds >= (Galmor::MaxIntervalHours + 1) * 3600.0)
         return false;
     const qint64 whole = qint64(seconds);
     const int hundredths = int((seconds - double(whole)) * 100);   // cut, not rounded
-    const QString data = hex2(int(whole / 3600)) + hex2(int((whole / 60) % 60)) + hex2(int(whole % 60))
-        + hex2(hundredths);
+    data = hex2(int(whole / 3600)) + hex2(int((whole / 60) % 60)) + hex2(int(whole % 60)) + hex2(hundredths);
+    return true;
+}
+
+bool CollectionGalmor::setInterval(double seconds)
+{
+    QString data;
+    if (moduleAddress.isEmpty() || !intervalData(seconds, data))
+        return false;
     return writeRegisters(Galmor::RegInterval, data, WriteEcho::ByteCountAndData);
 }
 
 bool CollectionGalmor::SetCollect(QString speed, double interval, QList<Struct_Channel> channels)
 {
+    // An interval the unit cannot hold is refused before the speed is
+    // written: a refused set-up leaves the unit as it was.
+    QString data;
+    if (!intervalData(interval, data))
+        return false;
     if (!setSpeed(speed) || !setInterval(interval))
         return false;
     scanChannels = channels;
@@ -430,7 +441,7 @@ bool CollectionGalmor::SetChannelParameter(Struct_Channel channel)
 
 bool CollectionGalmor::OpenCSV(QString fileName, QList<Struct_Channel> &channels)
 {
-    return RecordedCsv::open(csvFile, fileName, 2, channels, csvChannelCount);
+    return RecordedCsv::open(csvFile, fileName, 2, GetChannelCount(), channels, csvChannelCount);
 }
 
 bool CollectionGalmor::GetCSVData(QDateTime &time, QStringList &values)

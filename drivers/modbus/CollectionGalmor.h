@@ -55,6 +55,8 @@ protected:
 
     // ---- Registers (channel numbers 1..26; any other fails without sending) ----------
     bool setInterval(double seconds);
+    // The four bytes of an interval; false for one the unit cannot hold.
+    static bool intervalData(double seconds, QString &data);
     bool getChannelConfig(int channel, Struct_Channel &out);   // a thermocouple reads the cold junction too
     bool setChannelConfig(const Struct_Channel &channel);
     bool getChannelState(QList<bool> &flags);                  // 64 flags, bit k = channel k + 1

@@ -217,8 +217,7 @@ bool CollectionJorvel::GetCSVData(QDateTime &time, QStringList &values)
     const QStringList fields = RecordedCsv::readLine(csvFile).split(QLatin1Char(','));
     if (fields.size() != kFields)
         return false;
-    const QDateTime at = QDateTime::fromString(fields.first().trimmed(),
-                                               QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDateTime at = RecordedCsv::timeOf(fields.first().trimmed());
     if (!at.isValid())
         return false;
     QStringList read;

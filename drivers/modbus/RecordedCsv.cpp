@@ -21,10 +21,29 @@ QStringList fieldsOf(QFile &file)
     return readLine(file).split(QLatin1Char(','));
 }
 
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 } // namespace
 
-bool open(QFile &file, const QString &fileName, int minFields, QList<Struct_Channel> &channels,
-          int &columns)
+QDateTime timeOf(const QString &text)
+{
+    // "yyyy-MM-dd hh:mm:ss" to the character: Qt's own reader also takes a
+    // sign or a blank where a digit of the year belongs.
+    static const QString form = QStringLiteral("dddd-dd-dd dd:dd:dd");
+    if (text.size() != form.size())
+        return QDateTime();
+    for (int i = 0; i < form.size(); ++i) {
+        if (form.at(i) == QLatin1Char('d') ? !isDigit(text.at(i)) : text.at(i) != form.at(i))
+            return QDateTime();
+    }
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+bool open(QFile &file, const QString &fileName, int minFields, int lastChannel,
+          QList<Struct_Channel> &channels, int &columns)
 {
     if (file.isOpen())
         file.close();
@@ -34,21 +53,30 @@ bool open(QFile &file, const QString &fileName, int minFields, QList<Struct_Chan
     const QStringList header = fieldsOf(file);
     if (header.size() < minFields || !header.first().startsWith(QLatin1String("Time")))
         return false;
-    int taken = 0;
+    QList<Struct_Channel> found;
     for (int i = 1; i < header.size(); ++i) {
         const QString &title = header[i];
         if (title.size() < 4)
             break;
         Struct_Channel c;
-        bool ok = false;
-        c.channel = title.mid(2, 2).toInt(&ok, 10);
-        if (!ok)
-            c.channel = 0;
+        if (lastChannel > 0) {
+            // Two digits naming one of the model's channels, or no header.
+            if (!isDigit(title.at(2)) || !isDigit(title.at(3)))
+                return false;
+            c.channel = title.mid(2, 2).toInt();
+            if (c.channel < 1 || c.channel > lastChannel)
+                return false;
+        } else {
+            bool ok = false;
+            c.channel = title.mid(2, 2).toInt(&ok, 10);
+            if (!ok)
+                c.channel = 0;
+        }
         c.Unit = QStringLiteral("Auto");
-        channels << c;
-        ++taken;
+        found << c;
     }
-    columns = taken;
+    channels << found;
+    columns = found.size();
     return true;
 }
 
@@ -64,8 +92,7 @@ bool next(QFile &file, int columns, QDateTime &time, QStringList &values)
         qDebug() << "通道数量异常！" << fields.size() - 1 << "/" << columns;
         return false;
     }
-    const QDateTime at = QDateTime::fromString(fields.first().trimmed(),
-                                               QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDateTime at = timeOf(fields.first().trimmed());
     if (!at.isValid())
         return false;
     QStringList read;

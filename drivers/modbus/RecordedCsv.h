@@ -25,18 +25,25 @@ namespace RecordedCsv {
 // closed first) and reads its header: at least `minFields` fields, the first
 // beginning with "Time" (case-sensitive). Appends a record per channel
 // column to `channels` (its number, Unit "Auto") and sets `columns` to the
-// number of those columns. The file stays open after a failed header check,
-// as a caller's CloseCSV expects.
-bool open(QFile &file, const QString &fileName, int minFields, QList<Struct_Channel> &channels,
-          int &columns);
+// number of those columns. With `lastChannel` above 0 a title's characters
+// 2-3 must be two digits naming a channel 1 .. lastChannel, else the header
+// fails and `channels` stays as it was; with 0 they are read as they come,
+// a title without a number giving channel 0. The file stays open after a
+// failed header check, as a caller's CloseCSV expects.
+bool open(QFile &file, const QString &fileName, int minFields, int lastChannel,
+          QList<Struct_Channel> &channels, int &columns);
 
 // The next data line: its time and one value a column, each in exponent form
 // with six digits after the point ("1.250000E+01"). At the end of the file:
 // true with `values` empty and `time` unchanged. A line with fewer than two
 // fields (logged as "通道数量异常！"), fewer fields than columns, a time that
-// is not "yyyy-MM-dd hh:mm:ss" or a value that is no number: false, with
+// timeOf does not read or a value that is no number: false, with
 // `values` empty and `time` unchanged.
 bool next(QFile &file, int columns, QDateTime &time, QStringList &values);
+
+// A recorded time stamp "yyyy-MM-dd hh:mm:ss", read as local time: exactly
+// those digits and separators and a valid date and time, else invalid.
+QDateTime timeOf(const QString &text);
 
 // The next line of a recorded file as UTF-8, whatever the locale, without
 // its line end.

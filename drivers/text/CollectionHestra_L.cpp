@@ -160,6 +160,7 @@ RecordedFile::Layout cageFile()
     RecordedFile::Layout l;
     l.titles = RecordedFile::Layout::Titles::Board;
     l.offWords = QStringList{QStringLiteral("OFF"), QStringLiteral("ON")};
+    l.damagedAsOff = true;
     return l;
 }
 

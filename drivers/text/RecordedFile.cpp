@@ -120,9 +120,19 @@ QDateTime localTime(const QString &text, const QString &format)
         || text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':')
         || (ms && text.at(19) != QLatin1Char('.')))
         return QDateTime();
-    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 5, 2);
+    const int day = digits(text, 8, 2);
     const int hour = digits(text, 11, 2);
-    const QTime time(hour, digits(text, 14, 2), digits(text, 17, 2), ms ? digits(text, 20, 3) : 0);
+    const int minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    const int milli = ms ? digits(text, 20, 3) : 0;
+    // A damaged digit must not turn into a date of its own (QDate takes
+    // year -1 as a valid year).
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || milli < 0)
+        return QDateTime();
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, milli);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
     int offset = 0;
@@ -139,7 +149,7 @@ QByteArray xorCheck(const QByteArray &bytes)
     return QByteArray::number(x, 16).rightJustified(2, '0');
 }
 
-bool parseHeader(const QByteArray &line, const Layout &layout, QList<Column> &columns)
+bool parseHeader(const QByteArray &line, const Layout &layout, int lastChannel, QList<Column> &columns)
 {
     QByteArray bytes = withoutLineEnd(line);
     // Files saved again by a spreadsheet program begin with a byte-order mark.
@@ -169,15 +179,19 @@ bool parseHeader(const QByteArray &line, const Layout &layout, QList<Column> &co
         const int open = f.indexOf(QLatin1Char('('));
         const int close = f.indexOf(QLatin1Char(')'), open + 1);
         const QString number = open > 2 ? f.mid(2, open - 2) : QString();
-        if (open < 0 || close < 0 || !isDecimal(number) || number.toInt() < 1)
+        // Nine digits at most: the number and its pair numbering stay well
+        // inside 64 bits before they are held against the model's channels.
+        if (open < 0 || close < 0 || !isDecimal(number) || number.size() > 9)
+            return false;
+        const qint64 n = number.toLongLong();
+        qint64 channel = n;
+        if (layout.numbering == Layout::Numbering::Pairs)
+            channel = (i + 1) % 2 == 1 ? 2 * n - 1 : 2 * n;
+        if (n < 1 || channel > lastChannel)
             return false;
         Column c;
         c.field = i;
-        const int n = number.toInt();
-        if (layout.numbering == Layout::Numbering::Pairs)
-            c.channel = (i + 1) % 2 == 1 ? 2 * n - 1 : 2 * n;
-        else
-            c.channel = n;
+        c.channel = int(channel);
         c.unit = unitOf(f.mid(open + 1, close - open - 1), layout);
         found << c;
     }
@@ -189,6 +203,7 @@ Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Col
                    QDateTime &time, QStringList &values, QString &why)
 {
     values.clear();
+    why.clear();
     bool ended = false;
     QByteArray body = withoutLineEnd(line, &ended);
     if (layout.xorCheck) {
@@ -216,22 +231,29 @@ Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Col
     }
     QStringList read;
     read.reserve(columns.size());
+    QStringList damaged;   // "field:text" of the values read as -1000
     for (const Column &c : columns) {
         if (c.field >= fields.size()) {
             why = QStringLiteral("通道数量异常！");
             return Result::Failed;
         }
         QString v = fields[c.field].trimmed();
-        if (layout.offWords.contains(v))
+        if (layout.offWords.contains(v)) {
             v = QStringLiteral("-1000");
-        else if (!isNumber(v)) {
-            why = QStringLiteral("数据格式错误：") + fields[c.field];
-            return Result::Failed;
+        } else if (!isNumber(v)) {
+            if (!layout.damagedAsOff) {
+                why = QStringLiteral("数据格式错误：") + fields[c.field];
+                return Result::Failed;
+            }
+            damaged << QStringLiteral("%1:%2").arg(c.field + 1).arg(fields[c.field]);
+            v = QStringLiteral("-1000");
         }
         read << v;
     }
     time = t;
     values = read;
+    if (!damaged.isEmpty())
+        why = QStringLiteral("数据格式错误，记为-1000：") + damaged.join(QLatin1Char(' '));
     return Result::Record;
 }
 

@@ -48,6 +48,10 @@ struct Layout
     // Values the card cage records for an input it did not measure ("OFF",
     // "ON"): read as "-1000".
     QStringList offWords;
+    // Any other value that is no number is read as "-1000" too, instead of
+    // failing its line (the card cage: one damaged field must not keep a
+    // day's file out, and -1000 keeps every other value on its channel).
+    bool damagedAsOff = false;
 };
 
 // One channel column of the header.
@@ -60,11 +64,12 @@ struct Column
 
 // The header line (line end included or not). False when it is no header of
 // a recorded file: fewer than three fields, a first field not beginning with
-// "Record" or a second not beginning with "Time", or a "Ch" column without a
-// number and a unit in parentheses (a "B" column without board, "-Ch", an
-// input 1-8 and a unit in parentheses). A header without channel columns is
-// a header (no columns).
-bool parseHeader(const QByteArray &line, const Layout &layout, QList<Column> &columns);
+// "Record" or a second not beginning with "Time", a "Ch" column without a
+// number and a unit in parentheses or whose channel (after the layout's
+// numbering) lies outside 1 .. lastChannel, the model's channels (a "B"
+// column without board, "-Ch", an input 1-8 and a unit in parentheses). A
+// header without channel columns is a header (no columns).
+bool parseHeader(const QByteArray &line, const Layout &layout, int lastChannel, QList<Column> &columns);
 
 enum class Result {
     Record,   // time and values set
@@ -76,9 +81,12 @@ enum class Result {
 // in text mode ends it with "\n"). A record gives the time stamp and one
 // value per column, the text as it stands in the file without the blanks
 // around it; every value must be a number (or one of the layout's offWords,
-// given as "-1000"). A line too short for its
-// columns, a value that is no number, a time stamp of another form, or a
-// check that does not match fails the line.
+// given as "-1000"). A line too short for its columns, a value that is no
+// number (unless the layout reads it as "-1000"), a time stamp that is not
+// exactly the layout's digits and a valid date and time, or a check that
+// does not match fails the line. `why` holds the diagnostic of a failed
+// line; of a record, the fields read as "-1000" for being no number
+// ("field:text", fields counted from 1), else it is empty.
 Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Column> &columns,
                    QDateTime &time, QStringList &values, QString &why);
 

@@ -923,7 +923,8 @@ bool TextLineCollection::OpenCSV(QString fileName, QList<Struct_Channel> &channe
     if (!csvFile.open(QIODevice::ReadOnly | QIODevice::Text) || csvFile.atEnd())
         return false;
     QList<RecordedFile::Column> columns;
-    if (!RecordedFile::parseHeader(csvFile.readLine(), fileLayout, columns))
+    csvLine = 1;
+    if (!RecordedFile::parseHeader(csvFile.readLine(), fileLayout, GetChannelCount(), columns))
         return false;
     for (const RecordedFile::Column &c : qAsConst(columns)) {
         Struct_Channel record;
@@ -946,8 +947,12 @@ bool TextLineCollection::GetCSVData(QDateTime &time, QStringList &values)
     if (csvFile.atEnd())
         return true;
     QString why;
-    switch (RecordedFile::parseRecord(csvFile.readLine(), fileLayout, csvColumns, time, values, why)) {
+    const QByteArray line = csvFile.readLine();
+    ++csvLine;
+    switch (RecordedFile::parseRecord(line, fileLayout, csvColumns, time, values, why)) {
     case RecordedFile::Result::Record:
+        if (!why.isEmpty())
+            qDebug().noquote() << why << QStringLiteral("第%1行：").arg(csvLine) + QString::fromUtf8(line).trimmed();
         return true;
     case RecordedFile::Result::End:
         qDebug() << why;

@@ -334,4 +334,5 @@ private:
 
     qint64 unansweredSince = -1;   // Timing::nowMs() of the last unanswered read; -1: none
     QList<RecordedFile::Column> csvColumns;   // the channel columns of the open file
+    int csvLine = 0;                          // lines of the open file read so far
 };

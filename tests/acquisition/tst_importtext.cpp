@@ -35,6 +35,7 @@ class TstImportText : public QObject
 private slots:
     void importThroughTheDialog_data();
     void importThroughTheDialog();
+    void damagedCageFieldReadsAsMinus1000();
     void brokenFileStoresNothing();
 
 private:
@@ -95,8 +96,50 @@ void TstImportText::importThroughTheDialog()
     QCOMPARE(rows.first().values.size(), writer.columns().size());
 }
 
-// A card-cage file with a word where a value belongs: the read stops with a
-// message and nothing can be stored.
+// One damaged field in a day's card-cage file: the file imports, -1000
+// stands in that field (as for an input switched off), every other value
+// stays on its channel, and the log names the line and the field.
+void TstImportText::damagedCageFieldReadsAsMinus1000()
+{
+    DatabaseFixture db;
+    QVERIFY(db.isReady());
+    MessageSeamRecorder rec;
+    const QString path = m_Files.filePath(QStringLiteral("damaged.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Record,Time,B1-Ch1(C),B1-Ch2(C),B2-Ch1(C)\r\n"
+               "1,2024-05-01 10:00:00.000,21.5,OFF,22.5\r\n"
+               "2,2024-05-01 10:00:01.000,21.6,abc,22.6\r\n"
+               "3,2024-05-01 10:00:02.000,21.7,23.0,22.7\r\n");
+    file.close();
+    Struct_System system;
+    system.ProjectName = QStringList{QStringLiteral("damaged")};
+    system.ProjectCollection = QList<Tool::Struct_Collection>{collector("Hestra-L", "SN-1")};
+    ParametersImport d;
+    d.SetSystem(&system);
+    rec.queueFile(path);
+    QTest::ignoreMessage(QtDebugMsg, "数据格式错误，记为-1000：4:abc 第3行：2,2024-05-01 10:00:01.000,21.6,abc,22.6");
+    click(d, "pushButton_Open");
+    QCOMPARE(rec.texts(), QStringList{"数据读取成功！"});
+    QCOMPARE(d.Rows()->rowCount(), 3);
+    const QStringList expected[] = {{"21.5", "-1000", "22.5"}, {"21.6", "-1000", "22.6"}, {"21.7", "23.0", "22.7"}};
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE((QStringList{cell(d, row, 2), cell(d, row, 3), cell(d, row, 4)}), expected[row]);
+
+    click(d, "pushButton_Save");
+    QCOMPARE(rec.texts().last(), QString("数据保存成功！"));
+    QList<Tool::Struct_ParametersData> rows;
+    QVERIFY(Tool::getParametersData(rows, QStringLiteral("damaged")));
+    QCOMPARE(rows.size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(rows[row].values.size(), 3);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(rows[row].values[c].toDouble(), expected[row][c].toDouble());
+    }
+}
+
+// A card-cage file with a damaged time stamp: the read stops with a message
+// and nothing can be stored.
 void TstImportText::brokenFileStoresNothing()
 {
     DatabaseFixture db;
@@ -107,7 +150,7 @@ void TstImportText::brokenFileStoresNothing()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Record,Time,B1-Ch1(C),B1-Ch2(C)\r\n"
                "1,2024-05-01 10:00:00.000,21.5,OFF\r\n"
-               "2,2024-05-01 10:00:01.000,21.5,ERR\r\n");
+               "2,2$24-05-01 10:00:01.000,21.5,22.5\r\n");
     file.close();
     Struct_System system;
     system.ProjectName = QStringList{QStringLiteral("broken")};

@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(SimFault)
 
 namespace {
@@ -246,13 +248,15 @@ void TstGalmor::scanSettings_data()
 {
     QTest::addColumn<QString>("speed");
     QTest::addColumn<double>("interval");
-    QTest::addColumn<QStringList>("bodies");   // empty interval part: refused before it
+    QTest::addColumn<QStringList>("bodies");   // none: refused before the first frame
     QTest::newRow("3725.25 s") << "快速" << 3725.25 << QStringList{"0106000E0003", "01101019000204" "01020519"};
     QTest::newRow("1.5 s") << "中速" << 1.5 << QStringList{"0106000E0002", "01101019000204" "00000132"};
     QTest::newRow("0.29 s: hundredths cut") << "慢速" << 0.29 << QStringList{"0106000E0001", "01101019000204" "0000001C"};
     QTest::newRow("255 h 59 min") << "x" << 255 * 3600.0 + 59 * 60 << QStringList{"0106000E0000", "01101019000204" "FF3B0000"};
-    QTest::newRow("256 h: does not fit") << "快速" << 256 * 3600.0 << QStringList{"0106000E0003"};
-    QTest::newRow("negative") << "快速" << -1.0 << QStringList{"0106000E0003"};
+    QTest::newRow("256 h: does not fit") << "快速" << 256 * 3600.0 << QStringList{};
+    QTest::newRow("negative") << "快速" << -1.0 << QStringList{};
+    QTest::newRow("not a number") << "快速" << std::nan("") << QStringList{};
+    QTest::newRow("infinite") << "中速" << HUGE_VAL << QStringList{};
 }
 
 void TstGalmor::scanSettings()
@@ -266,6 +270,8 @@ void TstGalmor::scanSettings()
     rig.sim.clearRequests();
     QCOMPARE(rig.dev->SetCollect(speed, interval, {pt(1), pt(2)}), bodies.size() == 2);
     QCOMPARE(rig.bodies(), bodies);
+    if (bodies.isEmpty())
+        QVERIFY(rig.sim.requests().isEmpty());   // not a byte of any frame
     // A refused interval keeps the list of before: one value a scan.
     enable(rig.sim, bodies.size() == 2 ? 0x3 : 0x1);
     QList<double> values;

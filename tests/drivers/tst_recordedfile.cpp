@@ -3,6 +3,7 @@
 // variant written by the simulator's fixture writer, read back through the
 // collector interface exactly as written.
 #include "CollectionFenwy_V2.h"
+#include "JorvelConstants.h"
 #include "ModelRegistry.h"
 #include "RecordedFile.h"
 #include "SimRecordedFile.h"
@@ -36,12 +37,13 @@ Layout ht(bool pairs = false)
 }
 
 // The card cage: "B<board>-Ch<input>(<unit>)" columns, "OFF"/"ON" for an
-// input it did not measure.
+// input it did not measure, -1000 for a damaged field too.
 Layout cage()
 {
     Layout l;
     l.titles = Layout::Titles::Board;
     l.offWords = QStringList{QStringLiteral("OFF"), QStringLiteral("ON")};
+    l.damagedAsOff = true;
     return l;
 }
 
@@ -86,6 +88,9 @@ private slots:
     void wholeFiles();
     void fileEnds();
     void readStopsAtABadLine();
+    void damagedTimes_data();
+    void damagedTimes();
+    void pairedChannelsPastTheModel();
 
 private:
     QTemporaryDir dir;
@@ -97,33 +102,49 @@ void TstRecordedFile::header_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("columns");   // channel@field:unit
-    QTest::newRow("channels") << core() << QByteArray("Record,Time,Ch1(C),Ch12(mV)\r\n") << true << "1@2:℃|12@3:mV";
+    QTest::addColumn<int>("lastChannel");      // the model's channels (69 where not named)
+    QTest::newRow("channels") << core() << QByteArray("Record,Time,Ch1(C),Ch12(mV)\r\n") << true << "1@2:℃|12@3:mV" << 69;
     QTest::newRow("longer first names") << core() << QByteArray("Record No.,Time Stamp,Ch1(C),Ch2(mV)") << true
-                                        << "1@2:℃|2@3:mV";
+                                        << "1@2:℃|2@3:mV" << 69;
     QTest::newRow("units as they stand") << core() << QByteArray("Record,Time,Ch3(Ω),Ch4(KPa),Ch5(%RH)") << true
-                                         << "3@2:Ω|4@3:KPa|5@4:%RH";
+                                         << "3@2:Ω|4@3:KPa|5@4:%RH" << 69;
     QTest::newRow("a note keeps its position") << core() << QByteArray("Record,Time,Ch1(C),Note,Ch2(C)") << true
-                                               << "1@2:℃|2@4:℃";
-    QTest::newRow("no channel columns") << core() << QByteArray("Record,Time,Note") << true << "";
+                                               << "1@2:℃|2@4:℃" << 69;
+    QTest::newRow("no channel columns") << core() << QByteArray("Record,Time,Note") << true << "" << 69;
     QTest::newRow("temperature/humidity pairs") << ht(true)
                                                 << QByteArray("Record,Time,Ch1(C),Ch1(%RH),Ch2(C),Ch2(%RH)") << true
-                                                << "1@2:℃|2@3:%RH|3@4:℃|4@5:%RH";
+                                                << "1@2:℃|2@3:%RH|3@4:℃|4@5:%RH" << 69;
     QTest::newRow("saved again with a byte-order mark") << core() << QByteArray("\xEF\xBB\xBFRecord,Time,Ch1(C)") << true
-                                                        << "1@2:℃";
+                                                        << "1@2:℃" << 69;
     QTest::newRow("cage: boards and inputs, a comma at the end") << cage()
-        << QByteArray("Record,Time,B1-Ch1(C),B1-Ch2(\xCE\xA9),B3-Ch8(V),\r\n") << true << "101@2:℃|102@3:Ω|308@4:V";
+        << QByteArray("Record,Time,B1-Ch1(C),B1-Ch2(\xCE\xA9),B3-Ch8(V),\r\n") << true << "101@2:℃|102@3:Ω|308@4:V" << 69;
     QTest::newRow("cage: the last title at the line end") << cage() << QByteArray("Record,Time,B12-Ch8(C)\n") << true
-                                                          << "1208@2:℃";
-    QTest::newRow("cage: a Ch column is no cage column") << cage() << QByteArray("Record,Time,Ch1(C)") << false << "";
-    QTest::newRow("cage: input 9") << cage() << QByteArray("Record,Time,B1-Ch9(C)") << false << "";
-    QTest::newRow("cage: no board number") << cage() << QByteArray("Record,Time,B-Ch1(C)") << false << "";
-    QTest::newRow("cage: no unit") << cage() << QByteArray("Record,Time,B1-Ch1") << false << "";
-    QTest::newRow("Kesmo keeps C") << keptC() << QByteArray("Record,Time,Ch1(C),Ch2(mV)") << true << "1@2:C|2@3:mV";
-    QTest::newRow("only record and time") << core() << QByteArray("Record,Time") << false << "";
-    QTest::newRow("first field Index") << core() << QByteArray("Index,Time,Ch1(C)") << false << "";
-    QTest::newRow("time in lower case") << core() << QByteArray("Record,time,Ch1(C)") << false << "";
-    QTest::newRow("channel without unit") << core() << QByteArray("Record,Time,Ch1") << false << "";
-    QTest::newRow("channel without number") << core() << QByteArray("Record,Time,ChA(C)") << false << "";
+                                                          << "1208@2:℃" << 69;
+    QTest::newRow("cage: a Ch column is no cage column") << cage() << QByteArray("Record,Time,Ch1(C)") << false << "" << 69;
+    QTest::newRow("cage: input 9") << cage() << QByteArray("Record,Time,B1-Ch9(C)") << false << "" << 69;
+    QTest::newRow("cage: no board number") << cage() << QByteArray("Record,Time,B-Ch1(C)") << false << "" << 69;
+    QTest::newRow("cage: no unit") << cage() << QByteArray("Record,Time,B1-Ch1") << false << "" << 69;
+    QTest::newRow("Kesmo keeps C") << keptC() << QByteArray("Record,Time,Ch1(C),Ch2(mV)") << true << "1@2:C|2@3:mV" << 69;
+    QTest::newRow("only record and time") << core() << QByteArray("Record,Time") << false << "" << 69;
+    QTest::newRow("first field Index") << core() << QByteArray("Index,Time,Ch1(C)") << false << "" << 69;
+    QTest::newRow("time in lower case") << core() << QByteArray("Record,time,Ch1(C)") << false << "" << 69;
+    QTest::newRow("channel without unit") << core() << QByteArray("Record,Time,Ch1") << false << "" << 69;
+    QTest::newRow("channel without number") << core() << QByteArray("Record,Time,ChA(C)") << false << "" << 69;
+    // Channel numbers are the model's channels, or the header is no header.
+    QTest::newRow("the last channel") << core() << QByteArray("Record,Time,Ch1(C),Ch8(C)") << true << "1@2:℃|8@3:℃" << 8;
+    QTest::newRow("one past the last channel") << core() << QByteArray("Record,Time,Ch1(C),Ch9(C)") << false << "" << 8;
+    QTest::newRow("channel 0") << core() << QByteArray("Record,Time,Ch0(C)") << false << "" << 69;
+    QTest::newRow("channel 01") << core() << QByteArray("Record,Time,Ch01(C)") << true << "1@2:℃" << 69;
+    QTest::newRow("a signed number") << core() << QByteArray("Record,Time,Ch+1(C)") << false << "" << 69;
+    QTest::newRow("a blank before the number") << core() << QByteArray("Record,Time,Ch 1(C)") << false << "" << 69;
+    QTest::newRow("past any int") << core() << QByteArray("Record,Time,Ch99999999999(C)") << false << "" << 69;
+    QTest::newRow("pairs: the eighth sensor") << ht(true) << QByteArray("Record,Time,Ch8(C),Ch8(%RH)") << true
+                                              << "15@2:℃|16@3:%RH" << 16;
+    QTest::newRow("pairs: a ninth sensor") << ht(true) << QByteArray("Record,Time,Ch9(C)") << false << "" << 16;
+    // 2n would leave int: refused, not wrapped round.
+    QTest::newRow("pairs: 2^30") << ht(true) << QByteArray("Record,Time,Ch1073741824(C)") << false << "" << 16;
+    QTest::newRow("pairs: 2^30 at an even field") << ht(true) << QByteArray("Record,Time,Note,Ch1073741824(%RH)")
+                                                   << false << "" << 16;
 }
 
 void TstRecordedFile::header()
@@ -132,8 +153,9 @@ void TstRecordedFile::header()
     QFETCH(QByteArray, line);
     QFETCH(bool, ok);
     QFETCH(QString, columns);
+    QFETCH(int, lastChannel);
     QList<RecordedFile::Column> got;
-    QCOMPARE(RecordedFile::parseHeader(line, layout, got), ok);
+    QCOMPARE(RecordedFile::parseHeader(line, layout, lastChannel, got), ok);
     QCOMPARE(columnsText(got), columns);
 }
 
@@ -215,10 +237,14 @@ void TstRecordedFile::record_data()
     QTest::newRow("cage: OFF and ON as -1000")
         << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,OFF,ON\n")
         << "record " + t250 + "|21.5|-1000|-1000";
-    QTest::newRow("cage: a word that is no number fails the line")
-        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,OFF,abc,\n") << "failed 数据格式错误：abc";
-    QTest::newRow("cage: off in lower case fails the line")
-        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,off,1\n") << "failed 数据格式错误：off";
+    // Any other word is a damaged field: -1000 there, named in the note,
+    // every other value kept on its channel.
+    QTest::newRow("cage: a word that is no number reads as -1000")
+        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,OFF,abc,\n")
+        << "record " + t250 + "|21.5|-1000|-1000 (数据格式错误，记为-1000：5:abc)";
+    QTest::newRow("cage: off in lower case and an empty field")
+        << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,,off,1\n")
+        << "record " + t250 + "|-1000|-1000|1 (数据格式错误，记为-1000：3: 4:off)";
     QTest::newRow("cage: a short line")
         << cage() << cageThree << QByteArray("7,2024-05-01 10:00:00.250,21.5,OFF\n") << "failed 通道数量异常！";
     QTest::newRow("cage: a time without milliseconds")
@@ -241,7 +267,7 @@ void TstRecordedFile::record()
     QFETCH(QByteArray, line);
     QFETCH(QString, result);
     QList<RecordedFile::Column> columns;
-    QVERIFY(RecordedFile::parseHeader(header, layout, columns));
+    QVERIFY(RecordedFile::parseHeader(header, layout, 99, columns));
     QDateTime time;
     QStringList values{"old"};
     QString why;
@@ -249,6 +275,8 @@ void TstRecordedFile::record()
     switch (RecordedFile::parseRecord(line, layout, columns, time, values, why)) {
     case RecordedFile::Result::Record:
         got = QStringList(QStringList{"record " + time.toString("yyyy-MM-dd hh:mm:ss.zzz")} + values).join('|');
+        if (!why.isEmpty())
+            got += " (" + why + ")";
         break;
     case RecordedFile::Result::End:
         got = QStringLiteral("end");
@@ -387,6 +415,89 @@ void TstRecordedFile::readStopsAtABadLine()
     QCOMPARE(got, values);
     QVERIFY(!dev->GetCSVData(time, got));
     QVERIFY(got.isEmpty());
+}
+
+void TstRecordedFile::damagedTimes_data()
+{
+    QTest::addColumn<QString>("stamp");    // the whole-seconds part
+    QTest::addColumn<QString>("millis");   // added where the layout has milliseconds
+    QTest::addColumn<bool>("read");
+    const QString ms = QStringLiteral(".000");
+    QTest::newRow("good") << "2025-07-28 14:05:10" << ms << true;
+    QTest::newRow("a sign for a digit of the year") << "2$25-07-28 14:05:10" << ms << false;
+    QTest::newRow("a signed year") << "+625-07-28 14:05:10" << ms << false;
+    QTest::newRow("a negative year") << "-025-07-28 14:05:10" << ms << false;
+    QTest::newRow("a blank in the year") << " 625-07-28 14:05:10" << ms << false;
+    QTest::newRow("year 0") << "0000-07-28 14:05:10" << ms << false;
+    QTest::newRow("a signed month") << "2025-+7-28 14:05:10" << ms << false;
+    QTest::newRow("a letter in the day") << "2025-07-2x 14:05:10" << ms << false;
+    QTest::newRow("a blank for the hour's tens") << "2025-07-28  4:05:10" << ms << false;
+    QTest::newRow("a signed second") << "2025-07-28 14:05:+1" << ms << false;
+    QTest::newRow("a full-width digit") << QStringLiteral("2025-07-28 14:05:1\uFF10") << ms << false;
+    QTest::newRow("a sign in the milliseconds") << "2025-07-28 14:05:10" << ".-01" << false;
+    QTest::newRow("a letter in the milliseconds") << "2025-07-28 14:05:10" << ".0a0" << false;
+}
+
+// A damaged time stamp fails its line in every reader of recorded files: it
+// must not turn into a date of its own.
+void TstRecordedFile::damagedTimes()
+{
+    QFETCH(QString, stamp);
+    QFETCH(QString, millis);
+    QFETCH(bool, read);
+    struct Reader
+    {
+        QString model;
+        QString head;    // the lines before the record
+        QString prefix;  // of the record
+        QString tail;    // of the record
+        bool millis;
+    };
+    const QList<Reader> readers{
+        {"Fenwy-NTC-V2", "Record,Time,Ch1(C)\n", "1,", ",21.5\n", true},
+        {"Hestra-L", "Record,Time,B1-Ch1(C)\n", "1,", ",21.5\n", true},
+        {"Kesmo", "Record,Time,Ch1(C)\n", "1,", ",21.5\n", true},
+        {"Fenwy-HT", "Record,Time,Ch1(C)\n", "1,", ",21.5\n", false},
+        {"Galmor", "Time,CH01\n", "", ",21.5\n", false},
+        {"Fenwy-NTC-V1", "Time,CH01,x,x,x,x,x,x,x\n", "", ",21.5\n", false},
+        {"Jorvel Plus", QString::fromLatin1(Jorvel::FileDesignation) + " Plus\nskipped\n时间,通道1(℃),备注\n", "",
+         ",21.5,x\n", false},
+    };
+    for (const Reader &r : readers) {
+        if (millis != QLatin1String(".000") && !r.millis)
+            continue;   // a damage only a layout with milliseconds has
+        QFile file(dir.filePath("stamp.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write((r.head + r.prefix + stamp + (r.millis ? millis : QString()) + r.tail).toUtf8());
+        file.close();
+        std::unique_ptr<Collection> dev(CreateCollection(r.model));
+        QVERIFY(dev);
+        QList<Struct_Channel> found;
+        QVERIFY2(dev->OpenCSV(file.fileName(), found), qPrintable(r.model));
+        QDateTime time;
+        QStringList values;
+        QCOMPARE(dev->GetCSVData(time, values) && !values.isEmpty(), read);
+        if (read) {
+            QCOMPARE(time, QDateTime(QDate(2025, 7, 28), QTime(14, 5, 10)));
+            QCOMPARE(values.size(), 1);
+        }
+        dev->CloseCSV();
+    }
+}
+
+// The paired collector's header names a sensor far past its eight: refused
+// whole (the pair numbering must not run past int and pass).
+void TstRecordedFile::pairedChannelsPastTheModel()
+{
+    QFile file(dir.filePath("pairs.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("Record,Time,Ch1(C),Ch1(%RH),Ch1073741824(C)\n1,2025-07-28 14:05:10,21.5,45.0,22.5\n");
+    file.close();
+    std::unique_ptr<Collection> dev(CreateCollection("Fenwy-HT-8P"));
+    QList<Struct_Channel> found;
+    QVERIFY(!dev->OpenCSV(file.fileName(), found));
+    QVERIFY(found.isEmpty());
+    dev->CloseCSV();
 }
 
 QTEST_GUILESS_MAIN(TstRecordedFile)

@@ -135,6 +135,13 @@ void TstRecordedFiles::headers_data()
     QTest::newRow("galmor: two titles") << "galmor" << QByteArray("Time,CH01(℃),CH02(℃)\n") << QList<int>{1, 2};
     QTest::newRow("galmor: stops at a one-character title")
         << "galmor" << QByteArray("Time,CH01,X,CH03\n") << QList<int>{1};
+    // The unit's channels are 1-26: a title naming another is no header.
+    QTest::newRow("galmor: channel 26") << "galmor" << QByteArray("Time,CH25,CH26\n") << QList<int>{25, 26};
+    QTest::newRow("galmor: channel 27") << "galmor" << QByteArray("Time,CH01,CH27\n") << QList<int>{};
+    QTest::newRow("galmor: channel 00") << "galmor" << QByteArray("Time,CH00,CH01\n") << QList<int>{};
+    QTest::newRow("galmor: a signed number") << "galmor" << QByteArray("Time,CH+5\n") << QList<int>{};
+    QTest::newRow("galmor: a blank for a digit") << "galmor" << QByteArray("Time,CH 5(℃)\n") << QList<int>{};
+    QTest::newRow("galmor: no number") << "galmor" << QByteArray("Time,CH01,CHxx\n") << QList<int>{};
     QTest::newRow("galmor: time alone") << "galmor" << QByteArray("Time\n") << QList<int>{};
     QTest::newRow("galmor: empty file") << "galmor" << QByteArray() << QList<int>{};
     QTest::newRow("galmor: binary") << "galmor" << QByteArray("\x00\x01\xff\xfe,\x00", 6) << QList<int>{};
@@ -155,8 +162,10 @@ void TstRecordedFiles::headers()
     QList<Struct_Channel> found{Struct_Channel()};
     found.first().channel = 99;
     QCOMPARE(dev->OpenCSV(f.fileName(), found), !channels.isEmpty());
-    if (channels.isEmpty())
+    if (channels.isEmpty()) {
+        QCOMPARE(numbers(found), QList<int>{99});   // a refused header adds no record
         return;
+    }
     QCOMPARE(numbers(found), QList<int>{99} + channels);
     QVERIFY(dev->CloseCSV());
     QVERIFY(!dev->OpenCSV(dir.filePath("missing.csv"), found));

@@ -283,25 +283,52 @@ void SimEngine::addLink(QIODevice *device, SimProtocol::Link kind)
         ++shared_->connections;
 }
 
+SimEngine::Busy::~Busy()
+{
+    if (--engine_->busy_ == 0)
+        engine_->eraseClosedLinks();
+}
+
 void SimEngine::removeLink(QIODevice *device)
 {
     auto it = links_.find(device);
-    if (it == links_.end())
+    if (it == links_.end() || it->closed)
         return;
-    delete it->idle;
-    delete it->queueTimer;
-    links_.erase(it);
+    it->closed = true;
+    it->idle->stop();
+    if (it->queueTimer)
+        it->queueTimer->stop();
     if (qobject_cast<QTcpSocket *>(device))
         --shared_->connections;
+    if (busy_ == 0)
+        eraseClosedLinks();
+}
+
+void SimEngine::eraseClosedLinks()
+{
+    for (auto it = links_.begin(); it != links_.end();) {
+        if (!it->closed) {
+            ++it;
+            continue;
+        }
+        // Possibly from within one of these timers' own signals (sendQueued).
+        it->idle->deleteLater();
+        if (it->queueTimer)
+            it->queueTimer->deleteLater();
+        it = links_.erase(it);
+    }
 }
 
 void SimEngine::onReadyRead(QIODevice *device)
 {
+    Busy busy(this);
     auto it = links_.find(device);
-    if (it == links_.end())
+    if (it == links_.end() || it->closed)
         return;
     it->buffer += device->readAll();
     parse(*it);
+    if (it->closed)
+        return;
     if (it->garbage)
         it->idle->start(GarbageGapMs);
     else if (!it->buffer.isEmpty())
@@ -325,7 +352,7 @@ void SimEngine::onIdle(QIODevice *device)
 void SimEngine::parse(Link &link)
 {
     const SimProtocol::Link kind = link.kind;
-    while (!link.garbage && !link.buffer.isEmpty()) {
+    while (!link.closed && !link.garbage && !link.buffer.isEmpty()) {
         SimProtocol::Request request;
         request.link = kind;
         switch (protocol_->take(link.buffer, request)) {
@@ -514,8 +541,9 @@ void SimEngine::deliver(Link &link, const SimDelivery &d)
 
 void SimEngine::sendQueued(QIODevice *device)
 {
+    Busy busy(this);
     auto it = links_.find(device);
-    if (it == links_.end())
+    if (it == links_.end() || it->closed)
         return;
     // Everything due leaves in one write, so replies that waited behind each
     // other arrive back to back.
@@ -530,6 +558,8 @@ void SimEngine::sendQueued(QIODevice *device)
     QPointer<QIODevice> dev(device);
     if (!bytes.isEmpty())
         writeNow(device, bytes);
+    if (it->closed)
+        return;
     if (closeAfter) {
         it->queue.clear();
         // Cut outside this timer's own signal: cutting removes the link and its timer.
@@ -580,10 +610,11 @@ void SimEngine::ensureStream()
 
 void SimEngine::onStream()
 {
+    Busy busy(this);
     const auto devices = links_.keys();
     for (QIODevice *device : devices) {
         auto it = links_.find(device);
-        if (it == links_.end())
+        if (it == links_.end() || it->closed)
             continue;
         SimProtocol::Request request;
         request.link = it->kind;

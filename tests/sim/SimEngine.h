@@ -95,10 +95,27 @@ private:
         // Replies of an instrument that has fallen behind, in the order they leave.
         QList<Outgoing> queue;
         QTimer *queueTimer = nullptr;
+        // Gone while a handler still held it: erased once the handler returns.
+        bool closed = false;
+    };
+
+    // Marks the engine busy with a link for the life of a handler that holds
+    // one; a link removed meanwhile is erased when the outermost one ends.
+    class Busy
+    {
+    public:
+        explicit Busy(SimEngine *engine) : engine_(engine) { ++engine_->busy_; }
+        ~Busy();
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        SimEngine *engine_;
     };
 
     void addLink(QIODevice *device, SimProtocol::Link kind);
     void removeLink(QIODevice *device);
+    void eraseClosedLinks();
     void onReadyRead(QIODevice *device);
     void onIdle(QIODevice *device);
     void parse(Link &link);
@@ -123,6 +140,10 @@ private:
     QSerialPort *serial_ = nullptr;
     int lineFd_ = -1;              // the driver's end of the pty, for its termios
     QHash<QIODevice *, Link> links_;
+    // Handlers running that hold a Link of links_: a write can make a socket
+    // report its end at once ('disconnected' within the write), and the link
+    // must outlive the handler that is still using it.
+    int busy_ = 0;
     QTimer *liveTimer_ = nullptr;
     QTimer *streamTimer_ = nullptr;
     QList<QPointer<QIODevice>> external_;

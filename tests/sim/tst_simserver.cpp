@@ -22,6 +22,11 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
@@ -94,6 +99,7 @@ private slots:
     void splitAndLateTiming();
     void laggingRepliesQueueBehindTheLateOne();
     void closeMidReplyOverTcp();
+    void clientResetsAfterItsRequest();
 
     void textLines_data();
     void textLines();
@@ -808,6 +814,36 @@ void TestSimServer::closeMidReplyOverTcp()
     }
     sim.stop();
     QCOMPARE(sim.port(), quint16(0));
+}
+
+// A client that sends a request and resets its connection at once: the
+// simulator's reply meets the reset, the link ends while its request is
+// still being answered, and the simulator goes on serving.
+void TestSimServer::clientResetsAfterItsRequest()
+{
+    SimServer sim;
+    QVERIFY(sim.startTcp());
+    const QByteArray request = simWithCrc(hex("010300010001"));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(sim.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int round = 0; round < 300; ++round) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        QVERIFY(::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0);
+        QCOMPARE(::send(fd, request.constData(), size_t(request.size()), 0), ssize_t(request.size()));
+        // Lingering for no time: close() resets the connection.
+        const linger reset{1, 0};
+        QVERIFY(::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0);
+        ::close(fd);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sim.connectionCount(), 0, 30000);
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(2000));
+    s.write(request);
+    QCOMPARE(readUpTo(&s, 7, 3000).toHex(), simWithCrc(hex("0103020100")).toHex());
 }
 
 void TestSimServer::ptyPair()
