@@ -216,6 +216,9 @@ bool Tavrion::OpenDatabaseFile(bool waitForLock)
         return refuse(tr("无法打开或创建数据库文件，请检查工作目录是否可写。") + QStringLiteral("\n(")
                       + m_Database.lastError().databaseText() + QStringLiteral(")"));
     }
+    // The file is data, not code: nothing in it runs before it is checked.
+    if (!Tool::useDefensiveSettings(m_Database))
+        return refuse(tr("数据库文件无法读写。"));
 
     // Another program (a second copy of this one, a database viewer) may
     // hold the write lock: at start-up it gets a bounded time to let go.
@@ -263,6 +266,12 @@ bool Tavrion::OpenDatabaseFile(bool waitForLock)
         }
         return refuse(reason + QStringLiteral("\n(") + check.text + QStringLiteral(")"));
     }
+    // A file this program would write wrongly (a newer program's, or one
+    // with triggers or changed tables) is refused before anything is
+    // written to it; missing tables are made by the start-up.
+    QString why;
+    if (!ToolSqlUp::checkSchema(m_Database, QStringList(), why))
+        return refuse(why);
     Tool::useWriteAheadLog(m_Database);
     return true;
 }
@@ -279,6 +288,14 @@ bool Tavrion::OpenSQL()
             up.ImportData();
     }
     up.IsUpDataV2_0_4();
+    // Every table the program writes must now be there as it made it.
+    QString why;
+    if (!ToolSqlUp::checkSchema(m_Database, ToolSqlUp::tableNames(), why)) {
+        m_Database.close();
+        CloseSplash();
+        MessageSeam::information(this, m_WarningTitle, DatabaseFailureText(why));
+        return false;
+    }
     return true;
 }
 

@@ -233,7 +233,7 @@ void SystemSet::Recovery_clicked()
     };
     const Prepared p = RunWaiting<Prepared>(tr("正在检查备份文件，请稍等..."), [chosen, working] {
         Prepared p;
-        p.ok = DatabaseRestore::CheckFile(chosen, p.why) && DatabaseRestore::PrepareCopy(chosen, working, p.copy, p.why);
+        p.ok = DatabaseRestore::PrepareCopy(chosen, working, p.copy, p.why);
         return p;
     });
     if (!p.ok) {

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -847,6 +849,22 @@ bool Tool::useWriteAheadLog(QSqlDatabase &db)
     return false;
 }
 
+bool Tool::useDefensiveSettings(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3 *h = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        h = *static_cast<sqlite3 *const *>(handle.constData());
+    bool ok = h && sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK;
+    if (ok) {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    }
+    if (!ok)
+        qDebug() << "数据库无法使用防护设置：" << db.databaseName();
+    return ok;
+}
+
 Tool::DatabaseCheck Tool::checkDatabase(QSqlDatabase &db, int busyMs)
 {
     DatabaseCheck result;
@@ -934,6 +952,15 @@ bool Tool::backupDatabase(QString sourceFile, QString target, QString *error)
         return fail(QFileInfo::exists(target) ? QStringLiteral("backup file already exists")
                                               : claim.errorString());
     claim.close();
+    // SQLite writes a journal beside a copy too large for its cache; after a
+    // failure (a full disk) it stays. Only files that were not there before
+    // are ours to remove.
+    QStringList sideFiles;
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString side = target + QLatin1String(suffix);
+        if (!QFileInfo::exists(side))
+            sideFiles << side;
+    }
 
     std::function<void(QSqlDatabase &)> hook;
     {
@@ -964,6 +991,8 @@ bool Tool::backupDatabase(QString sourceFile, QString target, QString *error)
     QSqlDatabase::removeDatabase(name);
     if (!ok) {
         QFile::remove(target); // a half-written copy is no backup
+        for (const QString &side : sideFiles)
+            QFile::remove(side);
         return fail(why);
     }
     return true;

@@ -241,6 +241,12 @@ public:
     // file); false plus a log line when SQLite refuses. Call it right after
     // opening a connection to "DAQ.db3", outside any transaction.
     static bool useWriteAheadLog(QSqlDatabase &db);
+    // Reads the file of db as data, not code: SQLite's defensive mode (no
+    // direct writes to the schema or pages) and no functions or virtual
+    // tables run on the file's say ("PRAGMA trusted_schema=OFF"). Call it
+    // right after opening, before the first read; false plus a log line
+    // when SQLite refuses.
+    static bool useDefensiveSettings(QSqlDatabase &db);
 
     // Whether an open database can be used before anything is written to
     // it: SQLite opens lazily, so a garbage or truncated file, a read-only

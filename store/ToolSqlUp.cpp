@@ -2,6 +2,7 @@
 
 #include "Tool.h"
 
+#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QMap>
+#include <QPair>
 #include <QVariant>
 
 namespace {
@@ -49,7 +52,227 @@ bool readable(const QSqlDatabase &db)
     return q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next();
 }
 
+// The words and signs of an SQL statement, so that two definitions compare
+// equal whatever their spacing, comments, letter case or identifier quotes.
+// String literals keep their case.
+QStringList sqlTokens(const QString &sql)
+{
+    const auto isWord = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() > 127;
+    };
+    QStringList out;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+                   || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            QString text;
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == close) {
+                    if (close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close) {
+                        text += close; // a doubled quote stands for one
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql.at(j++);
+            }
+            i = j + 1;
+            out << (c == QLatin1Char('\'') ? QStringLiteral("'") + text : QStringLiteral("w") + text.toLower());
+        } else if (isWord(c)) {
+            int j = i;
+            while (j < n && isWord(sql.at(j)))
+                ++j;
+            out << QStringLiteral("w") + sql.mid(i, j - i).toLower();
+            i = j;
+        } else {
+            out << QStringLiteral("p") + c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// One column as "PRAGMA table_xinfo" gives it.
+struct ColumnInfo
+{
+    QString name;
+    QString type;
+    bool notNull = false;
+    QVariant defaultValue;
+    int pk = 0;
+    int hidden = 0;
+
+    bool operator==(const ColumnInfo &o) const
+    {
+        // SQLite compares names and type words without regard to case.
+        return name.compare(o.name, Qt::CaseInsensitive) == 0 && type.compare(o.type, Qt::CaseInsensitive) == 0
+               && notNull == o.notNull && defaultValue.isNull() == o.defaultValue.isNull()
+               && defaultValue.toString() == o.defaultValue.toString() && pk == o.pk && hidden == o.hidden;
+    }
+    bool operator!=(const ColumnInfo &o) const { return !(*this == o); }
+};
+
+bool readColumns(QSqlDatabase &db, const QString &table, QList<ColumnInfo> &columns)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral(
+            "select name, type, \"notnull\", dflt_value, pk, hidden from pragma_table_xinfo(?)")))
+        return false;
+    q.addBindValue(table);
+    if (!q.exec())
+        return false;
+    columns.clear();
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(0).toString();
+        c.type = q.value(1).toString();
+        c.notNull = q.value(2).toInt() != 0;
+        c.defaultValue = q.value(3);
+        c.pk = q.value(4).toInt();
+        c.hidden = q.value(5).toInt();
+        columns << c;
+    }
+    return true;
+}
+
+// The program's own definition of a table, as SQLite reads it back.
+struct TableDefinition
+{
+    QList<ColumnInfo> columns;
+    QStringList tokens;
+};
+
+QAtomicInt g_ReferenceCounter;
+
+// Builds the eight tables with the start-up's own statements in a database
+// in memory and reads them back: the one source of what a table must be.
+bool referenceDefinitions(QMap<QString, TableDefinition> &out)
+{
+    const QString name = QStringLiteral("daq_schema_reference_%1").arg(g_ReferenceCounter.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ok = db.open();
+        for (const QString &table : ToolSqlUp::tableNames()) {
+            if (!ok)
+                break;
+            QSqlQuery q(db);
+            ok = q.exec(ToolSqlUp::createStatement(table));
+            TableDefinition d;
+            ok = ok && readColumns(db, table, d.columns);
+            ok = ok && q.prepare(QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"));
+            if (ok) {
+                q.addBindValue(table);
+                ok = q.exec() && q.next();
+            }
+            if (ok) {
+                d.tokens = sqlTokens(q.value(0).toString());
+                out.insert(table.toLower(), d);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 } // namespace
+
+// ------------------------------------------------------------ schema check
+
+bool ToolSqlUp::checkSchema(QSqlDatabase &db, const QStringList &required, QString &why)
+{
+    const QString foreign = tr("数据库含有程序不接受的对象：");
+    QSqlQuery q(db);
+    // Views and triggers have no b-tree page: root page 0 on a "table" row
+    // marks a virtual table, however its statement is written.
+    if (!q.exec(QStringLiteral("select type, name, rootpage, sql from sqlite_master"))) {
+        why = tr("无法读取数据库结构：") + q.lastError().text();
+        return false;
+    }
+    QMap<QString, QPair<QString, QString>> tables; // lower-case name -> name, statement
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        if (type == QLatin1String("trigger")) {
+            why = foreign + tr("触发器 %1").arg(name);
+            return false;
+        }
+        if (type == QLatin1String("view")) {
+            why = foreign + tr("视图 %1").arg(name);
+            return false;
+        }
+        if (type == QLatin1String("table")) {
+            if (q.value(2).toLongLong() == 0) {
+                why = foreign + tr("虚拟表 %1").arg(name);
+                return false;
+            }
+            tables.insert(name.toLower(), qMakePair(name, q.value(3).toString()));
+        }
+    }
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        why = tr("无法读取数据库结构：") + q.lastError().text();
+        return false;
+    }
+    const qint64 version = q.value(0).toLongLong();
+    if (version > schemaVersion()) {
+        why = tr("数据库来自更新版本的程序（结构版本 %1，本程序为 %2）。").arg(version).arg(schemaVersion());
+        return false;
+    }
+    q.finish();
+
+    QStringList missing;
+    for (const QString &t : required)
+        if (!tables.contains(t.toLower()))
+            missing << t;
+    if (!missing.isEmpty()) {
+        why = tr("数据库缺少数据表：") + missing.join(QStringLiteral(", "));
+        return false;
+    }
+
+    QMap<QString, TableDefinition> reference;
+    if (!referenceDefinitions(reference)) {
+        why = tr("无法建立程序的数据表定义。");
+        return false;
+    }
+    for (const QString &table : tableNames()) {
+        const auto found = tables.constFind(table.toLower());
+        if (found == tables.constEnd())
+            continue; // created at start-up
+        const TableDefinition &own = reference.value(table.toLower());
+        QList<ColumnInfo> columns;
+        if (!readColumns(db, found->first, columns)) {
+            why = tr("无法读取数据库结构：") + found->first;
+            return false;
+        }
+        if (columns != own.columns) {
+            why = tr("表 %1 的列与程序不一致").arg(found->first);
+            return false;
+        }
+        // Same columns can still carry constraints of their own (CHECK,
+        // UNIQUE, COLLATE, DEFAULT, WITHOUT ROWID ...) that make every later
+        // write fail or compare differently.
+        if (sqlTokens(found->second) != own.tokens) {
+            why = tr("表 %1 的定义与程序不一致").arg(found->first);
+            return false;
+        }
+    }
+    return true;
+}
 
 // ------------------------------------------------------------ table creation
 
@@ -120,12 +343,33 @@ static bool createTable(const QString &name)
     return true;
 }
 
+// Marks the file with the program's schema version once it holds every
+// table; a higher version is left for checkSchema to refuse.
+static bool stampSchemaVersion()
+{
+    QSqlQuery q(defaultDb());
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        qDebug() << "读取数据库结构版本失败" << q.lastError().text();
+        return false;
+    }
+    const qint64 version = q.value(0).toLongLong();
+    q.finish();
+    if (version >= ToolSqlUp::schemaVersion())
+        return true;
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(ToolSqlUp::schemaVersion()))) {
+        qDebug() << "写入数据库结构版本失败" << q.lastError().text();
+        return false;
+    }
+    qDebug() << "数据库结构版本：" << version << "->" << ToolSqlUp::schemaVersion();
+    return true;
+}
+
 bool ToolSqlUp::createMissingTables()
 {
     bool ok = true;
     for (const QString &name : tableNames())
         ok = createTable(name) && ok; // each table on its own: one failure stops none
-    return ok;
+    return ok && stampSchemaVersion();
 }
 
 bool ToolSqlUp::newCalibration()
@@ -181,7 +425,7 @@ bool ToolSqlUp::ImportData(const QString &programDir)
         old.setDatabaseName(file);
         // Read only: the old file stays exactly as it was.
         old.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!old.open() || !readable(old)) {
+        if (!old.open() || !Tool::useDefensiveSettings(old) || !readable(old)) {
             qDebug() << "打开老版本数据库失败：" << old.lastError().text();
         } else {
             // A fresh working directory has no tables yet: make them first.

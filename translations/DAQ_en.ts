@@ -1787,10 +1787,6 @@
         <translation>The database is damaged: </translation>
     </message>
     <message>
-        <source>数据库缺少数据表：</source>
-        <translation>The database lacks the tables: </translation>
-    </message>
-    <message>
         <source>文件不存在或不是普通文件：</source>
         <translation>The file does not exist or is not a regular file: </translation>
     </message>
@@ -1801,10 +1797,6 @@
     <message>
         <source>复制数据库失败：</source>
         <translation>Copying the database failed: </translation>
-    </message>
-    <message>
-        <source>复制的数据库未通过检查：</source>
-        <translation>The copied database failed its check: </translation>
     </message>
     <message>
         <source>当前数据库仍在使用中（存在 %1），未替换。</source>
@@ -1821,6 +1813,18 @@
     <message>
         <source>替换数据库失败：</source>
         <translation>Replacing the database failed: </translation>
+    </message>
+    <message>
+        <source>无法读取所选文件：</source>
+        <translation>Cannot read the chosen file: </translation>
+    </message>
+    <message>
+        <source>无法以安全设置打开数据库。</source>
+        <translation>Cannot open the database with safe settings.</translation>
+    </message>
+    <message>
+        <source>日志未能并入副本</source>
+        <translation>its log could not be merged into the copy</translation>
     </message>
 </context>
 <context>
@@ -3437,6 +3441,49 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>%1封报警邮件未能发送。</source>
         <translation>%1 alarm mails could not be sent.</translation>
+    </message>
+</context>
+<context>
+    <name>ToolSqlUp</name>
+    <message>
+        <source>数据库含有程序不接受的对象：</source>
+        <translation>The database holds objects the program does not accept: </translation>
+    </message>
+    <message>
+        <source>无法读取数据库结构：</source>
+        <translation>Cannot read the database structure: </translation>
+    </message>
+    <message>
+        <source>触发器 %1</source>
+        <translation>trigger %1</translation>
+    </message>
+    <message>
+        <source>视图 %1</source>
+        <translation>view %1</translation>
+    </message>
+    <message>
+        <source>虚拟表 %1</source>
+        <translation>virtual table %1</translation>
+    </message>
+    <message>
+        <source>数据库来自更新版本的程序（结构版本 %1，本程序为 %2）。</source>
+        <translation>The database comes from a newer version of the program (schema version %1; this program: %2).</translation>
+    </message>
+    <message>
+        <source>数据库缺少数据表：</source>
+        <translation>The database lacks the tables: </translation>
+    </message>
+    <message>
+        <source>无法建立程序的数据表定义。</source>
+        <translation>Cannot build the program&apos;s table definitions.</translation>
+    </message>
+    <message>
+        <source>表 %1 的列与程序不一致</source>
+        <translation>The columns of table %1 differ from the program&apos;s</translation>
+    </message>
+    <message>
+        <source>表 %1 的定义与程序不一致</source>
+        <translation>The definition of table %1 differs from the program&apos;s</translation>
     </message>
 </context>
 <context>

@@ -1787,10 +1787,6 @@
         <translation>数据库已损坏：</translation>
     </message>
     <message>
-        <source>数据库缺少数据表：</source>
-        <translation>数据库缺少数据表：</translation>
-    </message>
-    <message>
         <source>文件不存在或不是普通文件：</source>
         <translation>文件不存在或不是普通文件：</translation>
     </message>
@@ -1801,10 +1797,6 @@
     <message>
         <source>复制数据库失败：</source>
         <translation>复制数据库失败：</translation>
-    </message>
-    <message>
-        <source>复制的数据库未通过检查：</source>
-        <translation>复制的数据库未通过检查：</translation>
     </message>
     <message>
         <source>当前数据库仍在使用中（存在 %1），未替换。</source>
@@ -1821,6 +1813,18 @@
     <message>
         <source>替换数据库失败：</source>
         <translation>替换数据库失败：</translation>
+    </message>
+    <message>
+        <source>无法读取所选文件：</source>
+        <translation>无法读取所选文件：</translation>
+    </message>
+    <message>
+        <source>无法以安全设置打开数据库。</source>
+        <translation>无法以安全设置打开数据库。</translation>
+    </message>
+    <message>
+        <source>日志未能并入副本</source>
+        <translation>日志未能并入副本</translation>
     </message>
 </context>
 <context>
@@ -3437,6 +3441,49 @@
     <message>
         <source>%1封报警邮件未能发送。</source>
         <translation>%1封报警邮件未能发送。</translation>
+    </message>
+</context>
+<context>
+    <name>ToolSqlUp</name>
+    <message>
+        <source>数据库含有程序不接受的对象：</source>
+        <translation>数据库含有程序不接受的对象：</translation>
+    </message>
+    <message>
+        <source>无法读取数据库结构：</source>
+        <translation>无法读取数据库结构：</translation>
+    </message>
+    <message>
+        <source>触发器 %1</source>
+        <translation>触发器 %1</translation>
+    </message>
+    <message>
+        <source>视图 %1</source>
+        <translation>视图 %1</translation>
+    </message>
+    <message>
+        <source>虚拟表 %1</source>
+        <translation>虚拟表 %1</translation>
+    </message>
+    <message>
+        <source>数据库来自更新版本的程序（结构版本 %1，本程序为 %2）。</source>
+        <translation>数据库来自更新版本的程序（结构版本 %1，本程序为 %2）。</translation>
+    </message>
+    <message>
+        <source>数据库缺少数据表：</source>
+        <translation>数据库缺少数据表：</translation>
+    </message>
+    <message>
+        <source>无法建立程序的数据表定义。</source>
+        <translation>无法建立程序的数据表定义。</translation>
+    </message>
+    <message>
+        <source>表 %1 的列与程序不一致</source>
+        <translation>表 %1 的列与程序不一致</translation>
+    </message>
+    <message>
+        <source>表 %1 的定义与程序不一致</source>
+        <translation>表 %1 的定义与程序不一致</translation>
     </message>
 </context>
 <context>

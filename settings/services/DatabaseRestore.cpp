@@ -12,9 +12,13 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
+#include "Tool.h"
+#include "ToolSqlUp.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,35 +27,79 @@ QAtomicInt g_Counter;
 QMutex g_HookMutex;
 std::function<void(const QString &)> g_CopyHook;
 
-// Runs body on a read-only connection of its own to file. false with the
-// reason when the file cannot be opened.
-bool WithReadOnly(const QString &file, const std::function<bool(QSqlDatabase &, QString &)> &body, QString &why)
+// The files SQLite keeps beside a database while it is open or after a
+// failure.
+const char *const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// The side files of base that do not exist yet: whatever appears under these
+// names while we work on base is ours to remove.
+QStringList NewSideFiles(const QString &base)
+{
+    QStringList out;
+    for (const char *suffix : kSideSuffixes) {
+        const QString side = base + QLatin1String(suffix);
+        if (!QFileInfo::exists(side))
+            out << side;
+    }
+    return out;
+}
+
+// Copies the bytes of from into to (the claimed, empty file, or a new one),
+// on disk when it returns true. SQLite never sees from.
+bool CopyBytes(const QString &from, const QString &to, bool createNew, QString &why)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        why = DatabaseRestore::tr("无法读取所选文件：") + in.errorString();
+        return false;
+    }
+    QFile out(to);
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
+                                     | (createNew ? QIODevice::NewOnly : QIODevice::Truncate);
+    if (!out.open(mode)) {
+        why = DatabaseRestore::tr("无法在数据库所在文件夹中写入：") + out.errorString();
+        return false;
+    }
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError) {
+            why = DatabaseRestore::tr("无法读取所选文件：") + in.errorString();
+            return false;
+        }
+        if (chunk.isEmpty())
+            break;
+        if (out.write(chunk) != chunk.size()) {
+            why = DatabaseRestore::tr("复制数据库失败：") + out.errorString();
+            return false;
+        }
+    }
+    // The copy may replace the live file: it must be on disk first.
+    if (::fsync(out.handle()) != 0) {
+        why = DatabaseRestore::tr("复制数据库失败：") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    out.close();
+    return true;
+}
+
+// Runs body on a connection of its own to file, opened with SQLite's
+// defensive settings. false with the reason when the file cannot be opened.
+bool WithConnection(const QString &file, const std::function<bool(QSqlDatabase &, QString &)> &body, QString &why)
 {
     const QString name = QStringLiteral("daq_restore_%1").arg(g_Counter.fetchAndAddRelaxed(1));
-    // A read-only connection to a file in WAL mode makes its "-wal" and
-    // "-shm" beside it and, unable to write, leaves them there on close.
-    const QString wal = file + QStringLiteral("-wal");
-    const QString shm = file + QStringLiteral("-shm");
-    const bool hadWal = QFileInfo::exists(wal);
-    const bool hadShm = QFileInfo::exists(shm);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
             why = DatabaseRestore::tr("无法打开文件：") + db.lastError().text();
+        else if (!Tool::useDefensiveSettings(db))
+            why = DatabaseRestore::tr("无法以安全设置打开数据库。");
         else
             ok = body(db, why);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    // Ours, and empty: a read-only connection never writes a log.
-    if (!hadWal && QFileInfo(wal).isFile() && QFileInfo(wal).size() == 0) {
-        QFile::remove(wal);
-        if (!hadShm)
-            QFile::remove(shm);
-    }
     return ok;
 }
 
@@ -70,22 +118,8 @@ bool Check(QSqlDatabase &db, QString &why)
         why = DatabaseRestore::tr("数据库已损坏：") + problems.mid(0, 3).join(QStringLiteral("; "));
         return false;
     }
-    QStringList tables;
-    if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table'"))) {
-        why = DatabaseRestore::tr("文件不是可用的数据库：") + q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        tables << q.value(0).toString();
-    QStringList missing;
-    for (const QString &t : DatabaseRestore::RequiredTables())
-        if (!tables.contains(t, Qt::CaseInsensitive))
-            missing << t;
-    if (!missing.isEmpty()) {
-        why = DatabaseRestore::tr("数据库缺少数据表：") + missing.join(QStringLiteral(", "));
-        return false;
-    }
-    return true;
+    q.finish();
+    return ToolSqlUp::checkSchema(db, DatabaseRestore::RequiredTables(), why);
 }
 
 bool Exists(const QString &file)
@@ -105,7 +139,14 @@ bool DatabaseRestore::IsSameFile(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
     const QString cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
+    if (!ca.isEmpty() && ca == cb)
+        return true;
+    // A hard link, or the folder reached through a bind mount, has a path of
+    // its own but is the same file.
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool DatabaseRestore::CheckFile(const QString &file, QString &why)
@@ -115,11 +156,15 @@ bool DatabaseRestore::CheckFile(const QString &file, QString &why)
         why = tr("文件不存在或不是普通文件：") + file;
         return false;
     }
-    return WithReadOnly(file, Check, why);
+    return WithConnection(file, Check, why);
 }
 
 bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingFile, QString &copy, QString &why)
 {
+    if (!QFileInfo(chosen).isFile()) {
+        why = tr("文件不存在或不是普通文件：") + chosen;
+        return false;
+    }
     const QFileInfo working(workingFile);
     // A name of our own, beside the working file, so the final rename stays
     // on one file system.
@@ -132,23 +177,17 @@ bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingF
     }
     const QString target = claim.fileName();
     claim.close();
+    const QStringList sideFiles = NewSideFiles(target);
 
-    // VACUUM INTO writes a consistent snapshot of the chosen file into the
-    // empty claimed file, reading the source without changing it.
-    const bool copied = WithReadOnly(
-        chosen,
-        [&target](QSqlDatabase &db, QString &reason) {
-            QSqlQuery q(db);
-            if (q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-                q.addBindValue(target);
-                if (q.exec())
-                    return true;
-            }
-            reason = DatabaseRestore::tr("复制数据库失败：") + q.lastError().text();
-            return false;
-        },
-        why);
-    if (copied) {
+    // The chosen file's own log holds committed pages (WAL) or the way back
+    // from an unfinished change (rollback journal): it goes with the copy.
+    bool ok = CopyBytes(chosen, target, false, why);
+    for (const char *suffix : {"-wal", "-journal"}) {
+        const QString log = chosen + QLatin1String(suffix);
+        if (ok && QFileInfo(log).isFile())
+            ok = CopyBytes(log, target + QLatin1String(suffix), true, why);
+    }
+    if (ok) {
         std::function<void(const QString &)> hook;
         {
             QMutexLocker lock(&g_HookMutex);
@@ -156,14 +195,34 @@ bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingF
         }
         if (hook)
             hook(target);
+        ok = CheckFile(target, why);
     }
-    QString checkWhy;
-    if (!copied || !CheckFile(target, checkWhy)) {
-        if (copied)
-            why = tr("复制的数据库未通过检查：") + checkWhy;
+    // A copied log is folded into the file, and the file left in rollback
+    // mode (the program puts it back in WAL mode when it opens it).
+    if (ok)
+        ok = WithConnection(
+            target,
+            [](QSqlDatabase &db, QString &reason) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next()
+                    && q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+                    return true;
+                reason = DatabaseRestore::tr("复制数据库失败：") + q.lastError().text();
+                return false;
+            },
+            why);
+    // A log still beside the copy would not follow it into the place of the
+    // live file.
+    if (ok && (Exists(target + QStringLiteral("-wal")) || Exists(target + QStringLiteral("-journal")))) {
+        ok = false;
+        why = tr("复制数据库失败：") + tr("日志未能并入副本");
+    }
+    if (!ok)
         QFile::remove(target);
+    for (const QString &side : sideFiles)
+        QFile::remove(side); // whatever SQLite left under names of ours
+    if (!ok)
         return false;
-    }
     copy = target;
     return true;
 }

@@ -10,35 +10,43 @@
 
 // Replacing the working database by a backup, in steps the settings page
 // runs in this order:
-//   1. Refuse the working file itself (IsSameFile).
-//   2. CheckFile: the chosen file opens read-only on a connection of its
-//      own, passes "PRAGMA integrity_check" and holds the six base tables.
-//   3. PrepareCopy: a snapshot of it beside the working file, checked the
-//      same way.
-//   4. (The operator confirms.)
-//   5. SwapIn, with the database closed: the live file is kept under a
+//   1. Refuse the working file itself under any name (IsSameFile).
+//   2. PrepareCopy: the chosen file's bytes are copied beside the working
+//      file, and only the copy is opened and checked (CheckFile): the chosen
+//      file is read as plain bytes, so nothing is ever made beside it and a
+//      read-only folder does not matter.
+//   3. (The operator confirms.)
+//   4. SwapIn, with the database closed: the live file is kept under a
 //      dated name and the copy takes its place by one rename.
 // Every step but SwapIn leaves the working file untouched; SwapIn either
-// completes or leaves it as it was. Steps 2 and 3 may run on a worker
-// thread; each function uses only connections it opens itself.
+// completes or leaves it as it was. A failed step removes every file it
+// made. Step 2 may run on a worker thread; each function uses only
+// connections it opens itself.
 class DatabaseRestore
 {
     Q_DECLARE_TR_FUNCTIONS(DatabaseRestore)
 
 public:
-    // The tables a database needs to be used by this program (the two
-    // calibration tables are created when missing).
+    // The tables a backup must hold (the two calibration tables are created
+    // when missing).
     static QStringList RequiredTables();
 
-    // Whether both names lead to the same file (canonical paths).
+    // Whether both names lead to the same file: equal canonical paths, or
+    // the same device and inode (a hard link, a folder reached through a
+    // bind mount).
     static bool IsSameFile(const QString &a, const QString &b);
 
-    // false with the operator's reason when file is no usable database.
+    // false with the operator's reason when file is no database this program
+    // can use: it does not read back whole ("PRAGMA integrity_check"), lacks
+    // one of RequiredTables(), or fails ToolSqlUp::checkSchema. The file is
+    // opened read-write with SQLite's defensive settings, so SQLite may
+    // complete or roll back a log left beside it: for files of our own only.
     static bool CheckFile(const QString &file, QString &why);
 
-    // Copies chosen to a new file beside workingFile and checks the copy.
-    // On success copy names it (the caller removes it when it is not used);
-    // on failure nothing is left behind.
+    // Copies chosen (with a "-wal" or "-journal" of its own, which hold part
+    // of its content) to a new file beside workingFile, checks the copy and
+    // turns it into one self-contained file. On success copy names it (the
+    // caller removes it when it is not used); on failure nothing is left.
     static bool PrepareCopy(const QString &chosen, const QString &workingFile, QString &copy,
                             QString &why);
 

@@ -451,6 +451,11 @@ private slots:
         QTest::newRow("read-only file") << "read-only" << "只读";
         QTest::newRow("folder forbids the WAL files") << "folder wal" << "日志文件";
         QTest::newRow("folder forbids the journal") << "folder journal" << "日志文件";
+        // Files this program would write wrongly: every later sample or
+        // setting would fail, or be deleted by the file's own code.
+        QTest::newRow("newer program") << "newer" << "数据库来自更新版本的程序（结构版本 2，本程序为 1）";
+        QTest::newRow("extra NOT NULL column") << "not null" << "表 SystemSet 的列与程序不一致";
+        QTest::newRow("trigger") << "trigger" << "数据库含有程序不接受的对象：触发器 t1";
     }
 
     void unusableDatabaseFileIsNeverChanged()
@@ -476,6 +481,13 @@ private slots:
                     QVERIFY(make.exec(QStringLiteral("insert into AuditLog values (?,?,?)"),
                                       {QStringLiteral("2025-01-01 00:00:00"), QStringLiteral("通讯异常"),
                                        QString(100, QLatin1Char('x'))}));
+                if (kind == QLatin1String("newer"))
+                    QVERIFY(make.exec(QStringLiteral("PRAGMA user_version = 2")));
+                if (kind == QLatin1String("not null"))
+                    QVERIFY(make.exec(QStringLiteral("create table SystemSet(Name TEXT,Data TEXT,Owner TEXT NOT NULL)")));
+                if (kind == QLatin1String("trigger"))
+                    QVERIFY(make.exec(QStringLiteral("create trigger t1 after insert on AuditLog "
+                                                     "begin delete from AuditLog; end")));
             }
             if (kind == QLatin1String("truncated")) {
                 QFile f(db);

@@ -6,8 +6,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "DatabaseRestore.h"
 #include "SystemSetRules.h"
+#include "ToolSqlUp.h"
 #include "UpdateClient.h"
 
 namespace {
@@ -53,9 +56,10 @@ QStringList Column(const QString &file, const QString &sql)
 
 QStringList BaseTables()
 {
-    return {QStringLiteral("create table Collection(a TEXT)"), QStringLiteral("create table ChannelData(a TEXT)"),
-            QStringLiteral("create table Parameters(a TEXT)"), QStringLiteral("create table ParametersData(a TEXT)"),
-            QStringLiteral("create table AuditLog(a TEXT)"), QStringLiteral("create table SystemSet(Name TEXT, Data TEXT)")};
+    QStringList out;
+    for (const QString &t : DatabaseRestore::RequiredTables())
+        out << ToolSqlUp::createStatement(t);
+    return out;
 }
 
 // A database in WAL mode with the six base tables and marker as the only
@@ -65,8 +69,16 @@ bool MakeDatabase(const QString &file, const QString &marker)
     QStringList s = BaseTables();
     s << QStringLiteral("insert into SystemSet values ('Marker', '%1')").arg(marker);
     for (int i = 0; i < 200; ++i)
-        s << QStringLiteral("insert into ParametersData values ('%1')").arg(QString(400, QLatin1Char('a' + i % 26)));
+        s << QStringLiteral("insert into ParametersData values ('P', '%1', '%2')")
+                 .arg(i)
+                 .arg(QString(400, QLatin1Char('a' + i % 26)));
     return Exec(file, s, true);
+}
+
+QByteArray Bytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void WriteBytes(const QString &file, qint64 at, const QByteArray &bytes)
@@ -249,31 +261,60 @@ private slots:
         QVERIFY(s.IsConfigured());
     }
 
-    void checkFile_data()
+    // The chosen file is only read as bytes: whatever it is, it stays as it
+    // was and nothing appears beside it; the copy is what is checked, and a
+    // refused copy is removed.
+    void prepareCopy_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason"); // start of the reason; empty: accepted
         QTest::newRow("good") << "good" << "";
+        QTest::newRow("committed pages in its WAL") << "wal" << "";
         QTest::newRow("not SQLite") << "text" << "文件不是可用的数据库";
         QTest::newRow("corrupt") << "corrupt" << "";
         QTest::newRow("tables missing") << "missing" << "数据库缺少数据表：ParametersData, AuditLog";
+        QTest::newRow("trigger") << "trigger" << "数据库含有程序不接受的对象：触发器 t1";
         QTest::newRow("a folder") << "folder" << "文件不存在";
         QTest::newRow("gone") << "gone" << "文件不存在";
     }
 
-    void checkFile()
+    void prepareCopy()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("backup.db3"));
-        if (kind == QLatin1String("good") || kind == QLatin1String("corrupt")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("work")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pick")));
+        const QString working = dir.filePath(QStringLiteral("work/DAQ.db3"));
+        QVERIFY(MakeDatabase(working, QStringLiteral("live")));
+        const QString file = dir.filePath(QStringLiteral("pick/backup.db3"));
+        if (kind == QLatin1String("good") || kind == QLatin1String("corrupt") || kind == QLatin1String("trigger")) {
             QVERIFY(MakeDatabase(file, QStringLiteral("b")));
             if (kind == QLatin1String("corrupt")) {
                 // Page 3 onwards hold table rows: a clobbered b-tree page.
                 WriteBytes(file, 4096 * 3, QByteArray(64, '\x7f'));
                 reason = QStringLiteral("-");
             }
+            if (kind == QLatin1String("trigger"))
+                QVERIFY(Exec(file, {QStringLiteral("create trigger t1 after insert on ParametersData "
+                                                   "begin delete from Parameters; end")}));
+        } else if (kind == QLatin1String("wal")) {
+            // A file copied with its log while a program had it open: the
+            // marker row is only in the "-wal".
+            const QString open = dir.filePath(QStringLiteral("open.db3"));
+            QVERIFY(MakeDatabase(open, QStringLiteral("old")));
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+                db.setDatabaseName(open);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+                QVERIFY(q.exec(QStringLiteral("update SystemSet set Data = 'b'")));
+                QVERIFY(QFile::copy(open, file));
+                QVERIFY(QFile::copy(open + QStringLiteral("-wal"), file + QStringLiteral("-wal")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("writer"));
         } else if (kind == QLatin1String("text")) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -286,29 +327,30 @@ private slots:
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkdir(file));
         }
-        const QByteArray before = QFileInfo(file).isFile() ? [&] {
-            QFile f(file);
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }() : QByteArray();
-        QString why;
-        const bool ok = DatabaseRestore::CheckFile(file, why);
+        const QDir pick(dir.filePath(QStringLiteral("pick")));
+        const QStringList besideBefore = pick.entryList(QDir::Files);
+        const QByteArray before = Bytes(file);
+        const QByteArray walBefore = Bytes(file + QStringLiteral("-wal"));
+
+        QString copy, why;
+        const bool ok = DatabaseRestore::PrepareCopy(file, working, copy, why);
         QCOMPARE(ok, reason.isEmpty());
         if (reason == QLatin1String("-"))
             QVERIFY2(!why.isEmpty(), qPrintable(why));
         else if (!ok)
             QVERIFY2(why.startsWith(reason), qPrintable(why));
-        // Read-only: the chosen file is never changed, nor a new one made.
-        if (kind == QLatin1String("gone"))
-            QVERIFY(!QFile::exists(file));
-        if (!before.isEmpty()) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), before);
+
+        QCOMPARE(pick.entryList(QDir::Files), besideBefore);
+        QVERIFY(Bytes(file) == before);
+        QVERIFY(Bytes(file + QStringLiteral("-wal")) == walBefore);
+        QStringList work{QStringLiteral("DAQ.db3")};
+        if (ok) {
+            QCOMPARE(QFileInfo(copy).absolutePath(), dir.filePath(QStringLiteral("work")));
+            QCOMPARE(Column(copy, QStringLiteral("select Data from SystemSet")), QStringList{"b"});
+            work << QFileInfo(copy).fileName();
+            work.sort();
         }
-        // A file in WAL mode gets no "-wal" or "-shm" left beside it.
-        if (kind == QLatin1String("good"))
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"backup.db3"});
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("work"))).entryList(QDir::Files, QDir::Name), work);
     }
 
     void prepareCopyChecksTheCopy()
@@ -328,7 +370,7 @@ private slots:
         DatabaseRestore::SetCopyHook([](const QString &c) { QFile(c).resize(1500); });
         copy.clear();
         QVERIFY(!DatabaseRestore::PrepareCopy(chosen, working, copy, why));
-        QVERIFY2(why.startsWith(QStringLiteral("复制的数据库未通过检查")), qPrintable(why));
+        QVERIFY2(why.startsWith(QStringLiteral("文件不是可用的数据库")), qPrintable(why));
         QVERIFY(copy.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"DAQ.db3", "backup.db3"}));
     }
@@ -350,7 +392,7 @@ private slots:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("open"));
             db.setDatabaseName(working);
             QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("insert into AuditLog values ('x')")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("insert into AuditLog values ('x', 'y', 'z')")));
             QVERIFY(QFile::exists(working + "-wal"));
             QVERIFY(!DatabaseRestore::SwapIn(copy, working, now, kept, why));
             QVERIFY2(why.contains(QStringLiteral("DAQ.db3-wal")), qPrintable(why));
@@ -382,6 +424,11 @@ private slots:
         QVERIFY(DatabaseRestore::IsSameFile(dir.filePath(QStringLiteral("sub/../DAQ.db3")), working));
         QVERIFY(DatabaseRestore::IsSameFile(dir.filePath(QStringLiteral("sub/link.db3")), working));
         QVERIFY(!DatabaseRestore::IsSameFile(dir.filePath(QStringLiteral("none.db3")), dir.filePath(QStringLiteral("none.db3"))));
+        // A hard link is the same file under a name of its own; a copy is not.
+        QCOMPARE(::link(QFile::encodeName(working).constData(), QFile::encodeName(dir.filePath("sub/hard.db3")).constData()), 0);
+        QVERIFY(DatabaseRestore::IsSameFile(dir.filePath(QStringLiteral("sub/hard.db3")), working));
+        QVERIFY(QFile::copy(working, dir.filePath(QStringLiteral("sub/copy.db3"))));
+        QVERIFY(!DatabaseRestore::IsSameFile(dir.filePath(QStringLiteral("sub/copy.db3")), working));
     }
 };
 

@@ -18,8 +18,12 @@
 #include <atomic>
 #include <thread>
 
+#include <unistd.h>
+
+#include "DatabaseDump.h"
 #include "DatabaseRestore.h"
 #include "MessageSeam.h"
+#include "ScratchMount.h"
 #include "Struct_System.h"
 #include "SystemSet.h"
 #include "SystemSetDevice.h"
@@ -88,8 +92,10 @@ QStringList Column(const QString &file, const QString &sql)
 }
 
 // A database file with the six base tables (no calibration tables) and a
-// marker row, written through a connection of its own.
-bool MakeBackup(const QString &file, const QString &marker, const QStringList &skip = {})
+// marker row, written through a connection of its own; extra statements run
+// last, and wal leaves it in WAL mode, as a backup of the live file is.
+bool MakeBackup(const QString &file, const QString &marker, const QStringList &skip = {},
+                const QStringList &extra = {}, bool wal = false)
 {
     bool ok = true;
     {
@@ -97,6 +103,8 @@ bool MakeBackup(const QString &file, const QString &marker, const QStringList &s
         db.setDatabaseName(file);
         ok = db.open();
         QSqlQuery q(db);
+        if (wal)
+            ok = ok && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         for (const QString &t : DatabaseRestore::RequiredTables())
             if (!skip.contains(t))
                 ok = ok && q.exec(ToolSqlUp::createStatement(t));
@@ -104,6 +112,8 @@ bool MakeBackup(const QString &file, const QString &marker, const QStringList &s
         for (int i = 0; i < 100 && ok && !skip.contains(QStringLiteral("AuditLog")); ++i)
             ok = q.exec(QStringLiteral("insert into AuditLog values ('2025-01-01 00:00:00', 'T', '%1')")
                             .arg(QString(300, QLatin1Char('a' + i % 26))));
+        for (const QString &sql : extra)
+            ok = ok && q.exec(sql);
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("make"));
@@ -138,13 +148,20 @@ struct Fixture
 {
     QTemporaryDir dir;
     QString old = QDir::currentPath();
+    // tmpfsSize given: the working folder is a tmpfs of that size.
+    std::unique_ptr<ScratchMount> mount;
+    QString work = dir.path();
     Struct_System system;
     Shell shell;
     std::unique_ptr<SystemSet> page;
 
-    explicit Fixture(const QList<QPair<QString, QString>> &rows = {})
+    explicit Fixture(const QList<QPair<QString, QString>> &rows = {}, const QString &tmpfsSize = QString())
     {
-        QDir::setCurrent(dir.path());
+        if (!tmpfsSize.isEmpty()) {
+            work = dir.filePath(QStringLiteral("work"));
+            mount = std::make_unique<ScratchMount>(ScratchMount::tmpfs(work, tmpfsSize));
+        }
+        QDir::setCurrent(work);
         OpenDefault();
         ToolSqlUp().createMissingTables();
         for (const auto &r : rows) {
@@ -177,8 +194,8 @@ struct Fixture
     {
         return page->findChild<W *>(QString::fromLatin1(name));
     }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
+    QString path(const QString &name) const { return QDir(work).filePath(name); }
+    QStringList files() const { return QDir(work).entryList(QDir::Files); }
 };
 
 // Failing writes of one settings row: SQLite refuses the update.
@@ -406,7 +423,7 @@ private slots:
         QVERIFY(QSqlQuery(Db()).exec(QStringLiteral("insert into Calibration values ('c1','m','s','1')")));
         const QString backup = f.path(QStringLiteral("pick/2025_01_01_00_00_DAQ.db3"));
         QVERIFY(QDir().mkpath(f.path(QStringLiteral("pick"))));
-        QVERIFY(MakeBackup(backup, QStringLiteral("backup")));
+        QVERIFY(MakeBackup(backup, QStringLiteral("backup"), {}, {}, true));
         MessageSeamRecorder rec;
         rec.queueFile(backup);
         rec.queueAnswer(QMessageBox::Yes);
@@ -432,35 +449,61 @@ private slots:
         QCOMPARE(Column(f.path(kept.first()), QStringLiteral("select Data from SystemSet where Name='Marker'")),
                  QStringList{"live"});
         QCOMPARE(Column(f.path(kept.first()), QStringLiteral("select TimeName from Calibration")), QStringList{"c1"});
-        // The chosen backup is untouched and no temporary copy is left.
+        // Nothing appeared beside the chosen backup, no temporary copy is
+        // left, and the backup is untouched.
+        QCOMPARE(QDir(f.path(QStringLiteral("pick"))).entryList(QDir::Files), QStringList{"2025_01_01_00_00_DAQ.db3"});
+        QCOMPARE(f.files().filter(QStringLiteral("restore")), QStringList());
         QCOMPARE(Column(backup, QStringLiteral("select Data from SystemSet where Name='Marker'")),
                  QStringList{"backup"});
-        QCOMPARE(f.files().filter(QStringLiteral("restore")), QStringList());
     }
 
-    void badRestore_data()
+    // Each chosen file is built by the case; after the click the live
+    // database is open and either unchanged (every row, every schema object)
+    // or replaced by the backup with the former file kept, and no file made
+    // on the way is left, beside the live file or beside the chosen one.
+    void restore_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("reason"); // start of the box after "恢复失败！\n"; empty: no failure box
+        QTest::addColumn<QString>("outcome"); // "restored", "declined", or the start of the reason
         QTest::addColumn<int>("closes");
+        const QString foreign = QStringLiteral("数据库含有程序不接受的对象：");
         QTest::newRow("not SQLite") << "text" << "文件不是可用的数据库" << 0;
         QTest::newRow("corrupt") << "corrupt" << "" << 0;
         QTest::newRow("tables missing") << "missing" << "数据库缺少数据表：AuditLog" << 0;
         QTest::newRow("the working file") << "working" << "所选文件就是正在使用的数据库" << 0;
+        QTest::newRow("hard link to the working file") << "hard link" << "所选文件就是正在使用的数据库" << 0;
+        QTest::newRow("working folder through a bind mount") << "bind" << "所选文件就是正在使用的数据库" << 0;
         QTest::newRow("unreadable") << "folder" << "文件不存在" << 0;
-        QTest::newRow("copy fails its check") << "copy" << "复制的数据库未通过检查" << 0;
-        QTest::newRow("operator declines") << "decline" << "" << 0;
+        QTest::newRow("copy fails its check") << "copy" << "文件不是可用的数据库" << 0;
+        QTest::newRow("operator declines") << "decline" << "declined" << 0;
         QTest::newRow("log of the live file left") << "wal" << "当前数据库仍在使用中" << 1;
+        QTest::newRow("trigger") << "trigger" << foreign + "触发器 t1" << 0;
+        QTest::newRow("view") << "view" << foreign + "视图 v1" << 0;
+        QTest::newRow("columns reordered") << "reordered" << "表 ParametersData 的列与程序不一致" << 0;
+        QTest::newRow("wrong columns") << "wrong columns" << "表 Collection 的列与程序不一致" << 0;
+        QTest::newRow("CHECK(0)") << "check" << "表 ParametersData 的定义与程序不一致" << 0;
+        QTest::newRow("WAL backup in a read-only folder") << "read-only" << "restored" << 1;
+        QTest::newRow("disk full") << "full" << "复制数据库失败" << 0;
     }
 
-    void badRestore()
+    void restore()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, reason);
+        QFETCH(QString, outcome);
         QFETCH(int, closes);
-        Fixture f(QList<QPair<QString, QString>>{{"Marker", "live"}});
-        QString chosen = f.path(QStringLiteral("backup.db3"));
+        // The full disk: a working folder of 2 MiB holding the live file,
+        // and a backup of 12 MiB, more than SQLite's page cache holds.
+        Fixture f(QList<QPair<QString, QString>>{{"Marker", "live"}},
+                  kind == QLatin1String("full") ? QStringLiteral("2m") : QString());
+        if (f.mount && !f.mount->ok())
+            QSKIP(qPrintable(f.mount->reason()));
+        QVERIFY(QSqlQuery(Db()).exec(QStringLiteral("insert into ParametersData values ('P', 't', '1')")));
+        const QString pick = f.dir.filePath(QStringLiteral("pick"));
+        QVERIFY(QDir().mkpath(pick));
+        QString chosen = pick + QStringLiteral("/backup.db3");
+        std::unique_ptr<ScratchMount> mount;
         MessageSeamRecorder rec;
+        const QString dropSamples = QStringLiteral("drop table ParametersData");
         if (kind == QLatin1String("text")) {
             QFile t(chosen);
             QVERIFY(t.open(QIODevice::WriteOnly));
@@ -476,8 +519,47 @@ private slots:
         } else if (kind == QLatin1String("working")) {
             QVERIFY(QDir().mkdir(f.path(QStringLiteral("sub"))));
             chosen = f.path(QStringLiteral("sub/../DAQ.db3"));
+        } else if (kind == QLatin1String("hard link")) {
+            QCOMPARE(::link(QFile::encodeName(f.path(QStringLiteral("DAQ.db3"))).constData(),
+                            QFile::encodeName(chosen).constData()),
+                     0);
+        } else if (kind == QLatin1String("bind")) {
+            mount = std::make_unique<ScratchMount>(
+                ScratchMount::bind(f.work, f.dir.filePath(QStringLiteral("again")), false));
+            if (!mount->ok())
+                QSKIP(qPrintable(mount->reason()));
+            chosen = mount->path() + QStringLiteral("/DAQ.db3");
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkdir(chosen));
+        } else if (kind == QLatin1String("trigger")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {QStringLiteral(
+                "create trigger t1 after insert on ParametersData begin delete from Parameters; "
+                "delete from AuditLog; end")}));
+        } else if (kind == QLatin1String("view")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {},
+                               {QStringLiteral("create view v1 as select * from Parameters")}));
+        } else if (kind == QLatin1String("reordered")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {dropSamples, QStringLiteral(
+                "create table ParametersData(time TEXT,Name TEXT,\"values\" TEXT)")}));
+        } else if (kind == QLatin1String("wrong columns")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {QStringLiteral("Collection")},
+                               {QStringLiteral("create table Collection(Model TEXT,Serial TEXT)")}));
+        } else if (kind == QLatin1String("check")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {dropSamples, QStringLiteral(
+                "create table ParametersData(Name TEXT,time TEXT,\"values\" TEXT,CHECK(0))")}));
+        } else if (kind == QLatin1String("read-only")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {}, true));
+            mount = std::make_unique<ScratchMount>(
+                ScratchMount::bind(pick, f.dir.filePath(QStringLiteral("read-only")), true));
+            if (!mount->ok())
+                QSKIP(qPrintable(mount->reason()));
+            chosen = mount->path() + QStringLiteral("/backup.db3");
+            QFile probe(mount->path() + QStringLiteral("/probe"));
+            QVERIFY2(!probe.open(QIODevice::WriteOnly), "the folder is writable");
+        } else if (kind == QLatin1String("full")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {QStringLiteral(
+                "with recursive n(x) as (select 1 union all select x + 1 from n where x < 12000) "
+                "insert into ParametersData select 'P', x, hex(randomblob(500)) from n")}));
         } else {
             QVERIFY(MakeBackup(chosen, QStringLiteral("backup")));
         }
@@ -494,6 +576,15 @@ private slots:
             QVERIFY(other->open());
             QVERIFY(QSqlQuery(*other).exec(QStringLiteral("select count(*) from AuditLog")));
         }
+        const QString liveBefore = DumpDatabase(Db());
+        const QStringList besideChosen = QDir(pick).entryList(QDir::Files);
+        const auto madeFiles = [&f] {
+            QStringList made = f.files();
+            for (const char *own : {"DAQ.db3", "DAQ.db3-wal", "DAQ.db3-shm"})
+                made.removeAll(QString::fromLatin1(own));
+            return made;
+        };
+        const QStringList madeBefore = madeFiles();
 
         f.page->Recovery_clicked();
         DatabaseRestore::SetCopyHook({});
@@ -505,18 +596,27 @@ private slots:
 
         QCOMPARE(f.shell.closes, closes);
         QCOMPARE(f.shell.opens, closes);
-        if (kind == QLatin1String("decline")) {
-            QCOMPARE(rec.boxes.size(), 1);
-            QCOMPARE(rec.last().kind, MessageSeam::Question);
-        } else {
-            QVERIFY2(rec.last().text.startsWith(QStringLiteral("恢复失败！\n") + reason), qPrintable(rec.last().text));
-            QCOMPARE(rec.last().title, QStringLiteral("提示"));
-        }
-        // The live database is unchanged and open; nothing is left beside it.
         QVERIFY(Db().isOpen());
-        QCOMPARE(Row("Marker"), QStringLiteral("live"));
+        QCOMPARE(QDir(pick).entryList(QDir::Files), besideChosen);
+        if (outcome == QLatin1String("restored")) {
+            QVERIFY2(rec.last().text.startsWith(QStringLiteral("恢复成功！")), qPrintable(rec.last().text));
+            QCOMPARE(Row("Marker"), QStringLiteral("backup"));
+            const QStringList kept = madeFiles();
+            QCOMPARE(kept.size(), 1);
+            QVERIFY2(kept.first().endsWith(QLatin1String("_old.db3")), qPrintable(kept.first()));
+            QCOMPARE(DumpDatabaseFile(f.path(kept.first())), liveBefore);
+        } else {
+            if (outcome == QLatin1String("declined")) {
+                QCOMPARE(rec.boxes.size(), 1);
+                QCOMPARE(rec.last().kind, MessageSeam::Question);
+            } else {
+                QVERIFY2(rec.last().text.startsWith(QStringLiteral("恢复失败！\n") + outcome), qPrintable(rec.last().text));
+                QCOMPARE(rec.last().title, QStringLiteral("提示"));
+            }
+            QCOMPARE(DumpDatabase(Db()), liveBefore);
+            QCOMPARE(madeFiles(), madeBefore);
+        }
         QVERIFY(QSqlQuery(Db()).exec(QStringLiteral("insert into AuditLog values ('t', 'x', 'y')")));
-        QCOMPARE(f.files().filter(QStringLiteral("DAQ_")), QStringList());
     }
 
     void precisionAndLanguage()

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DatabaseFixture.h"
+#include "ScratchMount.h"
 #include "Tool.h"
 
 namespace {
@@ -104,6 +105,7 @@ private slots:
     void copiesAndRefuses();
     void workerConnectionUsesWriteAheadLog();
     void writerCommitsDuringSnapshot();
+    void fullFolderKeepsNothing();
 };
 
 void TstToolBackup::copiesAndRefuses()
@@ -230,6 +232,26 @@ void TstToolBackup::writerCommitsDuringSnapshot()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("DAQ"));
+}
+
+// A copy larger than SQLite's page cache spills into a journal beside the
+// target; a full folder must be left as it was found.
+void TstToolBackup::fullFolderKeepsNothing()
+{
+    DatabaseFixture f;
+    QVERIFY(DatabaseFixture::exec(QStringLiteral(
+        "with recursive n(x) as (select 1 union all select x + 1 from n where x < 12000) "
+        "insert into ParametersData select 'P', x, hex(randomblob(500)) from n")));
+    QTemporaryDir base;
+    const ScratchMount full = ScratchMount::tmpfs(base.filePath(QStringLiteral("full")), QStringLiteral("2m"));
+    if (!full.ok())
+        QSKIP(qPrintable(full.reason()));
+    const QString target = Tool::backupFileName(full.path(), QDateTime(QDate(2025, 7, 28), QTime(9, 0)));
+    QString error;
+    QVERIFY(!Tool::backupDatabase(f.path, target, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(DatabaseFixture::column(QStringLiteral("select count(*) from ParametersData")), QStringList{"12000"});
 }
 
 QTEST_GUILESS_MAIN(TstToolBackup)

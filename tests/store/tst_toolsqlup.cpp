@@ -55,6 +55,9 @@ private slots:
     void freshDatabaseGetsAllEightTables();
     void eachMissingTableCreatedExistingUntouched();
     void readOnlyDatabaseReportsFailure();
+    void schemaCheck_data();
+    void schemaCheck();
+    void defensiveSettings();
     void detection_data();
     void detection();
     void importAppendsOldData();
@@ -83,11 +86,17 @@ void TstToolSqlUp::freshDatabaseGetsAllEightTables()
     QCOMPARE(q.value(1).toString(), QStringLiteral("TimeName"));
     QCOMPARE(q.value(5).toInt(), 1); // primary key
 
+    QCOMPARE(DatabaseFixture::column("PRAGMA user_version"), QStringList{"1"});
+
     // A second start finds everything and logs no upgrade.
     LogCapture again;
     QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
     QVERIFY(!again.contains(QStringLiteral("更新数据库到V2.0.4")));
     QVERIFY(!again.contains(QStringLiteral("新建数据表")));
+    // A newer program's version is never lowered (the schema check refuses it).
+    QVERIFY(DatabaseFixture::exec("PRAGMA user_version = 7"));
+    QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+    QCOMPARE(DatabaseFixture::column("PRAGMA user_version"), QStringList{"7"});
 }
 
 void TstToolSqlUp::eachMissingTableCreatedExistingUntouched()
@@ -129,6 +138,96 @@ void TstToolSqlUp::readOnlyDatabaseReportsFailure()
         db.close();
     }
     QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+// Files that hold something the program would run or write wrongly; each
+// case starts from the eight tables as the start-up makes them.
+void TstToolSqlUp::schemaCheck_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("older"); // required: only the six tables a backup brings
+    QTest::addColumn<QString>("reason"); // empty: accepted
+    const QString drop = QStringLiteral("drop table %1");
+    QTest::newRow("as made") << QStringList() << false << "";
+    QTest::newRow("tables of its own beside") << QStringList{"create table Notes(a INTEGER CHECK(a > 0))"} << false << "";
+    QTest::newRow("same definition, other spelling")
+        << QStringList{drop.arg("ParametersData"),
+                       "create table \"PARAMETERSDATA\" ( name text , [time] TEXT /* when */, `values` Text )"}
+        << false << "";
+    QTest::newRow("older file, calibration tables missing")
+        << QStringList{drop.arg("Calibration"), drop.arg("CalibrationData")} << true << "";
+    QTest::newRow("calibration tables required")
+        << QStringList{drop.arg("Calibration"), drop.arg("CalibrationData")} << false
+        << "数据库缺少数据表：Calibration, CalibrationData";
+    QTest::newRow("trigger on samples")
+        << QStringList{"create trigger t1 after insert on ParametersData begin delete from Parameters; "
+                       "delete from AuditLog; end"}
+        << false << "数据库含有程序不接受的对象：触发器 t1";
+    QTest::newRow("trigger on settings")
+        << QStringList{"create trigger wipe after update on SystemSet begin delete from ParametersData; end"}
+        << false << "数据库含有程序不接受的对象：触发器 wipe";
+    QTest::newRow("view") << QStringList{"create view v1 as select * from Parameters"} << false
+                          << "数据库含有程序不接受的对象：视图 v1";
+    QTest::newRow("virtual table") << QStringList{"create virtual table vt using fts4(a)"} << false
+                                   << "数据库含有程序不接受的对象：虚拟表 vt";
+    QTest::newRow("columns reordered")
+        << QStringList{drop.arg("ParametersData"), "create table ParametersData(time TEXT,Name TEXT,\"values\" TEXT)"}
+        << false << "表 ParametersData 的列与程序不一致";
+    QTest::newRow("wrong columns") << QStringList{drop.arg("Collection"), "create table Collection(a TEXT)"} << false
+                                   << "表 Collection 的列与程序不一致";
+    QTest::newRow("declared type")
+        << QStringList{drop.arg("SystemSet"), "create table SystemSet(Name TEXT,Data INTEGER)"} << false
+        << "表 SystemSet 的列与程序不一致";
+    QTest::newRow("extra NOT NULL column")
+        << QStringList{drop.arg("SystemSet"), "create table SystemSet(Name TEXT,Data TEXT,Owner TEXT NOT NULL)"}
+        << false << "表 SystemSet 的列与程序不一致";
+    QTest::newRow("calibration columns")
+        << QStringList{drop.arg("CalibrationData"), "create table CalibrationData(Name TEXT NOT NULL,Number TEXT)"}
+        << false << "表 CalibrationData 的列与程序不一致";
+    QTest::newRow("CHECK(0)")
+        << QStringList{drop.arg("ParametersData"),
+                       "create table ParametersData(Name TEXT,time TEXT,\"values\" TEXT, CHECK(0))"}
+        << false << "表 ParametersData 的定义与程序不一致";
+    QTest::newRow("COLLATE NOCASE")
+        << QStringList{drop.arg("SystemSet"), "create table SystemSet(Name TEXT COLLATE NOCASE,Data TEXT)"} << false
+        << "表 SystemSet 的定义与程序不一致";
+    QTest::newRow("newer program") << QStringList{"PRAGMA user_version = 2"} << false
+                                   << "数据库来自更新版本的程序（结构版本 2，本程序为 1）。";
+}
+
+void TstToolSqlUp::schemaCheck()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, older);
+    QFETCH(QString, reason);
+    DatabaseFixture f;
+    QVERIFY(f.isReady());
+    for (const QString &sql : statements)
+        QVERIFY2(DatabaseFixture::exec(sql), qPrintable(sql));
+    QSqlDatabase db = QSqlDatabase::database();
+    QVERIFY(Tool::useDefensiveSettings(db));
+    const QStringList required = older ? QStringList{"Collection", "ChannelData", "Parameters", "ParametersData",
+                                                     "AuditLog", "SystemSet"}
+                                       : ToolSqlUp::tableNames();
+    QString why = QStringLiteral("untouched");
+    QCOMPARE(ToolSqlUp::checkSchema(db, required, why), reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(why, reason);
+}
+
+// A file is read as data: its schema cannot be written around SQLite, and
+// nothing it declares runs functions on its own say.
+void TstToolSqlUp::defensiveSettings()
+{
+    DatabaseFixture f;
+    QSqlDatabase db = QSqlDatabase::database();
+    QCOMPARE(DatabaseFixture::column("PRAGMA trusted_schema"), QStringList{"1"});
+    QVERIFY(Tool::useDefensiveSettings(db));
+    QCOMPARE(DatabaseFixture::column("PRAGMA trusted_schema"), QStringList{"0"});
+    DatabaseFixture::exec("PRAGMA writable_schema = ON");
+    QVERIFY(!DatabaseFixture::exec("update sqlite_master set sql = replace(sql, 'TEXT', 'INT') where name = 'SystemSet'"));
+    QCOMPARE(DatabaseFixture::column("select sql from sqlite_master where name = 'SystemSet'"),
+             QStringList{ToolSqlUp::createStatement("SystemSet").chopped(1)});
 }
 
 void TstToolSqlUp::detection_data()
