@@ -1617,15 +1617,15 @@
     </message>
     <message>
         <source>工作簿的型号“%1”与采集器的型号“%2”不符</source>
-        <translation>The workbook's model “%1” does not match the collector's model “%2”</translation>
+        <translation>The workbook's model &quot;%1&quot; does not match the collector's model &quot;%2&quot;</translation>
     </message>
     <message>
         <source>单元格A3不是“%1”（工作簿可能是在另一种界面语言下导出的）</source>
-        <translation>Cell A3 is not “%1” (the workbook may have been exported in the other interface language)</translation>
+        <translation>Cell A3 is not &quot;%1&quot; (the workbook may have been exported in the other interface language)</translation>
     </message>
     <message>
         <source>单元格%1的通道号“%2”不是整数</source>
-        <translation>The channel number “%2” in cell %1 is not a whole number</translation>
+        <translation>The channel number &quot;%2&quot; in cell %1 is not a whole number</translation>
     </message>
     <message>
         <source>单元格A4为空，没有通道数据</source>
