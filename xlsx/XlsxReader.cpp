@@ -518,10 +518,11 @@ Reader::Parsed Reader::parseSheet(QXmlStreamReader &xml, const CellRange &window
             if (row < 1 || row > MaxRows)
                 return failed(tr("工作簿已损坏：%1（第%2行）").arg(shown).arg(r.toString()));
             // Rows come in ascending order; a read that stops past its
-            // window relies on it.
+            // window relies on it. A row without a number is at least the
+            // one after the last.
             if (row <= previousRow)
                 return failed(tr("工作簿已损坏：%1（第%2行排在第%3行之后）").arg(shown).arg(row).arg(previousRow));
-            if (windowed && rowKnown && row > window.lastRow)
+            if (windowed && row > window.lastRow)
                 return Parsed::Partial;
         } else if (tag == QLatin1String("c")) {
             const QXmlStreamAttributes a = xml.attributes();
