@@ -18,7 +18,24 @@
 
 #include <cstdio>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DAQ_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DAQ_ADDRESS_SANITIZER 1
+#endif
+
 namespace {
+
+// Under the address sanitizer freed blocks stay in its quarantine (up to
+// 256 MB) and its shadow memory counts in the peak: memory is not measured.
+#ifdef DAQ_ADDRESS_SANITIZER
+constexpr bool kMeasureMemory = false;
+#else
+constexpr bool kMeasureMemory = true;
+#endif
 
 const QString kModel = QString::fromLatin1(Arvel::Model12Ntc4Rh);
 
@@ -145,6 +162,8 @@ void TstDataSetLimits::largeWorkbooks()
     // costs little memory: at most twice the goal beyond the 200 rows alone.
     const double peakKb = r["peakKb"].toDouble();
     QVERIFY2(r["ms"].toDouble() < 10000, qPrintable(QString::number(r["ms"].toDouble())));
+    if (!kMeasureMemory)
+        return;
     QVERIFY2(peakKb > 0 && peakKb < 500 * 1024, qPrintable(QString::number(peakKb)));
     QVERIFY2(peakKb - m_SmallPeakKb < 100 * 1024,
              qPrintable(QStringLiteral("%1 kB, 200 rows alone %2 kB").arg(peakKb).arg(m_SmallPeakKb)));
