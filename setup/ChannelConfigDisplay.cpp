@@ -10,7 +10,6 @@
 #include "MessageSeam.h"
 #include "ModelRegistry.h"
 #include "QWaiting.h"
-#include "XlsxReader.h"
 
 ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
     : BusyDialog(parent)
@@ -34,6 +33,7 @@ ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
     connect(ui->pushButton_Set, &QPushButton::clicked, this, &ChannelConfigDisplay::Set_clicked);
     // Emitted by the write worker: queued into the GUI thread.
     connect(this, &ChannelConfigDisplay::SetChannel_signals, this, &ChannelConfigDisplay::SetChannel_slots);
+    connect(this, &ChannelConfigDisplay::Import_signals, this, &ChannelConfigDisplay::Import_slots);
 }
 
 ChannelConfigDisplay::~ChannelConfigDisplay()
@@ -168,22 +168,41 @@ bool ChannelConfigDisplay::ReadWorkbook(const Xlsx::Sheet &sheet, Tool::Struct_C
 
 void ChannelConfigDisplay::Import_clicked()
 {
+    if (IsBusy())
+        return;
     const QString path = MessageSeam::getOpenFileName(this, tr("选择文件"), QStringLiteral("./"),
                                                       QStringLiteral("Text files (*.xlsx)"));
     if (path.isEmpty())
         return;
+    ui->pushButton_Import->setEnabled(false);
+    ShowWaiting(tr("数据读取中，请稍等..."));
+    m_ImportSet = Tool::Struct_ChannelData();
+    m_ImportRefusal.clear();
+    m_Worker = std::thread(&ChannelConfigDisplay::therad_Import, this, path, m_Collection.Model);
+}
+
+void ChannelConfigDisplay::therad_Import(QString path, QString model)
+{
     // Read only: the operator's file is never written, whatever it holds.
-    Xlsx::Reader reader;
-    Xlsx::Sheet sheet;
     Tool::Struct_ChannelData set;
-    QString refusal = tr("数据格式异常!");
-    const bool read = reader.open(path) && reader.readActiveSheet(&sheet) && ReadWorkbook(sheet, set, &refusal);
-    reader.close();
-    if (!read) {
-        MessageSeam::information(this, m_Tip, refusal);
+    m_ImportRefusal = ChannelDataFile::importWorkbook(path, model, set);
+    m_ImportSet = set;
+    emit Import_signals();
+}
+
+void ChannelConfigDisplay::Import_slots()
+{
+    if (m_Worker.joinable())
+        m_Worker.join();
+    ui->pushButton_Import->setEnabled(true);
+    delete m_Waiting;
+    m_Waiting = nullptr;
+    if (!m_ImportRefusal.isEmpty()) {
+        MessageSeam::information(this, m_Tip, m_ImportRefusal);
         return;
     }
-    if (ChannelDataFile::askNameAndStore(this, set, m_Collection.Model) == ChannelDataFile::StoreResult::Stored)
+    if (ChannelDataFile::askNameAndStore(this, m_ImportSet, m_Collection.Model)
+        == ChannelDataFile::StoreResult::Stored)
         RefreshNames();
 }
 
@@ -231,13 +250,18 @@ void ChannelConfigDisplay::Set_clicked()
     }
 
     ui->pushButton_Set->setEnabled(false);
-    m_Waiting = new QWaiting(this);
-    m_Waiting->SetText(tr("参数设置中，请稍等..."));
-    m_Waiting->show();
+    ShowWaiting(tr("参数设置中，请稍等..."));
     m_WritingList = list;
     m_ConfigWritten = false;
     m_Worker = std::thread(&ChannelConfigDisplay::therad_Set, this, m_Collection.SignalMode, m_Collection.Signal1,
                            m_Collection.Signal2, list);
+}
+
+void ChannelConfigDisplay::ShowWaiting(const QString &text)
+{
+    m_Waiting = new QWaiting(this);
+    m_Waiting->SetText(text);
+    m_Waiting->show();
 }
 
 void ChannelConfigDisplay::therad_Set(QString link, QString address, QString baudOrPort,

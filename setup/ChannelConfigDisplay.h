@@ -37,7 +37,8 @@ class ChannelConfigDisplayClass;
 // m_ChannelList is the configuration the collector is known to hold: the
 // list handed in, or the last set whose configuration this dialog wrote.
 // The dialog writes through a collector object of its own, made for the
-// record's model, in a worker covered by the wait overlay.
+// record's model, in a worker covered by the wait overlay; a workbook is
+// read the same way, so that a large file never freezes the window.
 class ChannelConfigDisplay : public BusyDialog
 {
     Q_OBJECT
@@ -70,6 +71,7 @@ public:
 
 signals:
     void SetChannel_signals(bool ok, QString message);
+    void Import_signals();
 
 public slots:
     void Set_clicked();
@@ -78,11 +80,14 @@ public slots:
     void Delete_clicked();
     void Name_clicked(int index);
     void SetChannel_slots(bool ok, QString message);
+    void Import_slots();
 
 private:
     // The shown set when it can be written or exported; else a box and false.
     bool ShownSetUsable();
     void therad_Set(QString link, QString address, QString baudOrPort, QList<Struct_Channel> channels);
+    void therad_Import(QString path, QString model);
+    void ShowWaiting(const QString &text);
 
     Ui::ChannelConfigDisplayClass *ui;
     QString m_Tip;
@@ -92,12 +97,15 @@ private:
     Tool::Struct_Collection m_Collection;
     QList<Tool::Struct_ChannelData> m_DataList;
 
-    // The write worker: joined when its report arrives and in the destructor.
-    // It writes only m_ConfigWritten; the GUI thread takes the written list
-    // over after the join.
+    // The write or import worker (one at a time, under the wait overlay):
+    // joined when its report arrives and in the destructor. The write worker
+    // writes only m_ConfigWritten, the import worker only m_ImportSet and
+    // m_ImportRefusal; the GUI thread reads them after the join.
     std::thread m_Worker;
     std::atomic<bool> m_ConfigWritten{false};
     QList<Struct_Channel> m_WritingList;
+    Tool::Struct_ChannelData m_ImportSet;
+    QString m_ImportRefusal;
 };
 
 #endif // CHANNELCONFIGDISPLAY_H

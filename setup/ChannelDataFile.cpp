@@ -151,41 +151,55 @@ bool ChannelDataFile::writeWorkbook(const Tool::Struct_ChannelData &set, const Q
 
 QString ChannelDataFile::readWorkbook(const Xlsx::Sheet &sheet, const QString &model, Tool::Struct_ChannelData &set)
 {
-    const QString format = tr("数据格式异常!");
+    auto refused = [](const QString &why) { return tr("数据格式异常!") + QLatin1Char('\n') + why; };
     // Another model's set would be written into channels that mean other
     // things; a workbook of the other interface language has other headers.
-    if (sheet.cell(2, 1) != model || sheet.cell(3, 1) != tr("通道号"))
-        return format;
+    if (sheet.cell(2, 1) != model)
+        return refused(tr("工作簿的型号“%1”与采集器的型号“%2”不符").arg(sheet.cell(2, 1), model));
+    if (sheet.cell(3, 1) != tr("通道号"))
+        return refused(tr("单元格A3不是“%1”（工作簿可能是在另一种界面语言下导出的）").arg(tr("通道号")));
 
     static const QRegularExpression integer(QStringLiteral("^[0-9]+$"));
     Tool::Struct_ChannelData read;
     const QList<QStringList *> all = lists(read);
-    for (int row = 4; row < 4 + MaxWorkbookChannels; ++row) {
+    for (int row = FirstWorkbookRow; row < FirstWorkbookRow + MaxWorkbookChannels; ++row) {
         const QString number = sheet.cell(row, 1);
         if (number.isEmpty())
             break;
         if (!integer.match(number).hasMatch())
-            return format;
+            return refused(tr("单元格%1的通道号“%2”不是整数").arg(Xlsx::cellName(row, 1), number));
         for (int k = 0; k < ListCount; ++k)
             (*all[k]) << sheet.cell(row, k + 1);
     }
     if (read.channel.isEmpty())
-        return format;
+        return refused(tr("单元格A4为空，没有通道数据"));
     for (int i = 0; i < read.channel.size(); ++i)
         for (int k = 1; k < ListCount; ++k)
             if (all.at(k)->at(i).isEmpty())
-                return format;
+                return refused(tr("单元格%1为空").arg(Xlsx::cellName(FirstWorkbookRow + i, k + 1)));
 
     QString refusal = separatorRefusal(read);
     if (refusal.isEmpty())
         refusal = numericRefusal(read);
     if (!refusal.isEmpty())
-        return refusal;
+        return refused(refusal);
 
     const QList<QStringList *> target = lists(set);
     for (int k = 0; k < ListCount; ++k)
         *target[k] = *all[k];
     return QString();
+}
+
+QString ChannelDataFile::importWorkbook(const QString &path, const QString &model, Tool::Struct_ChannelData &set)
+{
+    Xlsx::Reader reader;
+    reader.setReadLimit(ImportReadLimit);
+    Xlsx::Sheet sheet;
+    const Xlsx::CellRange used(1, 1, FirstWorkbookRow + MaxWorkbookChannels - 1, ListCount);
+    if (!reader.open(path) || !reader.readActiveSheet(&sheet, used))
+        return tr("数据格式异常!") + QLatin1Char('\n') + reader.errorString();
+    reader.close();
+    return readWorkbook(sheet, model, set);
 }
 
 bool ChannelDataFile::readIni(const QString &path, QList<QStringList> &columns, QString *error)

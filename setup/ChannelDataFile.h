@@ -37,6 +37,7 @@ public:
     static constexpr int GainList = 12;
     static constexpr int OffsetList = 13;
     // A workbook carries at most this many channels (rows 4 to 203).
+    static constexpr int FirstWorkbookRow = 4;
     static constexpr int MaxWorkbookChannels = 200;
 
     // The sixteen lists of a set in their fixed order: channel number, type,
@@ -75,12 +76,22 @@ public:
 
     // Reads the data-set workbook of `model` from the sheet into the sixteen
     // lists of `set` (Name and Mode untouched). Returns an empty text on
-    // success, else the refusal shown to the operator; the set is then left
-    // as it was. Refused: A2 not the model, A3 not the header "通道号" of
-    // the language in use, no channel row, a column-A text that is no decimal
-    // integer, an empty cell in B to P, a separator in any cell, a
-    // coefficient, gain or offset that is no number.
+    // success, else the refusal shown to the operator: "数据格式异常!" and,
+    // on the next line, why; the set is then left as it was. Refused: A2 not
+    // the model, A3 not the header "通道号" of the language in use, no
+    // channel row, a column-A text that is no decimal integer, an empty cell
+    // in B to P, a separator in any cell, a coefficient, gain or offset that
+    // is no number.
     static QString readWorkbook(const Xlsx::Sheet &sheet, const QString &model, Tool::Struct_ChannelData &set);
+
+    // The import of a data-set workbook file: reads only the cells a data
+    // set can use (rows 1 to 203, columns A to P) and takes at most
+    // ImportReadLimit bytes, unpacked, from the file, so that any file is
+    // answered within a moment and in little memory. The file is only read.
+    // Returns the refusal as readWorkbook does, the reader's reason included
+    // for a file that cannot be read. Safe to call from a worker thread.
+    static constexpr qint64 ImportReadLimit = qint64(8) << 20;
+    static QString importWorkbook(const QString &path, const QString &model, Tool::Struct_ChannelData &set);
 
     // The nine coefficient columns of a coefficient INI file, in the order
     // A_C0 ... B4_C6, MX_B_M, MX_B_B. Keys are found whatever the case of

@@ -1400,10 +1400,6 @@
         <translation>Choose File</translation>
     </message>
     <message>
-        <source>数据格式异常!</source>
-        <translation>The data format is not valid!</translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation>Save File</translation>
     </message>
@@ -1442,6 +1438,10 @@
     <message>
         <source>参数设置失败！</source>
         <translation>Writing the coefficients failed!</translation>
+    </message>
+    <message>
+        <source>数据读取中，请稍等...</source>
+        <translation>Reading the data, please wait...</translation>
     </message>
 </context>
 <context>
@@ -1634,6 +1634,26 @@
     <message>
         <source>通道数据保存失败！</source>
         <translation>Failed to save the channel data!</translation>
+    </message>
+    <message>
+        <source>工作簿的型号“%1”与采集器的型号“%2”不符</source>
+        <translation>The workbook's model &quot;%1&quot; does not match the collector's model &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>单元格A3不是“%1”（工作簿可能是在另一种界面语言下导出的）</source>
+        <translation>Cell A3 is not &quot;%1&quot; (the workbook may have been exported in the other interface language)</translation>
+    </message>
+    <message>
+        <source>单元格%1的通道号“%2”不是整数</source>
+        <translation>The channel number &quot;%2&quot; in cell %1 is not a whole number</translation>
+    </message>
+    <message>
+        <source>单元格A4为空，没有通道数据</source>
+        <translation>Cell A4 is empty: there is no channel data</translation>
+    </message>
+    <message>
+        <source>单元格%1为空</source>
+        <translation>Cell %1 is empty</translation>
     </message>
 </context>
 <context>
@@ -4238,6 +4258,18 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>工作簿已损坏：%1（合并区域 %2）</source>
         <translation>Workbook damaged: %1 (merged range %2)</translation>
+    </message>
+    <message>
+        <source>不是有效的工作簿：%1（包含 %2 个部件）</source>
+        <translation>Not a valid workbook: %1 (it holds %2 parts)</translation>
+    </message>
+    <message>
+        <source>工作簿内容过多：%1（所需内容解压后超过 %2 MB）</source>
+        <translation>Workbook too large: %1 (what is needed takes more than %2 MB unpacked)</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（第%2行排在第%3行之后）</source>
+        <translation>Workbook damaged: %1 (row %2 comes after row %3)</translation>
     </message>
 </context>
 <context>

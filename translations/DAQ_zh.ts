@@ -1400,10 +1400,6 @@
         <translation>选择文件</translation>
     </message>
     <message>
-        <source>数据格式异常!</source>
-        <translation>数据格式异常!</translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation>打开文件</translation>
     </message>
@@ -1442,6 +1438,10 @@
     <message>
         <source>参数设置失败！</source>
         <translation>参数设置失败！</translation>
+    </message>
+    <message>
+        <source>数据读取中，请稍等...</source>
+        <translation>数据读取中，请稍等...</translation>
     </message>
 </context>
 <context>
@@ -1634,6 +1634,26 @@
     <message>
         <source>通道数据保存失败！</source>
         <translation>通道数据保存失败！</translation>
+    </message>
+    <message>
+        <source>工作簿的型号“%1”与采集器的型号“%2”不符</source>
+        <translation>工作簿的型号“%1”与采集器的型号“%2”不符</translation>
+    </message>
+    <message>
+        <source>单元格A3不是“%1”（工作簿可能是在另一种界面语言下导出的）</source>
+        <translation>单元格A3不是“%1”（工作簿可能是在另一种界面语言下导出的）</translation>
+    </message>
+    <message>
+        <source>单元格%1的通道号“%2”不是整数</source>
+        <translation>单元格%1的通道号“%2”不是整数</translation>
+    </message>
+    <message>
+        <source>单元格A4为空，没有通道数据</source>
+        <translation>单元格A4为空，没有通道数据</translation>
+    </message>
+    <message>
+        <source>单元格%1为空</source>
+        <translation>单元格%1为空</translation>
     </message>
 </context>
 <context>
@@ -4238,6 +4258,18 @@
     <message>
         <source>工作簿已损坏：%1（合并区域 %2）</source>
         <translation>工作簿已损坏：%1（合并区域 %2）</translation>
+    </message>
+    <message>
+        <source>不是有效的工作簿：%1（包含 %2 个部件）</source>
+        <translation>不是有效的工作簿：%1（包含 %2 个部件）</translation>
+    </message>
+    <message>
+        <source>工作簿内容过多：%1（所需内容解压后超过 %2 MB）</source>
+        <translation>工作簿内容过多：%1（所需内容解压后超过 %2 MB）</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：%1（第%2行排在第%3行之后）</source>
+        <translation>工作簿已损坏：%1（第%2行排在第%3行之后）</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 #include "XlsxTypes.h"
+
+class QXmlStreamReader;
 
 namespace Xlsx {
 
@@ -26,11 +30,14 @@ public:
     // The last row and column that hold a non-empty cell; 0 for an empty sheet.
     int maxRow() const { return m_maxRow; }
     int maxColumn() const { return m_maxColumn; }
+    // Merged ranges; a read limited to a window of cells has none (they lie
+    // after all the cells).
     QVector<CellRange> merges() const { return m_merges; }
 
 private:
     friend class Reader;
     QString m_name;
+    void put(int row, int column, const QString &text);
     QHash<quint64, QString> m_cells;
     QVector<CellRange> m_merges;
     int m_maxRow = 0;
@@ -39,8 +46,13 @@ private:
 
 // Reads Office Open XML workbooks (".xlsx", or ".xls" files that hold the
 // same content). Opens the file read-only and never changes it. Every
-// failure (not a workbook, a damaged or truncated file, a missing sheet)
-// returns false with the reason in errorString().
+// failure (not a workbook, a damaged or truncated file, a missing sheet, a
+// package beyond the limits) returns false with the reason in errorString().
+//
+// Parts are unpacked and parsed as a stream, never held whole. A sheet read
+// limited to a window of cells stops at the first row past the window, and
+// only the shared strings those cells use are kept, so with a read limit set
+// the work and memory of a read stay small whatever the file holds.
 class Reader
 {
     Q_DECLARE_TR_FUNCTIONS(Xlsx::Reader)
@@ -50,6 +62,12 @@ public:
     ~Reader();
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
+
+    // The most bytes, unpacked, that open() and the reads after it may take
+    // from the package together; 0 (the default) sets no limit beyond the
+    // size of each part. Set before open(); open() starts the count anew.
+    void setReadLimit(qint64 bytes) { m_readLimit = bytes; }
+    qint64 bytesRead() const { return m_bytesRead; }
 
     bool open(const QString &path);
     void close();
@@ -61,8 +79,14 @@ public:
     // The sheet shown when the workbook is opened.
     QString activeSheetName() const;
 
-    bool readSheet(const QString &name, Sheet *sheet);
-    bool readActiveSheet(Sheet *sheet) { return readSheet(activeSheetName(), sheet); }
+    // Reads the cells of a sheet; with a valid window only the cells inside
+    // it (rows of a sheet must come in ascending order, as every writer
+    // stores them, and a row out of order is refused as damage).
+    bool readSheet(const QString &name, Sheet *sheet, const CellRange &window = CellRange());
+    bool readActiveSheet(Sheet *sheet, const CellRange &window = CellRange())
+    {
+        return readSheet(activeSheetName(), sheet, window);
+    }
 
     // The text of a stored number value: the shortest form that reads back
     // to the same double; the stored text itself when it is no number.
@@ -75,18 +99,31 @@ private:
         QString part; // path inside the package
     };
 
+    // What a parser made of a part: failed (m_error set), read to its end,
+    // or stopped early because the rest is not wanted.
+    enum class Parsed { Failed, Whole, Partial };
+    using PartParser = std::function<Parsed(QXmlStreamReader &)>;
+
     bool fail(const QString &message);
-    bool readEntry(const QString &part, QByteArray *data, bool required);
+    // Streams one part through `parse`. A missing part that is not required
+    // parses as an empty document. A part read whole has its check sum
+    // verified.
+    bool parsePart(const QString &part, bool required, const PartParser &parse);
     bool loadWorkbook();
-    bool loadSharedStrings(const QString &part);
-    bool parseSheet(const QByteArray &xml, Sheet *sheet);
+    Parsed parseSheet(QXmlStreamReader &xml, const CellRange &window, Sheet *sheet,
+                      QHash<quint64, int> *sharedCells);
+    // Fills the cells that refer to shared strings, keeping only the strings
+    // they use.
+    bool resolveSharedStrings(const QHash<quint64, int> &sharedCells, Sheet *sheet);
 
     void *m_zip = nullptr; // zip_t
     QString m_path;
     QString m_error;
     QVector<SheetEntry> m_sheets;
     int m_active = 0;
-    QStringList m_sharedStrings;
+    QString m_sharedStringsPart;
+    qint64 m_readLimit = 0;
+    qint64 m_bytesRead = 0;
 };
 
 } // namespace Xlsx

@@ -133,6 +133,24 @@ QJsonArray withCell(QJsonArray cells, int row, int column, const QJsonValue &val
     return cells;
 }
 
+// Imports `path` as the operator does: the file is chosen, the workbook is
+// read by a worker under the wait overlay, which keeps the dialog from
+// closing, and the result follows once the worker has reported and is
+// joined.
+void importBehindOverlay(ChannelConfigDisplay &d, MessageSeamRecorder &rec, const QString &path)
+{
+    rec.queueFile(path);
+    d.Import_clicked();
+    QWaiting *waiting = d.findChild<QWaiting *>();
+    QVERIFY(waiting && waiting->isVisible());
+    QCOMPARE(waiting->Text(), QStringLiteral("数据读取中，请稍等..."));
+    QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->isEnabled());
+    d.close(); // refused while the worker runs
+    QVERIFY(d.IsBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.IsBusy() && !d.findChild<QWaiting *>(), 20000);
+    QVERIFY(d.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->isEnabled());
+}
+
 QStringList comboTexts(QComboBox *combo)
 {
     QStringList out;
@@ -219,9 +237,10 @@ void TstChannelDataSets::workbookRoundTrip()
     // listed first and shown; the file is only read.
     const QByteArray bytes = fileBytes(path);
     const QStringList folder = folderEntries(store.dir());
-    rec.queueFile(path);
     rec.queueText(QStringLiteral("copy"));
-    d.Import_clicked();
+    importBehindOverlay(d, rec, path);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rec.texts().size(), 1);
     QCOMPARE(rec.textAsks.size(), 1);
     QCOMPARE(rec.textAsks[0].title, QStringLiteral("名称"));
@@ -268,9 +287,10 @@ void TstChannelDataSets::workbooksOfOtherProgramsImport()
     QVERIFY2(writeBook(big, bookCells(arvelSet(QStringLiteral("x"), 201)), &error), qPrintable(error));
 
     for (const QString &path : {numbers, gap, big}) {
-        rec.queueFile(path);
         rec.queueText(QFileInfo(path).baseName());
-        d.Import_clicked();
+        importBehindOverlay(d, rec, path);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(" | ")));
     }
     const QList<Tool::Struct_ChannelData> sets = storedSets(kModel);
@@ -291,20 +311,23 @@ void TstChannelDataSets::workbooksOfOtherProgramsImport()
 void TstChannelDataSets::importRefusals_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("expected"); // empty: no box at all
-    const QString format = QStringLiteral("数据格式异常!");
-    QTest::newRow("another model") << "model" << format;
-    QTest::newRow("other interface language") << "language" << format;
-    QTest::newRow("not a workbook") << "text" << format;
-    QTest::newRow("truncated workbook") << "truncated" << format;
-    QTest::newRow("no channel row") << "norows" << format;
-    QTest::newRow("empty coefficient cell") << "emptycell" << format;
-    QTest::newRow("channel 3a") << "3a" << format;
-    QTest::newRow("channel 1.5") << "1.5" << format;
-    QTest::newRow("coefficient no number") << "abc" << QStringLiteral("通道1的参数不是有效数字：abc");
-    QTest::newRow("gain beyond single precision") << "1e39" << QStringLiteral("通道1的参数不是有效数字：1e39");
-    QTest::newRow("comma in a cell") << "comma" << QStringLiteral("数据中不能含有“,”或“;”：a,b");
-    QTest::newRow("semicolon in a cell") << "semicolon" << QStringLiteral("数据中不能含有“,”或“;”：℃;");
+    QTest::addColumn<QString>("expected"); // empty: no box at all; %1 stands for the file
+    // The reason follows the refusal on its own line.
+    auto format = [](const char *why) { return QStringLiteral("数据格式异常!\n") + QString::fromUtf8(why); };
+    QTest::newRow("another model") << "model"
+                                   << format("工作簿的型号“Arvel-16”与采集器的型号“%2”不符").replace("%2", kModel);
+    QTest::newRow("other interface language")
+        << "language" << format("单元格A3不是“通道号”（工作簿可能是在另一种界面语言下导出的）");
+    QTest::newRow("not a workbook") << "text" << format("不是有效的工作簿：%1");
+    QTest::newRow("truncated workbook") << "truncated" << format("不是有效的工作簿：%1");
+    QTest::newRow("no channel row") << "norows" << format("单元格A4为空，没有通道数据");
+    QTest::newRow("empty coefficient cell") << "emptycell" << format("单元格H5为空");
+    QTest::newRow("channel 3a") << "3a" << format("单元格A5的通道号“3a”不是整数");
+    QTest::newRow("channel 1.5") << "1.5" << format("单元格A5的通道号“1.5”不是整数");
+    QTest::newRow("coefficient no number") << "abc" << format("通道1的参数不是有效数字：abc");
+    QTest::newRow("gain beyond single precision") << "1e39" << format("通道1的参数不是有效数字：1e39");
+    QTest::newRow("comma in a cell") << "comma" << format("数据中不能含有“,”或“;”：a,b");
+    QTest::newRow("semicolon in a cell") << "semicolon" << format("数据中不能含有“,”或“;”：℃;");
     QTest::newRow("name with a line feed") << "linefeed" << QStringLiteral("项目名称中不能有换行符!");
     QTest::newRow("name cancelled") << "cancel" << QString();
 }
@@ -366,9 +389,11 @@ void TstChannelDataSets::importRefusals()
     d.SetDevice(record(), {});
     const QByteArray bytes = fileBytes(path);
     const QStringList folder = folderEntries(store.dir());
-    rec.queueFile(path);
-    d.Import_clicked();
+    importBehindOverlay(d, rec, path);
+    if (QTest::currentTestFailed())
+        return;
 
+    expected.replace(QStringLiteral("%1"), QDir::toNativeSeparators(path));
     QCOMPARE(rec.texts(), expected.isEmpty() ? QStringList() : QStringList{expected});
     if (!expected.isEmpty())
         QCOMPARE(rec.last().title, QStringLiteral("提示"));

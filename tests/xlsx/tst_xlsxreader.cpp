@@ -104,6 +104,61 @@ private slots:
         QCOMPARE(QFileInfo(path).lastModified(), modified);
     }
 
+    // A read limited to a window takes only the cells inside it and stops
+    // at the first row past it: damage further on in the sheet, and in the
+    // shared strings past the last one the window uses, is never reached.
+    void windowedRead()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("window.xlsx"));
+        QString error;
+        QVERIFY2(makeForeignWorkbook(QStringLiteral("window"), path, &error), qPrintable(error));
+        Xlsx::Reader r;
+        QVERIFY2(r.open(path), qPrintable(r.errorString()));
+        Xlsx::Sheet sheet;
+        QVERIFY2(r.readActiveSheet(&sheet, CellRange(1, 1, 3, 3)), qPrintable(r.errorString()));
+        for (int row = 1; row <= 5; ++row) {
+            for (int column = 1; column <= 5; ++column) {
+                const QString name = Xlsx::cellName(row, column);
+                QCOMPARE(sheet.cell(row, column), row <= 3 && column <= 3 ? name : QString());
+            }
+        }
+        QCOMPARE(QSize(sheet.maxRow(), sheet.maxColumn()), QSize(3, 3));
+
+        Xlsx::Sheet whole;
+        QVERIFY(!r.readActiveSheet(&whole));
+        QVERIFY2(r.errorString().startsWith(QStringLiteral("工作簿已损坏")), qPrintable(r.errorString()));
+    }
+
+    // The read limit counts every unpacked byte from open() on: a workbook
+    // whose parts, read whole, take exactly the limit is read, one byte less
+    // is refused as too large, and nothing is read past the limit.
+    void readLimit()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("limit.xlsx"));
+        QString error;
+        QVERIFY2(makeForeignWorkbook(QStringLiteral("openpyxl"), path, &error), qPrintable(error));
+        qint64 needed = 0;
+        {
+            Xlsx::Reader r;
+            Xlsx::Sheet s;
+            QVERIFY(r.open(path) && r.readSheet(QStringLiteral("参数"), &s));
+            needed = r.bytesRead();
+            QVERIFY(needed > 1000);
+        }
+        for (const qint64 limit : {needed, needed - 1}) {
+            Xlsx::Reader r;
+            r.setReadLimit(limit);
+            Xlsx::Sheet s;
+            const bool ok = r.open(path) && r.readSheet(QStringLiteral("参数"), &s);
+            QCOMPARE(ok, limit == needed);
+            QVERIFY(r.bytesRead() <= limit);
+            if (ok)
+                QCOMPARE(s.cell(QStringLiteral("C6")), QStringLiteral("12.3456789"));
+            else
+                QVERIFY2(r.errorString().startsWith(QStringLiteral("工作簿内容过多")), qPrintable(r.errorString()));
+        }
+    }
+
     void numberTexts_data()
     {
         QTest::addColumn<QString>("stored");

@@ -133,6 +133,13 @@ private slots:
                             plainZip},
                            nullptr, &error),
                  qPrintable(error));
+        // Packages beyond what a workbook is: too many parts, rows out of
+        // order, a cell filed under another row.
+        QHash<QString, QString> made;
+        for (const char *kind : {"manyparts", "unordered", "misplaced"}) {
+            made[kind] = dir.filePath(QLatin1String(kind) + QStringLiteral(".xlsx"));
+            QVERIFY2(makeForeignWorkbook(QLatin1String(kind), made[kind], &error), qPrintable(error));
+        }
         const QString aFile = dir.filePath(QStringLiteral("a-file"));
         QVERIFY(writeFile(aFile, "x"));
         const QString aFolder = dir.filePath(QStringLiteral("a-folder.xlsx"));
@@ -196,6 +203,9 @@ private slots:
             {"damaged sheet data", [&] { return refusedRead(damaged); }},
             {"zip without workbook", [&] { return refusedRead(plainZip); }},
             {"missing sheet", [&] { return refusedRead(good, QStringLiteral("参数")); }},
+            {"10,000 parts more", [&] { return refusedRead(made["manyparts"]); }},
+            {"rows out of order", [&] { return refusedRead(made["unordered"]); }},
+            {"cell in another row", [&] { return refusedRead(made["misplaced"]); }},
         };
 
         const QStringList entriesBefore = folderEntries(dir.path());

@@ -9,6 +9,12 @@ Usage: xlsx_make.py KIND PATH
   inline      xlsxwriter in constant-memory mode: inline strings
   handmade    a minimal package as other programs write it: prefixed
               elements, no cell references, an absolute sheet target
+  window      one sheet of 5 x 5 texts (shared strings in the order they
+              first appear) whose XML breaks after row 3, and whose shared
+              strings break after the last one rows 1 to 3 use
+  manyparts   a sound one-sheet workbook among 10,000 other entries
+  unordered   a sheet whose row 3 comes before row 2
+  misplaced   a sheet whose row 2 holds cell A3
 """
 import sys
 import zipfile
@@ -106,6 +112,47 @@ def handmade_book(path):
             z.writestr(name, text)
 
 
+def plain_book(path, sheet_data, strings=None, extra_entries=0):
+    """One sheet "Sheet1" with the given <sheetData> content (unchecked),
+    shared strings when given (a list of <si> contents, or raw XML)."""
+    main_ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    pkg_ns = "http://schemas.openxmlformats.org/package/2006/relationships"
+    rels = '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>' % rel_ns
+    if strings is not None:
+        rels += '<Relationship Id="rId2" Type="%s/sharedStrings" Target="sharedStrings.xml"/>' % rel_ns
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("_rels/.rels",
+                   '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" '
+                   'Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % (pkg_ns, rel_ns))
+        z.writestr("xl/_rels/workbook.xml.rels",
+                   '<?xml version="1.0"?><Relationships xmlns="%s">%s</Relationships>' % (pkg_ns, rels))
+        z.writestr("xl/workbook.xml",
+                   '<?xml version="1.0"?><workbook xmlns="%s" xmlns:r="%s"><sheets>'
+                   '<sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>' % (main_ns, rel_ns))
+        z.writestr("xl/worksheets/sheet1.xml",
+                   '<?xml version="1.0"?><worksheet xmlns="%s"><sheetData>%s' % (main_ns, sheet_data))
+        if strings is not None:
+            z.writestr("xl/sharedStrings.xml", '<?xml version="1.0"?><sst xmlns="%s">%s' % (main_ns, strings))
+        for i in range(extra_entries):
+            z.writestr("extra/%d.bin" % i, b"")
+
+
+def window_book(path):
+    rows = []
+    items = []
+    for r in range(1, 6):
+        cells = []
+        for c in "ABCDE":
+            cells.append('<c r="%s%d" t="s"><v>%d</v></c>' % (c, r, len(items)))
+            items.append("<si><t>%s%d</t></si>" % (c, r))
+        rows.append('<row r="%d">%s</row>' % (r, "".join(cells)))
+    # Rows 4 and 5 and the strings past C3 (index 12) are cut off mid-element.
+    sheet = "".join(rows[:3]) + rows[3][:20]
+    strings = "".join(items[:13]) + "<si><t>broken"
+    plain_book(path, sheet, strings)
+
+
 def main():
     kind, path = sys.argv[1], sys.argv[2]
     if kind == "openpyxl":
@@ -116,6 +163,16 @@ def main():
         xlsxwriter_book(path, constant_memory=True)
     elif kind == "handmade":
         handmade_book(path)
+    elif kind == "window":
+        window_book(path)
+    elif kind == "manyparts":
+        plain_book(path, '<row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>', extra_entries=10000)
+    elif kind == "unordered":
+        plain_book(path, '<row r="1"><c r="A1"><v>1</v></c></row><row r="3"><c r="A3"><v>3</v></c></row>'
+                         '<row r="2"><c r="A2"><v>2</v></c></row></sheetData></worksheet>')
+    elif kind == "misplaced":
+        plain_book(path, '<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A3"><v>3</v></c></row>'
+                         '</sheetData></worksheet>')
     else:
         sys.exit("unknown kind " + kind)
 
