@@ -200,7 +200,7 @@ bool ToolSqlUp::checkSchema(QSqlDatabase &db, const QStringList &required, QStri
     QSqlQuery q(db);
     // Views and triggers have no b-tree page: root page 0 on a "table" row
     // marks a virtual table, however its statement is written.
-    if (!q.exec(QStringLiteral("select type, name, rootpage, sql from sqlite_master"))) {
+    if (!q.exec(QStringLiteral("select type, name, rootpage, sql, tbl_name from sqlite_master"))) {
         why = tr("无法读取数据库结构：") + q.lastError().text();
         return false;
     }
@@ -214,6 +214,14 @@ bool ToolSqlUp::checkSchema(QSqlDatabase &db, const QStringList &required, QStri
         }
         if (type == QLatin1String("view")) {
             why = foreign + tr("视图 %1").arg(name);
+            return false;
+        }
+        // An index the program never makes on one of its tables (a UNIQUE
+        // one, or one on an expression that fails) can refuse every later
+        // write; the indexes a table's own definition implies have no sql.
+        if (type == QLatin1String("index") && !q.value(3).isNull()
+            && tableNames().contains(q.value(4).toString(), Qt::CaseInsensitive)) {
+            why = foreign + tr("索引 %1").arg(name);
             return false;
         }
         if (type == QLatin1String("table")) {

@@ -3482,6 +3482,10 @@ The current database is kept as a dated file. Continue?</translation>
         <translation>view %1</translation>
     </message>
     <message>
+        <source>索引 %1</source>
+        <translation>index %1</translation>
+    </message>
+    <message>
         <source>虚拟表 %1</source>
         <translation>virtual table %1</translation>
     </message>

@@ -3482,6 +3482,10 @@
         <translation>视图 %1</translation>
     </message>
     <message>
+        <source>索引 %1</source>
+        <translation>索引 %1</translation>
+    </message>
+    <message>
         <source>虚拟表 %1</source>
         <translation>虚拟表 %1</translation>
     </message>

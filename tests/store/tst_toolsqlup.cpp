@@ -166,6 +166,11 @@ void TstToolSqlUp::schemaCheck_data()
     QTest::newRow("trigger on settings")
         << QStringList{"create trigger wipe after update on SystemSet begin delete from ParametersData; end"}
         << false << "数据库含有程序不接受的对象：触发器 wipe";
+    QTest::newRow("unique index on samples")
+        << QStringList{"create unique index one_per_project on ParametersData(Name)"} << false
+        << "数据库含有程序不接受的对象：索引 one_per_project";
+    QTest::newRow("index on a table of its own") << QStringList{"create table Notes(a TEXT)", "create unique index n1 on Notes(a)"}
+                                                 << false << "";
     QTest::newRow("view") << QStringList{"create view v1 as select * from Parameters"} << false
                           << "数据库含有程序不接受的对象：视图 v1";
     QTest::newRow("virtual table") << QStringList{"create virtual table vt using fts4(a)"} << false
