@@ -507,8 +507,8 @@ CoefficientFits::Result CoefficientFits::CalcITS90(const QStringList &CList,
     if (distinctCount(ts) < ts.size())
         return tooFewDistinct(ts.size());
     if (its90Set(ts) == ITS90Set::None)
-        return failed(tr("ITS90校准点不符合要求：3个点为1个0℃、2个正温或2个负温，"
-                         "5个点为1个0℃、2个正温、2个负温"));
+        return failed(
+            tr("ITS90校准点不符合要求：3个点为1个0℃、2个正温或2个负温，5个点为1个0℃、2个正温、2个负温"));
 
     const Reals v = its90Coefficients(t, R); // a, b, R0, a4, b4
     if (v.size() != 5 || !allFinite(v))
