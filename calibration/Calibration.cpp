@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDebug>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeWidgetItem>
@@ -501,8 +502,10 @@ void Calibration::Recalculate()
         if (m_ShownMissing.value(i))
             continue;
         const CoefficientFits::Result r = CoefficientFits::FitRecord(m_ShownRows[i]);
-        if (r.outcome == CoefficientFits::Outcome::Failed)
+        if (r.outcome == CoefficientFits::Outcome::Failed) {
             failures << r.message;
+            qDebug().noquote() << "重新计算：" << r.message;
+        }
         stored << m_ShownRows.at(i);
     }
     // One transaction: a failure leaves every stored row as it was, and the

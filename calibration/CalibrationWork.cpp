@@ -167,7 +167,8 @@ void CalibrationWork::SetSystem(Struct_System *system)
 
 void CalibrationWork::Refuse(const QString &text)
 {
-    ui->pushButton_Close->setEnabled(false);
+    // Nothing was started: the button leaves the dialog.
+    ui->pushButton_Close->setEnabled(true);
     MessageSeam::information(this, m_Tip, text);
 }
 
@@ -286,16 +287,19 @@ void CalibrationWork::CloseDevices()
 void CalibrationWork::Calculate()
 {
     m_FitFailures.clear();
-    m_FitFailed.clear();
+    m_Fitted.clear();
     for (int i = 0; i < m_CalibrationData.size(); ++i) {
         Struct_Channel *channel = i < m_Channels.size() ? &m_Channels[i] : nullptr;
         const CoefficientFits::Result r = CoefficientFits::FitRecord(m_CalibrationData[i], channel);
-        if (r.outcome == CoefficientFits::Outcome::Failed) {
+        if (r.outcome == CoefficientFits::Outcome::Fitted) {
+            m_Fitted.insert(i);
+        } else if (r.outcome == CoefficientFits::Outcome::Failed) {
             m_FitFailures << r.message;
-            m_FitFailed.insert(i);
             qDebug() << "拟合失败：" << r.message;
         }
     }
+    if (!m_Fitted.isEmpty())
+        ++m_Changes;
 }
 
 // ---------------------------------------------------------------------------
@@ -310,6 +314,15 @@ bool CalibrationWork::StartWorker(std::function<void()> body)
     m_Busy = true;
     m_Worker = std::thread([this, body] {
         body();
+        // A run that has ended is left with its own button. Posted events
+        // die with the dialog, and the destructor joins this thread first.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (RunEnded())
+                    ui->pushButton_Close->setEnabled(true);
+            },
+            Qt::QueuedConnection);
         m_Busy = false;
     });
     return true;
@@ -318,12 +331,6 @@ bool CalibrationWork::StartWorker(std::function<void()> body)
 void CalibrationWork::Log(const QString &text)
 {
     emit PlainTextEdit_signals(timeOfDay() + text);
-}
-
-void CalibrationWork::SetCloseEnabled(bool on)
-{
-    QMetaObject::invokeMethod(
-        this, [this, on] { ui->pushButton_Close->setEnabled(on); }, Qt::QueuedConnection);
 }
 
 bool CalibrationWork::ReadPoint(double &reference, QList<double> &values, QString &error)
@@ -350,42 +357,49 @@ bool CalibrationWork::ReadPoint(double &reference, QList<double> &values, QStrin
     return true;
 }
 
-void CalibrationWork::RequestSave()
+void CalibrationWork::RequestSave(const QString &logLine)
 {
     {
         QMutexLocker lock(&m_SaveMutex);
-        m_SaveProject = m_Calibration;
-        m_SaveData = m_CalibrationData;
+        m_PendingSaves.append({m_Calibration, m_CalibrationData, m_Changes, logLine});
     }
     emit Save_signals();
 }
 
-QStringList CalibrationWork::WriteCoefficients()
+void CalibrationWork::WriteCoefficients(QStringList &written, QStringList &refused)
 {
-    QStringList refused;
     for (int i = 0; i < m_Channels.size(); ++i) {
-        // A channel whose fit failed keeps what the collector holds.
-        if (m_FitFailed.contains(i))
+        // An unfitted channel keeps what the collector holds.
+        if (!m_Fitted.contains(i))
             continue;
-        if (!m_Device->SetChannelParameter(m_Channels.at(i))) {
-            refused << QString::number(m_Channels.at(i).channel);
+        const QString number = QString::number(m_Channels.at(i).channel);
+        if (m_Device->SetChannelParameter(m_Channels.at(i))) {
+            written << number;
+        } else {
+            refused << number;
             qDebug() << "写入校准系数失败：" << m_Channels.at(i).channel;
         }
     }
-    return refused;
 }
 
-void CalibrationWork::ReportEnd(const QStringList &refusedWrites)
+void CalibrationWork::ReportEnd(const QStringList &written, const QStringList &refused)
 {
     QStringList problems = m_FitFailures;
-    if (!refusedWrites.isEmpty())
-        problems << tr("校准系数写入采集器失败，通道：%1").arg(refusedWrites.join(QStringLiteral(", ")));
+    if (!refused.isEmpty())
+        problems << tr("校准系数写入采集器失败，通道：%1").arg(refused.join(QStringLiteral(", ")));
     for (const QString &p : qAsConst(problems))
         Log(QStringLiteral("： ") + p);
     if (problems.isEmpty())
         Log(tr("： 校准系数已写入采集器！"));
-    else
+    else if (!written.isEmpty())
+        Log(tr("： 校准系数已写入采集器，通道：%1").arg(written.join(QStringLiteral(", "))));
+    if (!problems.isEmpty())
         emit MessageBox_signals(m_Tip, problems.join(QLatin1Char('\n')));
+}
+
+QString CalibrationWork::EndSaveLine() const
+{
+    return m_Fitted.isEmpty() ? tr("： 校准数据保存成功！") : tr("： 校准系数保存成功！");
 }
 
 // ---------------------------------------------------------------------------
@@ -422,7 +436,8 @@ void CalibrationWork::therad_Calibration()
             }
             Log(tr("： 数据采集成功！"));
             emit TableWidgetDisplay_signals(QStringList{reference} + texts);
-            RequestSave();
+            ++m_Changes;
+            RequestSave(tr("： 校准数据保存成功！"));
         }
     }
 
@@ -431,18 +446,17 @@ void CalibrationWork::therad_Calibration()
         if (message.isEmpty())
             message = tr("校准结束退出!");
         CloseDevices();
-        SetCloseEnabled(false);
         emit MessageBox_signals(m_Tip, message);
         m_State = false;
         return;
     }
 
     Calculate();
-    const QStringList refused = WriteCoefficients();
+    QStringList written, refused;
+    WriteCoefficients(written, refused);
     CloseDevices();
-    SetCloseEnabled(false);
-    RequestSave();
-    ReportEnd(refused);
+    RequestSave(EndSaveLine());
+    ReportEnd(written, refused);
     m_State = false;
 }
 
@@ -588,7 +602,8 @@ void CalibrationWork::therad_Collection(int point, double typed)
             qDebug() << "通道" << i << ":" << reference << ";" << texts.value(i);
         }
         emit TableWidgetDisplay_signals(QStringList{reference} + texts);
-        RequestSave();
+        ++m_Changes;
+        RequestSave(tr("： 校准数据保存成功！"));
     } else {
         emit MessageBox_signals(m_Tip, error);
     }
@@ -611,8 +626,10 @@ void CalibrationWork::therad_Collection(int point, double typed)
 void CalibrationWork::therad_Close()
 {
     Calculate();
-    RequestSave();
-    ReportEnd(WriteCoefficients());
+    RequestSave(EndSaveLine());
+    QStringList written, refused;
+    WriteCoefficients(written, refused);
+    ReportEnd(written, refused);
     m_Device->Close();
     Timing::sleepMs(500);
     emit PlainTextEdit_signals(tr("设备断开成功！"));
@@ -624,7 +641,15 @@ void CalibrationWork::therad_Close()
 
 void CalibrationWork::Close_Clicked()
 {
+    // The run has ended (or never started): the button leaves the dialog.
+    if (MayClose()) {
+        close();
+        return;
+    }
     if (m_Automatic) {
+        // Stops the run; an end already under way needs no second stop.
+        if (!m_State)
+            return;
         ui->pushButton_Close->setEnabled(false);
         m_State = false;
         return;
@@ -637,9 +662,14 @@ void CalibrationWork::Close_Clicked()
     StartWorker([this] { therad_Close(); });
 }
 
+bool CalibrationWork::RunEnded() const
+{
+    return (!m_Device || !m_Device->IsOpen()) && !m_State;
+}
+
 bool CalibrationWork::MayClose() const
 {
-    return (!m_Device || !m_Device->IsOpen()) && !m_State && !m_Busy;
+    return RunEnded() && !m_Busy;
 }
 
 void CalibrationWork::closeEvent(QCloseEvent *event)
@@ -666,19 +696,24 @@ void CalibrationWork::reject()
 
 void CalibrationWork::Save_slots()
 {
-    Tool::Struct_Calibration project;
-    QList<Tool::Struct_CalibrationData> records;
+    PendingSave save;
     {
         QMutexLocker lock(&m_SaveMutex);
-        project = m_SaveProject;
-        records = m_SaveData;
+        if (m_PendingSaves.isEmpty())
+            return;
+        save = m_PendingSaves.takeFirst();
     }
+    // The rows stored already hold this copy (the end of a run that fitted
+    // nothing): nothing to store again, nothing to log twice.
+    if (save.changes <= m_StoredChanges)
+        return;
     // One transaction: a failed save leaves the rows of the last good one.
-    if (!Tool::saveCalibration(project, records)) {
+    if (!Tool::saveCalibration(save.project, save.records)) {
         MessageSeam::information(this, m_Tip, tr("数据库保存数据失败！"));
         return;
     }
-    ui->plainTextEdit->appendPlainText(timeOfDay() + tr("： 校准数据保存成功！"));
+    m_StoredChanges = save.changes;
+    ui->plainTextEdit->appendPlainText(timeOfDay() + save.logLine);
     ui->plainTextEdit->appendPlainText(QString());
 }
 

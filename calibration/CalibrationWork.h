@@ -43,10 +43,11 @@ class CalibrationWorkClass;
 // thread, one at a time; the dialog cannot be left while a worker runs or
 // the collector is open, and the instruments are deleted only after the
 // worker has been joined. A save stores a copy of the records taken by the
-// worker, in one transaction: a failed save keeps the rows stored before. A
-// fit that gives no finite coefficient is reported and that channel's
-// coefficients are not written into the collector; a failed write is
-// reported with its channels.
+// worker, in one transaction: a failed save keeps the rows stored before.
+// A channel left unfitted (too few points, a refused fit) is named with the
+// reason in the log and a box, and nothing is written for it; a failed write
+// is reported with its channels. Once the run has ended, "结束" closes the
+// dialog.
 class CalibrationWork : public QDialog
 {
     Q_OBJECT
@@ -63,8 +64,9 @@ public:
     // Run in a worker; the first failing step gives false with its text.
     bool OpenDevices(QString &error);
     void InitTables();
-    // Fits every record by its function; a failed fit leaves its record and
-    // channel as they were and is listed in m_FitFailures / m_FitFailed.
+    // Fits every record by its function; a channel left unfitted keeps its
+    // record and channel as they were and is listed in m_FitFailures. The
+    // indices of the fitted channels go to m_Fitted.
     void Calculate();
 
     // Read by tests.
@@ -113,9 +115,13 @@ private:
     void therad_Collection(int point, double typed);
     void therad_Close();
 
+    // Runs body on the worker thread; when it has ended, "结束" becomes the
+    // way out if the dialog may close.
     bool StartWorker(std::function<void()> body);
+    // The collector is closed and no run goes on; MayClose: nor does a worker.
+    bool RunEnded() const;
     bool MayClose() const;
-    // Refuses to start (box, "结束" disabled) with the reason.
+    // Refuses to start with the reason; "结束" closes the dialog.
     void Refuse(const QString &text);
     // A log line with the time of day in front.
     void Log(const QString &text);
@@ -123,14 +129,17 @@ private:
     void CloseDevices();
     // Reference temperature and one scan (worker). False with the text.
     bool ReadPoint(double &reference, QList<double> &values, QString &error);
-    // Copies the project for Save_slots and emits Save_signals (worker).
-    void RequestSave();
-    // Writes the coefficients of every channel whose fit did not fail;
-    // returns the channel numbers the collector refused.
-    QStringList WriteCoefficients();
+    // Copies the project for Save_slots and emits Save_signals (worker);
+    // `logLine` is what a successful save adds to the run log. A copy that
+    // is no newer than the rows already stored is not stored again.
+    void RequestSave(const QString &logLine);
+    // Writes the coefficients of every fitted channel into the collector;
+    // the channel numbers the collector took and those it refused.
+    void WriteCoefficients(QStringList &written, QStringList &refused);
     // Logs and reports what did not reach the records or the collector.
-    void ReportEnd(const QStringList &refusedWrites);
-    void SetCloseEnabled(bool on); // from any thread
+    void ReportEnd(const QStringList &written, const QStringList &refused);
+    // The log line of the save that ends a run.
+    QString EndSaveLine() const;
 
     Ui::CalibrationWorkClass *ui;
     QString m_Tip;
@@ -153,12 +162,22 @@ private:
 
     // Fit results of the last Calculate (worker).
     QStringList m_FitFailures;
-    QSet<int> m_FitFailed;
+    QSet<int> m_Fitted;
 
-    // The copy a save stores, handed from the worker to Save_slots.
+    // The copies saves store, handed from the worker to Save_slots in order.
+    // Each carries the count of changes it holds (m_Changes, worker), so a
+    // copy already stored (m_StoredChanges, GUI thread) is not saved twice.
+    struct PendingSave
+    {
+        Tool::Struct_Calibration project;
+        QList<Tool::Struct_CalibrationData> records;
+        quint64 changes = 0;
+        QString logLine;
+    };
     QMutex m_SaveMutex;
-    Tool::Struct_Calibration m_SaveProject;
-    QList<Tool::Struct_CalibrationData> m_SaveData;
+    QList<PendingSave> m_PendingSaves;
+    quint64 m_Changes = 1;
+    quint64 m_StoredChanges = 0;
 
     // Manual run: point buttons enabled before a reading started.
     QList<bool> m_EnabledBefore;

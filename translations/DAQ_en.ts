@@ -1107,6 +1107,14 @@
         <source>温度点%1</source>
         <translation>Point %1</translation>
     </message>
+    <message>
+        <source>： 校准系数已写入采集器，通道：%1</source>
+        <translation>: Coefficients written into the collector, channels: %1</translation>
+    </message>
+    <message>
+        <source>： 校准系数保存成功！</source>
+        <translation>: Calibration coefficients saved!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationWorkClass</name>
@@ -1679,8 +1687,24 @@
         <translation>The fit gave a non-finite result!</translation>
     </message>
     <message>
-        <source>通道%1的系数未更新：%2</source>
-        <translation>Coefficients of channel %1 not updated: %2</translation>
+        <source>测量值少于标准温度值</source>
+        <translation>Fewer measured values than reference temperatures</translation>
+    </message>
+    <message>
+        <source>校准点不足</source>
+        <translation>Too few calibration points</translation>
+    </message>
+    <message>
+        <source>ITS90需要3个或5个校准点</source>
+        <translation>ITS90 needs 3 or 5 calibration points</translation>
+    </message>
+    <message>
+        <source>ITS90校准点不符合要求：3个点为1个0℃、2个正温或2个负温，5个点为1个0℃、2个正温、2个负温</source>
+        <translation>ITS90 calibration points do not qualify: 3 points are one at 0℃ and two above or two below 0℃; 5 points are one at 0℃, two above and two below 0℃</translation>
+    </message>
+    <message>
+        <source>通道 %1 未拟合：%2</source>
+        <translation>Channel %1 not fitted: %2</translation>
     </message>
 </context>
 <context>

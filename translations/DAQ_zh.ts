@@ -1107,6 +1107,14 @@
         <source>温度点%1</source>
         <translation>温度点%1</translation>
     </message>
+    <message>
+        <source>： 校准系数已写入采集器，通道：%1</source>
+        <translation>： 校准系数已写入采集器，通道：%1</translation>
+    </message>
+    <message>
+        <source>： 校准系数保存成功！</source>
+        <translation>： 校准系数保存成功！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationWorkClass</name>
@@ -1679,8 +1687,24 @@
         <translation>拟合结果不是有限数值!</translation>
     </message>
     <message>
-        <source>通道%1的系数未更新：%2</source>
-        <translation>通道%1的系数未更新：%2</translation>
+        <source>测量值少于标准温度值</source>
+        <translation>测量值少于标准温度值</translation>
+    </message>
+    <message>
+        <source>校准点不足</source>
+        <translation>校准点不足</translation>
+    </message>
+    <message>
+        <source>ITS90需要3个或5个校准点</source>
+        <translation>ITS90需要3个或5个校准点</translation>
+    </message>
+    <message>
+        <source>ITS90校准点不符合要求：3个点为1个0℃、2个正温或2个负温，5个点为1个0℃、2个正温、2个负温</source>
+        <translation>ITS90校准点不符合要求：3个点为1个0℃、2个正温或2个负温，5个点为1个0℃、2个正温、2个负温</translation>
+    </message>
+    <message>
+        <source>通道 %1 未拟合：%2</source>
+        <translation>通道 %1 未拟合：%2</translation>
     </message>
 </context>
 <context>

@@ -18,31 +18,30 @@
 // FitRecord, so the arithmetic and the stored texts are the same in both.
 // Plain computations on the records handed in: no I/O, no locks.
 //
-// A fit only ever writes finite coefficients: a point text that is not a
-// number, a resistance <= 0 where its logarithm is taken, too few distinct
-// points, or a result that is not finite (c0 = 0 in CVD, a singular normal
-// matrix) fails with a message and leaves the record as it was.
+// A fit only ever writes finite coefficients. Points that do not meet the
+// function's rule (too few, an ITS-90 set without its 0 °C point), a text
+// that is not a number, a resistance <= 0, a temperature <= −273.15 °C, too
+// few distinct points or a result that is not finite fail with a message and
+// leave the record as it was; the callers name such channels.
+//
+// The polynomial fits (R(T), T(R), CVD) are the least-squares polynomial of
+// the points, solved in a well-conditioned way: x is centred and scaled onto
+// [−1, 1], the system is solved by Householder QR in extended precision and
+// the result expanded back into the stored powers of x. On points a few
+// kelvin apart the normal equations in raw 1/T or ln R are too ill-conditioned
+// for a double. The points are sorted first, so their order changes no digit.
 class CoefficientFits
 {
     Q_DECLARE_TR_FUNCTIONS(CoefficientFits)
 
 public:
-    // The normal system of the polynomial fits: up to four coefficients, with
-    // the right-hand side in column n.
     static constexpr int MaxTerms = 4;
-    using NormalMatrix = double[MaxTerms][MaxTerms + 1];
 
     // Least-squares polynomial of degree n − 1 through (x[k], y[k]), k over
-    // the length of x; coefficients in rising powers. n is 1 to 4; y must have
-    // at least as many entries as x (otherwise the result is empty).
+    // the length of x; coefficients in rising powers of x. n is 1 to 4; y must
+    // have at least as many entries as x (otherwise the result is empty).
+    // Fewer distinct x than n (or a value that is not finite) gives n NaNs.
     static QList<double> PolyFit(const QList<double> &x, const QList<double> &y, int n);
-    // Builds the normal equations of count points into matrix and solves them.
-    static void LeastSquares(NormalMatrix &matrix, const QList<double> &x, const QList<double> &y,
-                             int count, int n, double *solution);
-    // Gaussian elimination without row exchanges (the normal matrix is
-    // symmetric positive semi-definite); a zero pivot leaves its column and
-    // yields a non-finite solution, which the fits refuse.
-    static void GaussSolve(NormalMatrix &matrix, int n, double *solution);
 
     // 0 °C tolerance of the ITS-90 point rules: a point this close to 0 °C is
     // the reference point of a range.
@@ -72,8 +71,8 @@ public:
 
     enum class Outcome {
         Fitted,    // texts hold the new coefficients
-        NotFitted, // not a fitted function, or the points do not meet its rule
-        Failed,    // the points meet the rule but give no finite fit; message says why
+        NotFitted, // not a fitted function: nothing to do, nothing to say
+        Failed,    // the points give no fit; message says why
     };
 
     struct Result
@@ -84,8 +83,8 @@ public:
     };
 
     // The four fits on the point texts. CList and DList are only read; a
-    // DList shorter than CList is no fit, entries of DList beyond the length
-    // of CList are not used.
+    // DList shorter than CList fails, entries of DList beyond the length of
+    // CList are not used.
     static Result CalcRT(const QStringList &CList, const QStringList &DList);
     static Result CalcTR(const QStringList &CList, const QStringList &DList);
     static Result CalcCVD(const QStringList &CList, const QStringList &DList);
@@ -98,7 +97,7 @@ public:
     // Fits a calibration record (Tool::Struct_CalibrationData) by its Range
     // and, when fitted, writes the texts into the record and, when given, into
     // the run's channel record (Struct_Channel) of the same index. A failure
-    // message names the record's channel.
+    // message names the record's channel: "通道 3 未拟合：校准点不足".
     template <class Record, class Channel>
     static Result FitRecord(Record &record, Channel *channel)
     {

@@ -6,15 +6,17 @@ namespace {
 
 // Coefficients of the ITS-90 reference functions for platinum resistance
 // thermometers as the scale's text publishes them.
-const double kHighC[10] = {2.78157254,  1.64650916,  -0.13714390, -0.00649767, -0.00234444,
-                           0.00511868,  0.00187982,  -0.00204472, -0.00046122, 0.00045724};
-const double kLowA[13] = {-2.13534729, 3.18324720,  -1.80143597, 0.71727204, 0.50344027,
-                          -0.61899395, -0.05332322, 0.28021362,  0.10715224, -0.29302865,
-                          0.04459872,  0.11868632,  -0.05248134};
+const long double kHighC[10] = {2.78157254L,  1.64650916L,  -0.13714390L, -0.00649767L,
+                                -0.00234444L, 0.00511868L,  0.00187982L,  -0.00204472L,
+                                -0.00046122L, 0.00045724L};
+const long double kLowA[13] = {-2.13534729L, 3.18324720L,  -1.80143597L, 0.71727204L,
+                               0.50344027L,  -0.61899395L, -0.05332322L, 0.28021362L,
+                               0.10715224L,  -0.29302865L, 0.04459872L,  0.11868632L,
+                               -0.05248134L};
 
-double polynomial(const double *coeffs, int count, double x)
+long double polynomial(const long double *coeffs, int count, long double x)
 {
-    double sum = 0.0;
+    long double sum = 0.0L;
     for (int i = count - 1; i >= 0; --i)
         sum = sum * x + coeffs[i];
     return sum;
@@ -37,12 +39,22 @@ double TemperatureFunctions::CVDResistance(double t, double R0, double A, double
 
 double TemperatureFunctions::ITS90ReferenceHigh(double t)
 {
-    return polynomial(kHighC, 10, (t - 481.0) / 481.0);
+    return double(ITS90ReferenceHigh(static_cast<long double>(t)));
 }
 
 double TemperatureFunctions::ITS90ReferenceLow(double T)
 {
-    return std::exp(polynomial(kLowA, 13, (std::log(T / 273.16) + 1.5) / 1.5));
+    return double(ITS90ReferenceLow(static_cast<long double>(T)));
+}
+
+long double TemperatureFunctions::ITS90ReferenceHigh(long double t)
+{
+    return polynomial(kHighC, 10, (t - 481.0L) / 481.0L);
+}
+
+long double TemperatureFunctions::ITS90ReferenceLow(long double T)
+{
+    return std::exp(polynomial(kLowA, 13, (std::log(T / 273.16L) + 1.5L) / 1.5L));
 }
 
 double TemperatureFunctions::ITS90Resistance(double t, double Rtpw, double a, double b, double a4,

@@ -25,6 +25,10 @@ public:
     static double ITS90ReferenceHigh(double t);
     // ITS-90 reference function from 13.8033 K to 273.16 K (T in kelvin).
     static double ITS90ReferenceLow(double T);
+    // Both in extended precision, for the deviation fits: W − Wr near 0 °C
+    // is a small difference of two numbers close to 1.
+    static long double ITS90ReferenceHigh(long double t);
+    static long double ITS90ReferenceLow(long double T);
 
     // Resistance of a thermometer with deviation coefficients a, b (at and
     // above 0 °C) and a4, b4 (below 0 °C); Rtpw is its resistance at the

@@ -326,6 +326,31 @@ private slots:
         QCOMPARE(storedRow(older, "5").CList.size(), 3);
     }
 
+    // A recalculation that leaves channels unfitted names each with its
+    // reason and keeps their coefficients; the others are fitted and stored.
+    void recalculationNamesUnfittedChannels()
+    {
+        CalibrationDb db;
+        const QString name = QStringLiteral("2026-03-09 14:00:00");
+        Tool::Struct_CalibrationData twoPoints = cvdRow(name, "3");
+        twoPoints.CList.removeLast();
+        twoPoints.DList.removeLast();
+        twoPoints.A = QStringLiteral("3.9E-03");
+        Tool::Struct_CalibrationData thermistor = cvdRow(name, "4");
+        thermistor.Range = QStringLiteral("R(T)");
+        QVERIFY(storeProject(name, {"2", "3", "4"}, {cvdRow(name, "2"), twoPoints, thermistor}));
+        Struct_System sys;
+        MessageSeamRecorder rec;
+        Calibration p;
+        p.SetSystem(&sys);
+        click(p, p.Tree()->topLevelItem(0));
+        p.Recalculate();
+        QCOMPARE(rec.texts(), QStringList{"通道 3 未拟合：校准点不足\n通道 4 未拟合：校准点不足"});
+        QCOMPARE(storedRow(name, "3").A, QStringLiteral("3.9E-03"));
+        QCOMPARE(storedRow(name, "4").A, QStringLiteral("0"));
+        QVERIFY(std::fabs(storedRow(name, "2").A.toDouble() - 3.9083E-3) < 1e-9);
+    }
+
     // The menu shows only over a list with a current item, its actions in
     // their order; continuing needs a chosen project of a connected collector.
     void menuAndContinue()

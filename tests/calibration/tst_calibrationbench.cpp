@@ -19,6 +19,7 @@
 #include "CalibrationTestSupport.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 
 #include <memory>
@@ -31,6 +32,61 @@ const QString kThermometer = QStringLiteral("OV Ilvane 01");
 double relative(double got, double want)
 {
     return std::fabs(got - want) / std::fabs(want);
+}
+
+// A bench with the platinum collector whose temperature settles quickly;
+// the collector and the dry block served over TCP.
+bool startBench(SimBench &bench)
+{
+    bench.thermal().setRate(600.0);
+    bench.thermal().setTimeConstantMs(300);
+    bench.thermal().setHoldMs(1000);
+    return bench.isValid() && bench.collector().startTcp() && bench.source().startTcp();
+}
+
+// The calibration choices of an automatic run on the bench: the dry block
+// (its built-in reference unless `criteria` is the thermometer), channels
+// with their functions, set points.
+void benchRun(Struct_System &sys, SimBench &bench, const QString &criteria,
+              const QList<QPair<int, QString>> &channels, const QStringList &temps)
+{
+    Tool::Struct_Collection collector;
+    collector.Model = QString::fromLatin1(Arvel::ModelRtd16);
+    collector.Serial = QStringLiteral("ARV-R160001");
+    collector.SignalMode = QStringLiteral("网络");
+    collector.Signal1 = QStringLiteral("127.0.0.1");
+    collector.Signal2 = QString::number(bench.collector().port());
+    collector.Rate = QStringLiteral("标准");
+
+    const bool thermometer = criteria == CalibrationLabels::Thermometer;
+    sys.FieldType = thermometer ? CalibrationLabels::Dry : CalibrationLabels::DryR;
+    sys.FieldSignalMode = QStringLiteral("网络");
+    sys.FieldSignal1 = QStringLiteral("127.0.0.1");
+    sys.FieldSignal2 = QString::number(bench.source().port());
+    sys.CriteriaType = criteria;
+    sys.CriteriaSignalMode = thermometer ? QStringLiteral("蓝牙") : QString();
+    sys.CriteriaSignal1 = thermometer ? kThermometer : QString();
+    sys.CalibrationDelay = 0;
+    sys.CalibrationTemp = temps;
+    sys.TimeName = kProject;
+    sys.Model = collector.Model;
+    sys.Serial = collector.Serial;
+    for (const auto &c : channels) {
+        sys.CHNumber << QString::number(c.first);
+        sys.CalibrationData << channelRecord(kProject, QString::number(c.first), c.second);
+        sys.CalibrationData.last().Wire = QStringLiteral("Auto");
+    }
+    sys.CalibrationCollection = collector;
+}
+
+// A channel's platinum coefficients in the collector: R0, A, B, C, A4, B4.
+QList<double> coefficientRegisters(SimBench &bench, int channel)
+{
+    const int base = Arvel::Rtd16::RegCoefficient + Arvel::Rtd16::CoefficientStride * (channel - 1);
+    QList<double> out;
+    for (int k = 0; k < 6; ++k)
+        out << bench.collector().registers().float64(base + 4 * k);
+    return out;
 }
 
 } // namespace
@@ -46,6 +102,7 @@ private slots:
     void labelsGiveTheirDrivers();
     void automaticRunOnTheBench_data();
     void automaticRunOnTheBench();
+    void unfittedChannelIsNamedAndLeftAlone();
 };
 
 void TstCalibrationBench::labelsGiveTheirDrivers()
@@ -75,12 +132,7 @@ void TstCalibrationBench::automaticRunOnTheBench()
     QFETCH(QString, criteria);
     CalibrationDb db;
     SimBench bench(QString::fromLatin1(Arvel::ModelRtd16));
-    QVERIFY(bench.isValid());
-    bench.thermal().setRate(600.0);
-    bench.thermal().setTimeConstantMs(300);
-    bench.thermal().setHoldMs(1000);
-    QVERIFY(bench.collector().startTcp());
-    QVERIFY(bench.source().startTcp());
+    QVERIFY(startBench(bench));
 
     auto ble = std::make_shared<FakeBleBackend>();
     struct Uninstall
@@ -97,37 +149,9 @@ void TstCalibrationBench::automaticRunOnTheBench()
         QCOMPARE(search.BleSearch(), QStringList{kThermometer});
     }
 
-    Tool::Struct_Collection collector;
-    collector.Model = QString::fromLatin1(Arvel::ModelRtd16);
-    collector.Serial = QStringLiteral("ARV-R160001");
-    collector.SignalMode = QStringLiteral("网络");
-    collector.Signal1 = QStringLiteral("127.0.0.1");
-    collector.Signal2 = QString::number(bench.collector().port());
-    collector.Rate = QStringLiteral("标准");
-
     const QList<int> channels{1, 4, 16};
-    QList<Tool::Struct_CalibrationData> records;
-    for (int n : channels) {
-        records << channelRecord(kProject, QString::number(n), QStringLiteral("CVD"));
-        records.last().Wire = QStringLiteral("Auto");
-    }
     Struct_System sys;
-    sys.FieldType = thermometer ? CalibrationLabels::Dry : CalibrationLabels::DryR;
-    sys.FieldSignalMode = QStringLiteral("网络");
-    sys.FieldSignal1 = QStringLiteral("127.0.0.1");
-    sys.FieldSignal2 = QString::number(bench.source().port());
-    sys.CriteriaType = criteria;
-    sys.CriteriaSignalMode = thermometer ? QStringLiteral("蓝牙") : QString();
-    sys.CriteriaSignal1 = thermometer ? kThermometer : QString();
-    sys.CalibrationDelay = 0;
-    sys.CalibrationTemp = QStringList{"0", "100", "200"};
-    sys.TimeName = kProject;
-    sys.Model = collector.Model;
-    sys.Serial = collector.Serial;
-    for (int n : channels)
-        sys.CHNumber << QString::number(n);
-    sys.CalibrationCollection = collector;
-    sys.CalibrationData = records;
+    benchRun(sys, bench, criteria, {{1, "CVD"}, {4, "CVD"}, {16, "CVD"}}, {"0", "100", "200"});
 
     MessageSeamRecorder rec;
     CalibrationWork w;
@@ -149,10 +173,10 @@ void TstCalibrationBench::automaticRunOnTheBench()
         QVERIFY2(relative(row.A.toDouble(), sensor[1]) < 1e-8, qPrintable(row.A));
         QVERIFY2(relative(row.B.toDouble(), sensor[2]) < 1e-7, qPrintable(row.B));
         // The same numbers in the collector's coefficient registers.
-        const int base = Arvel::Rtd16::RegCoefficient + Arvel::Rtd16::CoefficientStride * (n - 1);
-        QCOMPARE(bench.collector().registers().float64(base), row.R0.toDouble());
-        QCOMPARE(bench.collector().registers().float64(base + 4), row.A.toDouble());
-        QCOMPARE(bench.collector().registers().float64(base + 8), row.B.toDouble());
+        const QList<double> registers = coefficientRegisters(bench, n);
+        QCOMPARE(registers[0], row.R0.toDouble());
+        QCOMPARE(registers[1], row.A.toDouble());
+        QCOMPARE(registers[2], row.B.toDouble());
     }
     // Every instrument is closed at the end; the thermometer was stopped.
     QTRY_COMPARE(bench.collector().connectionCount(), 0);
@@ -161,6 +185,47 @@ void TstCalibrationBench::automaticRunOnTheBench()
         QVERIFY(!bench.reference().streaming());
         QCOMPARE(ble->openConnections(QStringLiteral("AA:00:00:00:00:07")), 0);
     }
+    QVERIFY(w.close());
+}
+
+// Four set points: the CVD channels are fitted and written; the ITS-90
+// channel (three or five points) is not. The box and the log name it with
+// the reason, its coefficient registers and its stored coefficients stay as
+// they were, and the log claims only the channels that were written.
+void TstCalibrationBench::unfittedChannelIsNamedAndLeftAlone()
+{
+    CalibrationDb db;
+    SimBench bench(QString::fromLatin1(Arvel::ModelRtd16));
+    QVERIFY(startBench(bench));
+    const QList<double> before = coefficientRegisters(bench, 16);
+    Struct_System sys;
+    benchRun(sys, bench, CalibrationLabels::DryR, {{1, "CVD"}, {4, "CVD"}, {16, "ITS90"}}, {"0", "100", "200", "300"});
+
+    MessageSeamRecorder rec;
+    CalibrationWork w;
+    w.SetSystem(&sys);
+    w.show();
+    QVERIFY(QTest::qWaitFor([&] { return !w.IsBusy(); }, 120000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    const QString named = QStringLiteral("通道 16 未拟合：ITS90需要3个或5个校准点");
+    QCOMPARE(rec.texts(), QStringList{named});
+    const QString log = w.findChild<QPlainTextEdit *>("plainTextEdit")->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("： ") + named), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("校准系数已写入采集器，通道：1, 4")), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("校准系数已写入采集器！")));
+
+    QCOMPARE(coefficientRegisters(bench, 16), before);
+    const Tool::Struct_CalibrationData its90 = storedRow(kProject, "16");
+    QCOMPARE(its90.CList.size(), 4);
+    QCOMPARE((QStringList{its90.A, its90.B, its90.R0, its90.A4, its90.B4}), (QStringList{"0", "0", "0", "0", "0"}));
+    for (int n : {1, 4}) {
+        const Tool::Struct_CalibrationData row = storedRow(kProject, QString::number(n));
+        QVERIFY2(relative(row.R0.toDouble(), bench.sensor(n)[0]) < 1e-6, qPrintable(row.R0));
+        QCOMPARE(coefficientRegisters(bench, n)[0], row.R0.toDouble());
+    }
+    QTRY_COMPARE(bench.collector().connectionCount(), 0);
     QVERIFY(w.close());
 }
 

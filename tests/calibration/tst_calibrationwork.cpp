@@ -182,14 +182,21 @@ private slots:
         QCOMPARE(projects.size(), 1);
         QCOMPARE(projects[0].CHNumber, (QStringList{"2", "3", "5"}));
 
+        // Each outcome is logged once: three points stored, then the coefficients.
+        QCOMPARE(logText(w).count(QStringLiteral("校准数据保存成功！")), 3);
+        QCOMPARE(logText(w).count(QStringLiteral("校准系数保存成功！")), 1);
+
         QTRY_COMPARE(sim.connectionCount(), 0);
-        QVERIFY(!closeButton(w)->isEnabled());
-        QVERIFY(w.close());
+        // The ended run is left with its own button.
+        QVERIFY(closeButton(w)->isEnabled());
+        closeButton(w)->click();
+        QVERIFY(!w.isVisible());
     }
 
     // "结束" while the source settles at the second point: the point is not
-    // read, its row stays red, and the end still fits, writes and saves the
-    // point already taken.
+    // read, its row stays red, and the end still saves the point already
+    // taken. One point fits no channel: both are named, nothing is written
+    // into the collector, and the log does not claim otherwise.
     void stopWhileSettling()
     {
         CalibrationDb db;
@@ -211,11 +218,15 @@ private slots:
         QVERIFY(!closeButton(w)->isEnabled());
         QVERIFY(waitIdle(w));
         QVERIFY(!w.IsRunning());
-        QVERIFY(rec.boxes.isEmpty());
+        QCOMPARE(rec.texts(), QStringList{"通道 1 未拟合：校准点不足\n通道 2 未拟合：校准点不足"});
+        QVERIFY(logText(w).contains(QStringLiteral("： 通道 2 未拟合：校准点不足")));
+        QVERIFY(!logText(w).contains(QStringLiteral("校准系数已写入采集器")));
+        QCOMPARE(logText(w).count(QStringLiteral("保存成功")), 1);
         QCOMPARE(storedRow(kProject, "1").CList, QStringList{"0.000000"});
+        QCOMPARE(storedRow(kProject, "1").A, QStringLiteral("0"));
         QCOMPARE(dotColor(w, 0), QColor(0, 255, 0));
         QCOMPARE(dotColor(w, 1), QColor(255, 0, 0));
-        QCOMPARE(collector->parameterWrites.size(), 2); // one point fits nothing; the coefficients go back as they were
+        QVERIFY(collector->parameterWrites.isEmpty());
         QVERIFY(!collector->IsOpen() && !field->IsOpen());
         QCOMPARE(field->sets.load(), 2);
     }
@@ -249,9 +260,9 @@ private slots:
         QVERIFY(w.close());
     }
 
-    // A channel whose fit gives no finite coefficient (c0 = 0) keeps its
-    // record and its collector coefficients; a channel the collector refuses
-    // is named; both are told in one box, and the others are written.
+    // A channel whose fit is refused (a resistance of 0 Ω) keeps its record
+    // and its collector coefficients; a channel the collector refuses is
+    // named; both are told in one box, and the others are written.
     void failedFitAndRefusedWriteAreReported()
     {
         CalibrationDb db;
@@ -281,6 +292,9 @@ private slots:
         QCOMPARE(storedRow(kProject, "2").CList.size(), 3);
         QVERIFY(relative(number(storedRow(kProject, "1").A), 3.9083E-3) < 1e-7);
         QVERIFY(relative(number(storedRow(kProject, "3").A), 3.9083E-3) < 1e-7); // stored though refused
+        // The log names the one channel that reached the collector.
+        QVERIFY(logText(w).contains(QStringLiteral("校准系数已写入采集器，通道：1")));
+        QVERIFY(!logText(w).contains(QStringLiteral("校准系数已写入采集器！")));
     }
 
     // A project with 2 of 4 points stored goes on at the third set point and
@@ -346,9 +360,9 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{message});
         QVERIFY(!w.IsBusy() && !w.IsRunning());
         QCOMPARE(collector->opens.load(), 0);
-        QVERIFY(!closeButton(w)->isEnabled());
         w.show();
-        QVERIFY(w.close());
+        closeButton(w)->click();
+        QVERIFY(!w.isVisible());
     }
 
     // Manual run with typed reference values: one number question per point
@@ -424,7 +438,10 @@ private slots:
             QVERIFY(!b[i]->isEnabled());
         }
         QVERIFY(logText(w).contains(QStringLiteral("设备断开成功！")));
-        QVERIFY(w.close());
+        QCOMPARE(logText(w).count(QStringLiteral("校准数据保存成功！")), 5);
+        QCOMPARE(logText(w).count(QStringLiteral("校准系数保存成功！")), 1);
+        closeButton(w)->click();
+        QVERIFY(!w.isVisible());
     }
 
     // With the reference thermometer a point is read, not typed; while a
@@ -525,7 +542,7 @@ private slots:
         QCOMPARE(thermometer->opens.load(), 0);
         QVERIFY(collector->parameterWrites.isEmpty());
         QVERIFY(!w.IsRunning());
-        QVERIFY(!closeButton(w)->isEnabled());
+        QVERIFY(closeButton(w)->isEnabled());
         for (const QPushButton *b : w.Buttons())
             QVERIFY(!b->isEnabled());
         QCOMPARE(collector->written.size(), 3);

@@ -1,7 +1,11 @@
+#include <QFile>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "CoefficientFits.h"
@@ -65,18 +69,136 @@ double temperatureOfRT(const QList<double> &c, double R)
     return 0.5 * (lo + hi);
 }
 
+// A point set of exact_fits.py with its exact coefficients: A B C D R0 A4
+// B4 unrounded and written as they are stored.
+struct ExactSet
+{
+    QString name, fit;
+    QStringList t, R, exact, text;
+};
+
+QList<ExactSet> exactSets()
+{
+    QFile file(qEnvironmentVariable("DAQ_SOURCE_DIR") + QStringLiteral("/tests/calibration/fixtures/exact_fits.txt"));
+    QList<ExactSet> sets;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return sets;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const int space = line.indexOf(QLatin1Char(' '));
+        const QString key = line.left(space), rest = line.mid(space + 1);
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (key == QLatin1String("set"))
+            sets.append(ExactSet{rest, {}, {}, {}, {}, {}});
+        else if (sets.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        else if (key == QLatin1String("fit"))
+            sets.last().fit = rest;
+        else if (key == QLatin1String("t"))
+            sets.last().t = words;
+        else if (key == QLatin1String("R"))
+            sets.last().R = words;
+        else if (key == QLatin1String("exact"))
+            sets.last().exact = words;
+        else if (key == QLatin1String("text"))
+            sets.last().text = words;
+    }
+    return sets;
+}
+
+using Real = long double;
+
+QList<Real> reals(const QStringList &texts)
+{
+    QList<Real> out;
+    for (const QString &s : texts)
+        out << std::strtold(s.toLatin1().constData(), nullptr);
+    return out;
+}
+
+Real horner(const QList<Real> &c, Real x)
+{
+    Real sum = 0;
+    for (int i = c.size() - 1; i >= 0; --i)
+        sum = sum * x + c[i];
+    return sum;
+}
+
+// Largest distance in mK, over the points' range, between the curve of
+// coefficients `a` and the curve of `b` (A B C D R0 A4 B4), read as
+// temperatures through the slope of the `exact` curve.
+double curveDistanceMilliKelvin(const QString &fit, const QList<Real> &a, const QList<Real> &b,
+                                const QList<Real> &exact, const QStringList &t,
+                                const QStringList &R)
+{
+    const QList<Real> ts = reals(t), rs = reals(R);
+    const Real tLo = *std::min_element(ts.begin(), ts.end());
+    const Real tHi = *std::max_element(ts.begin(), ts.end());
+    const Real lLo = std::log(*std::min_element(rs.begin(), rs.end()));
+    const Real lHi = std::log(*std::max_element(rs.begin(), rs.end()));
+    const int steps = 200;
+    Real worst = 0;
+    for (int s = 0; s <= steps; ++s) {
+        const Real f = Real(s) / steps;
+        const Real tc = tLo + (tHi - tLo) * f;
+        Real kelvin = 0;
+        if (fit == QLatin1String("R(T)")) {
+            // ln R = c0 + c1/T + c2/T² + c3/T³
+            const Real x = 1 / (tc + Real(273.15));
+            const Real slope = -x * x * (exact[1] + x * (2 * exact[2] + x * 3 * exact[3]));
+            kelvin = std::fabs(horner(a.mid(0, 4), x) - horner(b.mid(0, 4), x)) / std::fabs(slope);
+        } else if (fit == QLatin1String("T(R)")) {
+            // 1/T = c0 + c1 ln R + c2 (ln R)² + c3 (ln R)³
+            const Real L = lLo + (lHi - lLo) * f;
+            const Real T = 1 / horner(exact.mid(0, 4), L);
+            kelvin = std::fabs(horner(a.mid(0, 4), L) - horner(b.mid(0, 4), L)) * T * T;
+        } else if (fit == QLatin1String("CVD")) {
+            const auto cvd = [tc](const QList<Real> &c) { return c[4] * (1 + c[0] * tc + c[1] * tc * tc); };
+            const Real slope = exact[4] * (exact[0] + 2 * exact[1] * tc);
+            kelvin = std::fabs(cvd(a) - cvd(b)) / std::fabs(slope);
+        } else {
+            const auto its90 = [](const QList<Real> &c, double at) {
+                return Real(TF::ITS90Resistance(at, double(c[4]), double(c[0]), double(c[1]),
+                                                double(c[5]), double(c[6])));
+            };
+            const double at = double(tc);
+            const Real slope = (its90(exact, at + 1E-3) - its90(exact, at - 1E-3)) / Real(2E-3);
+            kelvin = std::fabs(its90(a, at) - its90(b, at)) / std::fabs(slope);
+        }
+        worst = std::max(worst, kelvin);
+    }
+    return double(worst * 1000);
+}
+
+QStringList texts(const Fits::Coefficients &c)
+{
+    return {c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4};
+}
+
+// The largest distances seen over all sets, for the report at the end.
+double g_worstToRounded = 0, g_worstToExact = 0;
+
 } // namespace
 
 class TstCoefficientFits : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanupTestCase()
+    {
+        qInfo("largest curve distance: %.6f mK to the exact coefficients as stored, %.6f mK to the exact curve",
+              g_worstToRounded, g_worstToExact);
+    }
     void its90ReferenceFunctions_data();
     void its90ReferenceFunctions();
     void cvdOnIec60751Pt100();
     void deviationFits_data();
     void deviationFits();
     void thermistorFits();
+    void exactAnswers_data();
+    void exactAnswers();
     void pointRules_data();
     void pointRules();
     void normalSystem();
@@ -233,14 +355,66 @@ void TstCoefficientFits::thermistorFits()
     }
 }
 
+void TstCoefficientFits::exactAnswers_data()
+{
+    QTest::addColumn<QString>("fit");
+    QTest::addColumn<QStringList>("CList");
+    QTest::addColumn<QStringList>("DList");
+    QTest::addColumn<QStringList>("exact");
+    QTest::addColumn<QStringList>("rounded");
+    const QList<ExactSet> sets = exactSets();
+    QVERIFY2(!sets.isEmpty(), "fixtures/exact_fits.txt not found");
+    for (const ExactSet &s : sets)
+        QTest::newRow(qPrintable(s.name)) << s.fit << s.t << s.R << s.exact << s.text;
+}
+
+// Against the exact least-squares answers of exact_fits.py: the curve of
+// the stored texts lies within 0.001 mK of the curve that the exact
+// coefficients give when written with the same digits (that rounding alone
+// costs more on narrow sets: it is the floor, not the fit's error), and the
+// order of the points changes no text.
+void TstCoefficientFits::exactAnswers()
+{
+    QFETCH(QString, fit);
+    QFETCH(QStringList, CList);
+    QFETCH(QStringList, DList);
+    QFETCH(QStringList, exact);
+    QFETCH(QStringList, rounded);
+
+    const Fits::Result r = Fits::Calc(fit, CList, DList);
+    QCOMPARE(r.outcome, Fits::Outcome::Fitted);
+    const QStringList got = texts(r.texts);
+    const double toRounded = curveDistanceMilliKelvin(fit, reals(got), reals(rounded), reals(exact), CList, DList);
+    const double toExact = curveDistanceMilliKelvin(fit, reals(got), reals(exact), reals(exact), CList, DList);
+    g_worstToRounded = std::max(g_worstToRounded, toRounded);
+    g_worstToExact = std::max(g_worstToExact, toExact);
+    QVERIFY2(toRounded <= 1E-3, qPrintable(QStringLiteral("%1 mK from the exact curve; texts %2, exact %3")
+                                               .arg(toRounded).arg(got.join(' '), rounded.join(' '))));
+
+    // Reversed, and every second point first.
+    QStringList reversedT, reversedR, mixedT, mixedR;
+    for (int k = CList.size() - 1; k >= 0; --k) {
+        reversedT << CList[k];
+        reversedR << DList[k];
+    }
+    for (int start : {1, 0})
+        for (int k = start; k < CList.size(); k += 2) {
+            mixedT << CList[k];
+            mixedR << DList[k];
+        }
+    QCOMPARE(texts(Fits::Calc(fit, reversedT, reversedR).texts), got);
+    QCOMPARE(texts(Fits::Calc(fit, mixedT, mixedR).texts), got);
+}
+
 void TstCoefficientFits::pointRules_data()
 {
     QTest::addColumn<QString>("range");
     QTest::addColumn<QStringList>("CList");
     QTest::addColumn<QStringList>("DList");
     QTest::addColumn<CoefficientFits::Outcome>("outcome");
-    // ITS-90 only: the point whose resistance becomes R0 (index into CList),
-    // and which ranges are computed.
+    // Failed: the reason given (empty: not compared). ITS-90: the point whose
+    // resistance becomes R0 (index into CList) and the ranges computed.
+    QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("zeroPoint");
     QTest::addColumn<QString>("ranges");
 
@@ -251,63 +425,83 @@ void TstCoefficientFits::pointRules_data()
         return resistanceTexts(t, [](double v) { return its90R(v, -2E-4, 3E-5, -1.5E-4, 2E-5); });
     };
     const auto row = [](const char *name, const QString &range, const QList<double> &t,
-                        const QStringList &R, Fits::Outcome outcome, int zeroPoint = -1,
-                        const QString &ranges = QString()) {
-        QTest::newRow(name) << range << temperatureTexts(t) << R << outcome << zeroPoint
+                        const QStringList &R, Fits::Outcome outcome, const QString &reason = QString(),
+                        int zeroPoint = -1, const QString &ranges = QString()) {
+        QTest::newRow(name) << range << temperatureTexts(t) << R << outcome << reason << zeroPoint
                             << ranges;
+    };
+    const auto fittedITS90 = [&row](const char *name, const QList<double> &t, const QStringList &R,
+                                    int zeroPoint, const QString &ranges) {
+        row(name, "ITS90", t, R, Fits::Outcome::Fitted, QString(), zeroPoint, ranges);
     };
     const auto Fitted = Fits::Outcome::Fitted, None = Fits::Outcome::NotFitted,
                Failed = Fits::Outcome::Failed;
     const QList<double> four = {0, 25, 50, 75}, five = {0, 25, 50, 75, 100};
+    const QString tooFew = QStringLiteral("校准点不足");
+    const QString its90Rule = QStringLiteral("ITS90校准点不符合要求：3个点为1个0℃、2个正温或2个负温，"
+                                             "5个点为1个0℃、2个正温、2个负温");
 
-    // Point counts.
-    row("R(T) 3 points", "R(T)", {0, 25, 50}, thermistor({0, 25, 50}), None);
-    row("T(R) 3 points", "T(R)", {0, 25, 50}, thermistor({0, 25, 50}), None);
+    // Point counts: a channel with too few points is named, never skipped.
+    row("R(T) 3 points", "R(T)", {0, 25, 50}, thermistor({0, 25, 50}), Failed, tooFew);
+    row("T(R) 3 points", "T(R)", {0, 25, 50}, thermistor({0, 25, 50}), Failed, tooFew);
     row("T(R) 4 points", "T(R)", four, thermistor(four), Fitted);
-    row("CVD 2 points", "CVD", {0, 100}, pt({0, 100}), None);
+    row("CVD 2 points", "CVD", {0, 100}, pt({0, 100}), Failed, tooFew);
+    row("CVD no points", "CVD", {}, {}, Failed, tooFew);
     row("CVD 3 points", "CVD", {0, 50, 100}, pt({0, 50, 100}), Fitted);
-    row("ITS90 4 points", "ITS90", {-50, 0.01, 50, 100}, pt({-50, 0.01, 50, 100}), None);
+    row("ITS90 2 points", "ITS90", {0.01, 50}, pt({0.01, 50}), Failed, tooFew);
+    row("ITS90 4 points", "ITS90", {-50, 0.01, 50, 100}, pt({-50, 0.01, 50, 100}), Failed,
+        "ITS90需要3个或5个校准点");
     // Five points that every fit accepts, with one measured value missing.
     const QList<double> valid5 = {-100, -50, 0, 100, 200};
     for (const char *f : {"R(T)", "T(R)", "CVD", "ITS90"})
         row(qPrintable(QStringLiteral("%1 DList shorter").arg(f)), f, valid5,
-            pt(valid5).mid(0, 4), None);
+            pt(valid5).mid(0, 4), Failed, "测量值少于标准温度值");
     row("DList longer: extra values unused", "T(R)", four, thermistor(five), Fitted);
     row("function not fitted", "Auto", five, thermistor(five), None);
     row("function words are case-sensitive", "cvd", five, pt(five), None);
 
     // ITS-90 sets: where the 0 °C point is decides the ranges.
-    row("0.05, 100, 200: above 0", "ITS90", {0.05, 100, 200}, pt({0.05, 100, 200}), Fitted, 0,
-        "high");
-    row("-100, -50, 0.02: below 0", "ITS90", {-100, -50, 0.02}, pt({-100, -50, 0.02}), Fitted,
-        2, "low");
-    row("-0.1, 100, 200: -0.1 is the 0 point", "ITS90", {-0.1, 100, 200},
-        pt({-0.1, 100, 200}), Fitted, 0, "high");
-    row("200, 0, 100: any order", "ITS90", {200, 0, 100}, pt({200, 0, 100}), Fitted, 1, "high");
-    row("-50, 0, 50: 0 in the middle of three", "ITS90", {-50, 0, 50}, pt({-50, 0, 50}), None);
+    fittedITS90("0.05, 100, 200: above 0", {0.05, 100, 200}, pt({0.05, 100, 200}), 0, "high");
+    fittedITS90("-100, -50, 0.02: below 0", {-100, -50, 0.02}, pt({-100, -50, 0.02}), 2, "low");
+    fittedITS90("-0.1, 100, 200: -0.1 is the 0 point", {-0.1, 100, 200}, pt({-0.1, 100, 200}), 0,
+                "high");
+    fittedITS90("200, 0, 100: any order", {200, 0, 100}, pt({200, 0, 100}), 1, "high");
+    fittedITS90("five, 0 in the middle", {-100, -50, 0, 100, 200}, pt({-100, -50, 0, 100, 200}),
+                2, "both");
+    row("-50, 0, 50: 0 in the middle of three", "ITS90", {-50, 0, 50}, pt({-50, 0, 50}), Failed,
+        its90Rule);
     row("-50, -20, 0.11: outside the tolerance", "ITS90", {-50, -20, 0.11},
-        pt({-50, -20, 0.11}), None);
-    row("five, 0 in the middle", "ITS90", {-100, -50, 0, 100, 200},
-        pt({-100, -50, 0, 100, 200}), Fitted, 2, "both");
-    row("five, 0 first", "ITS90", {0, 50, 100, 150, 200}, pt({0, 50, 100, 150, 200}), None);
+        pt({-50, -20, 0.11}), Failed, its90Rule);
+    row("five, 0 first", "ITS90", {0, 50, 100, 150, 200}, pt({0, 50, 100, 150, 200}), Failed,
+        its90Rule);
     row("five, 0 last", "ITS90", {-200, -150, -100, -50, 0}, pt({-200, -150, -100, -50, 0}),
-        None);
+        Failed, its90Rule);
     row("five, second not below 0", "ITS90", {-100, 0, 0.05, 100, 200},
-        pt({-100, 0, 0.05, 100, 200}), None);
+        pt({-100, 0, 0.05, 100, 200}), Failed, its90Rule);
 
-    // Points that give no finite fit: reported, never stored.
-    row("CVD c0 = 0", "CVD", {0, 50, 100}, {"0", "0", "0"}, Failed);
+    // Points that give no finite fit, or none that means anything: refused
+    // with the reason, never stored.
+    row("CVD c0 = 0", "CVD", {0, 50, 100}, {"0", "0", "0"}, Failed, "第1个校准点的测量值不大于0!");
     row("CVD duplicate temperatures", "CVD", {0, 50, 50}, pt({0, 50, 50}), Failed);
     row("R(T) duplicate temperatures", "R(T)", {0, 25, 25, 50}, thermistor({0, 25, 25, 50}),
         Failed);
     row("T(R) duplicate resistances", "T(R)", four, {"100", "200", "200", "300"}, Failed);
     row("ITS90 duplicate temperatures", "ITS90", {0, 100, 100}, pt({0, 100, 101}), Failed);
-    row("R(T) resistance 0", "R(T)", four, {"32000", "10000", "0", "2000"}, Failed);
+    row("R(T) resistance 0", "R(T)", four, {"32000", "10000", "0", "2000"}, Failed,
+        "第3个校准点的测量值不大于0!");
     row("T(R) negative resistance", "T(R)", four, {"32000", "10000", "-3600", "2000"}, Failed);
-    row("ITS90 resistance 0", "ITS90", {0.01, 100, 200}, {"100", "0", "175"}, Failed);
+    row("CVD negative resistance", "CVD", {0, 50, 100}, {"100", "-20", "138"}, Failed,
+        "第2个校准点的测量值不大于0!");
+    row("ITS90 resistance 0", "ITS90", {0.01, 100, 200}, {"100", "0", "175"}, Failed,
+        "第2个校准点的测量值不大于0!");
     row("R(T) at -273.15", "R(T)", {-273.15, 0, 25, 50}, {"1E9", "32000", "10000", "3600"},
-        Failed);
-    row("text not a number", "CVD", {0, 50, 100}, {"100", "1-2", "138"}, Failed);
+        Failed, "第1个校准点的温度不高于-273.15℃!");
+    row("CVD at -300", "CVD", {0, -300, 100}, {"100", "20", "138"}, Failed,
+        "第2个校准点的温度不高于-273.15℃!");
+    row("ITS90 at -300", "ITS90", {-300, -50, 0.01}, {"1", "80", "100"}, Failed,
+        "第1个校准点的温度不高于-273.15℃!");
+    row("text not a number", "CVD", {0, 50, 100}, {"100", "1-2", "138"}, Failed,
+        "第2个校准点的数值无效!");
     row("empty text", "T(R)", four, {"32000", "", "3600", "2000"}, Failed);
     row("nan text", "CVD", {0, 50, 100}, {"100", "nan", "138"}, Failed);
 }
@@ -318,12 +512,15 @@ void TstCoefficientFits::pointRules()
     QFETCH(QStringList, CList);
     QFETCH(QStringList, DList);
     QFETCH(CoefficientFits::Outcome, outcome);
+    QFETCH(QString, reason);
     QFETCH(int, zeroPoint);
     QFETCH(QString, ranges);
 
     const Fits::Result r = Fits::Calc(range, CList, DList);
     QCOMPARE(r.outcome, outcome);
     QCOMPARE(r.message.isEmpty(), outcome != Fits::Outcome::Failed);
+    if (!reason.isEmpty())
+        QCOMPARE(r.message, reason);
     if (outcome != Fits::Outcome::Fitted) {
         QVERIFY(r.texts.A.isNull() && r.texts.R0.isNull() && r.texts.B4.isNull());
         return;
@@ -349,16 +546,13 @@ void TstCoefficientFits::normalSystem()
     QVERIFY(std::fabs(c[0] - 2) < 1E-9 && std::fabs(c[1] + 3) < 1E-9
             && std::fabs(c[2] - 1) < 1E-9);
 
-    // A zero pivot leaves its column alone and the back substitution divides
-    // by it: the solution is not finite, which the channel fits refuse.
-    Fits::NormalMatrix m = {{1, 2, 3, 1}, {2, 4, 5, 2}, {3, 5, 6, 3}};
-    double x[Fits::MaxTerms] = {};
-    Fits::GaussSolve(m, 3, x);
-    QVERIFY(!std::isfinite(x[0]) || !std::isfinite(x[1]) || !std::isfinite(x[2]));
-
-    // A single distinct abscissa: singular, nothing finite comes out of the fit.
-    const QList<double> flat = Fits::PolyFit({2, 2, 2, 2}, {1, 2, 3, 4}, 4);
-    QVERIFY(std::any_of(flat.begin(), flat.end(), [](double v) { return !std::isfinite(v); }));
+    // Fewer distinct abscissae than coefficients: the system is singular and
+    // nothing finite comes out of the fit.
+    const auto singular = [](const QList<double> &c) {
+        return c.size() > 0 && std::all_of(c.begin(), c.end(), [](double v) { return !std::isfinite(v); });
+    };
+    QVERIFY(singular(Fits::PolyFit({2, 2, 2, 2}, {1, 2, 3, 4}, 4)));
+    QVERIFY(singular(Fits::PolyFit({1, 1, 3, 3}, {1, 2, 3, 4}, 3)));
 }
 
 void TstCoefficientFits::recordsAndChannels()
