@@ -54,13 +54,14 @@ endfunction()
 
 # Layers of the libraries, lowest first. A library uses (links, includes)
 # only libraries of lower layers, never one of its own layer or above:
-#   base      operating-system stand-ins and file formats (platform, xlsx)
+#   base      operating-system stand-ins, file formats and the coefficient
+#             fits (platform, xlsx, calibration/fits)
 #   data      the database layer and the instrument framework (store, instruments)
 #   drivers   collector drivers by family (drivers/modbus, drivers/text)
 #   registry  model names to driver objects (instruments/registry)
 #   system    the settings record and the message log (app/system)
 #   core      the work of the pages without any window (acquisition/core,
-#             calibration/fits, reports/core, settings/services)
+#             calibration/core, reports/core, settings/services)
 #   widgets   the shared widgets (app/widgets)
 #   pages     the pages and dialogs of each subsystem (setup, acquisition,
 #             calibration, reports, settings)

@@ -856,6 +856,149 @@
     </message>
 </context>
 <context>
+    <name>CalibrationRun</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>不支持的采集器型号：%1</source>
+        <translation>Unsupported collector model: %1</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>温场设备的驱动尚未提供，无法校准！</source>
+        <translation>The driver of the temperature source is not available yet; no calibration is possible!</translation>
+    </message>
+    <message>
+        <source>标准设备的驱动尚未提供，无法校准！</source>
+        <translation>The driver of the reference is not available yet; no calibration is possible!</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>A temperature source cannot be used with typed reference values!</translation>
+    </message>
+    <message>
+        <source>校准温度格式错误：%1</source>
+        <translation>Invalid calibration temperature: %1</translation>
+    </message>
+    <message>
+        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
+        <translation>The project already has as many points as set points; please close and set again!</translation>
+    </message>
+    <message>
+        <source>设置扫描信息失败！</source>
+        <translation>Failed to set up the scan!</translation>
+    </message>
+    <message>
+        <source>温场设备连接失败!</source>
+        <translation>Temperature source connection failed!</translation>
+    </message>
+    <message>
+        <source>温场设备设置失败!</source>
+        <translation>Temperature source set-up failed!</translation>
+    </message>
+    <message>
+        <source>标准设备连接失败!</source>
+        <translation>Reference connection failed!</translation>
+    </message>
+    <message>
+        <source>标准设备设置失败!</source>
+        <translation>Reference set-up failed!</translation>
+    </message>
+    <message>
+        <source>标准获取温度失败!</source>
+        <translation>Failed to read the reference temperature!</translation>
+    </message>
+    <message>
+        <source>采集器数据获取失败!</source>
+        <translation>Failed to read the collector!</translation>
+    </message>
+    <message>
+        <source>校准系数写入采集器失败，通道：%1</source>
+        <translation>Failed to write the coefficients into the collector, channels: %1</translation>
+    </message>
+    <message>
+        <source>： 校准系数已写入采集器！</source>
+        <translation>: Coefficients written into the collector!</translation>
+    </message>
+    <message>
+        <source>校准结束退出!</source>
+        <translation>Calibration ended!</translation>
+    </message>
+    <message>
+        <source>： 设备连接中...</source>
+        <translation>: Connecting the devices...</translation>
+    </message>
+    <message>
+        <source>： 设备连接成功！</source>
+        <translation>: Devices connected!</translation>
+    </message>
+    <message>
+        <source>： 数据采集成功！</source>
+        <translation>: Point taken!</translation>
+    </message>
+    <message>
+        <source>： 温场温度设置成功：</source>
+        <translation>: Set point accepted: </translation>
+    </message>
+    <message>
+        <source>： 温场稳定等待中...</source>
+        <translation>: Waiting for the source to be stable...</translation>
+    </message>
+    <message>
+        <source>： 温场稳定延迟等待中 </source>
+        <translation>: Stability delay </translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>： 温场已稳定</source>
+        <translation>: Source stable</translation>
+    </message>
+    <message>
+        <source>设备打开成功！</source>
+        <translation>Devices opened!</translation>
+    </message>
+    <message>
+        <source>设备打开失败！</source>
+        <translation>Failed to open the devices!</translation>
+    </message>
+    <message>
+        <source>数据异常!</source>
+        <translation>Invalid data!</translation>
+    </message>
+    <message>
+        <source>： 开始采集温度点 </source>
+        <translation>: Taking point </translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>Failed to save the data to the database!</translation>
+    </message>
+    <message>
+        <source>： 校准数据保存成功！</source>
+        <translation>: Calibration data saved!</translation>
+    </message>
+    <message>
+        <source>： 校准系数已写入采集器，通道：%1</source>
+        <translation>: Coefficients written into the collector, channels: %1</translation>
+    </message>
+    <message>
+        <source>： 校准系数保存成功！</source>
+        <translation>: Calibration coefficients saved!</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationScan</name>
     <message>
         <source>IP地址：</source>
@@ -948,34 +1091,6 @@
         <translation>Retake</translation>
     </message>
     <message>
-        <source>不支持的采集器型号：%1</source>
-        <translation>Unsupported collector model: %1</translation>
-    </message>
-    <message>
-        <source>请先选择通道！</source>
-        <translation>Please select channels first!</translation>
-    </message>
-    <message>
-        <source>温场设备的驱动尚未提供，无法校准！</source>
-        <translation>The driver of the temperature source is not available yet; no calibration is possible!</translation>
-    </message>
-    <message>
-        <source>标准设备的驱动尚未提供，无法校准！</source>
-        <translation>The driver of the reference is not available yet; no calibration is possible!</translation>
-    </message>
-    <message>
-        <source>当前温场不支持标准手动采集!</source>
-        <translation>A temperature source cannot be used with typed reference values!</translation>
-    </message>
-    <message>
-        <source>校准温度格式错误：%1</source>
-        <translation>Invalid calibration temperature: %1</translation>
-    </message>
-    <message>
-        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
-        <translation>The project already has as many points as set points; please close and set again!</translation>
-    </message>
-    <message>
         <source>温度点</source>
         <translation>Set Point</translation>
     </message>
@@ -986,90 +1101,6 @@
     <message>
         <source>标准器</source>
         <translation>Reference</translation>
-    </message>
-    <message>
-        <source>设置扫描信息失败！</source>
-        <translation>Failed to set up the scan!</translation>
-    </message>
-    <message>
-        <source>温场设备连接失败!</source>
-        <translation>Temperature source connection failed!</translation>
-    </message>
-    <message>
-        <source>温场设备设置失败!</source>
-        <translation>Temperature source set-up failed!</translation>
-    </message>
-    <message>
-        <source>标准设备连接失败!</source>
-        <translation>Reference connection failed!</translation>
-    </message>
-    <message>
-        <source>标准设备设置失败!</source>
-        <translation>Reference set-up failed!</translation>
-    </message>
-    <message>
-        <source>标准获取温度失败!</source>
-        <translation>Failed to read the reference temperature!</translation>
-    </message>
-    <message>
-        <source>采集器数据获取失败!</source>
-        <translation>Failed to read the collector!</translation>
-    </message>
-    <message>
-        <source>校准系数写入采集器失败，通道：%1</source>
-        <translation>Failed to write the coefficients into the collector, channels: %1</translation>
-    </message>
-    <message>
-        <source>： 校准系数已写入采集器！</source>
-        <translation>: Coefficients written into the collector!</translation>
-    </message>
-    <message>
-        <source>校准结束退出!</source>
-        <translation>Calibration ended!</translation>
-    </message>
-    <message>
-        <source>： 设备连接中...</source>
-        <translation>: Connecting the devices...</translation>
-    </message>
-    <message>
-        <source>： 设备连接成功！</source>
-        <translation>: Devices connected!</translation>
-    </message>
-    <message>
-        <source>： 数据采集成功！</source>
-        <translation>: Point taken!</translation>
-    </message>
-    <message>
-        <source>： 温场温度设置成功：</source>
-        <translation>: Set point accepted: </translation>
-    </message>
-    <message>
-        <source>： 温场稳定等待中...</source>
-        <translation>: Waiting for the source to be stable...</translation>
-    </message>
-    <message>
-        <source>： 温场稳定延迟等待中 </source>
-        <translation>: Stability delay </translation>
-    </message>
-    <message>
-        <source>分钟</source>
-        <translation> min</translation>
-    </message>
-    <message>
-        <source>： 温场已稳定</source>
-        <translation>: Source stable</translation>
-    </message>
-    <message>
-        <source>设备打开成功！</source>
-        <translation>Devices opened!</translation>
-    </message>
-    <message>
-        <source>设备打开失败！</source>
-        <translation>Failed to open the devices!</translation>
-    </message>
-    <message>
-        <source>数据异常!</source>
-        <translation>Invalid data!</translation>
     </message>
     <message>
         <source>当前为自动模式，此按钮不可用!</source>
@@ -1084,36 +1115,12 @@
         <translation>Reference temperature:</translation>
     </message>
     <message>
-        <source>： 开始采集温度点 </source>
-        <translation>: Taking point </translation>
-    </message>
-    <message>
-        <source>设备断开成功！</source>
-        <translation>Device disconnected!</translation>
-    </message>
-    <message>
         <source>正在校准中，不能退出!</source>
         <translation>Calibration in progress, cannot exit!</translation>
     </message>
     <message>
-        <source>数据库保存数据失败！</source>
-        <translation>Failed to save the data to the database!</translation>
-    </message>
-    <message>
-        <source>： 校准数据保存成功！</source>
-        <translation>: Calibration data saved!</translation>
-    </message>
-    <message>
         <source>温度点%1</source>
         <translation>Point %1</translation>
-    </message>
-    <message>
-        <source>： 校准系数已写入采集器，通道：%1</source>
-        <translation>: Coefficients written into the collector, channels: %1</translation>
-    </message>
-    <message>
-        <source>： 校准系数保存成功！</source>
-        <translation>: Calibration coefficients saved!</translation>
     </message>
 </context>
 <context>

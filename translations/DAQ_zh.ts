@@ -856,6 +856,149 @@
     </message>
 </context>
 <context>
+    <name>CalibrationRun</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>不支持的采集器型号：%1</source>
+        <translation>不支持的采集器型号：%1</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>请先选择通道！</translation>
+    </message>
+    <message>
+        <source>温场设备的驱动尚未提供，无法校准！</source>
+        <translation>温场设备的驱动尚未提供，无法校准！</translation>
+    </message>
+    <message>
+        <source>标准设备的驱动尚未提供，无法校准！</source>
+        <translation>标准设备的驱动尚未提供，无法校准！</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>当前温场不支持标准手动采集!</translation>
+    </message>
+    <message>
+        <source>校准温度格式错误：%1</source>
+        <translation>校准温度格式错误：%1</translation>
+    </message>
+    <message>
+        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
+        <translation>校准温度点数大于设置温度点数，请退出重新设置!</translation>
+    </message>
+    <message>
+        <source>设置扫描信息失败！</source>
+        <translation>设置扫描信息失败！</translation>
+    </message>
+    <message>
+        <source>温场设备连接失败!</source>
+        <translation>温场设备连接失败!</translation>
+    </message>
+    <message>
+        <source>温场设备设置失败!</source>
+        <translation>温场设备设置失败!</translation>
+    </message>
+    <message>
+        <source>标准设备连接失败!</source>
+        <translation>标准设备连接失败!</translation>
+    </message>
+    <message>
+        <source>标准设备设置失败!</source>
+        <translation>标准设备设置失败!</translation>
+    </message>
+    <message>
+        <source>标准获取温度失败!</source>
+        <translation>标准获取温度失败!</translation>
+    </message>
+    <message>
+        <source>采集器数据获取失败!</source>
+        <translation>采集器数据获取失败!</translation>
+    </message>
+    <message>
+        <source>校准系数写入采集器失败，通道：%1</source>
+        <translation>校准系数写入采集器失败，通道：%1</translation>
+    </message>
+    <message>
+        <source>： 校准系数已写入采集器！</source>
+        <translation>： 校准系数已写入采集器！</translation>
+    </message>
+    <message>
+        <source>校准结束退出!</source>
+        <translation>校准结束退出!</translation>
+    </message>
+    <message>
+        <source>： 设备连接中...</source>
+        <translation>： 设备连接中...</translation>
+    </message>
+    <message>
+        <source>： 设备连接成功！</source>
+        <translation>： 设备连接成功！</translation>
+    </message>
+    <message>
+        <source>： 数据采集成功！</source>
+        <translation>： 数据采集成功！</translation>
+    </message>
+    <message>
+        <source>： 温场温度设置成功：</source>
+        <translation>： 温场温度设置成功：</translation>
+    </message>
+    <message>
+        <source>： 温场稳定等待中...</source>
+        <translation>： 温场稳定等待中...</translation>
+    </message>
+    <message>
+        <source>： 温场稳定延迟等待中 </source>
+        <translation>： 温场稳定延迟等待中 </translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>： 温场已稳定</source>
+        <translation>： 温场已稳定</translation>
+    </message>
+    <message>
+        <source>设备打开成功！</source>
+        <translation>设备打开成功！</translation>
+    </message>
+    <message>
+        <source>设备打开失败！</source>
+        <translation>设备打开失败！</translation>
+    </message>
+    <message>
+        <source>数据异常!</source>
+        <translation>数据异常!</translation>
+    </message>
+    <message>
+        <source>： 开始采集温度点 </source>
+        <translation>： 开始采集温度点 </translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>设备断开成功！</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>数据库保存数据失败！</translation>
+    </message>
+    <message>
+        <source>： 校准数据保存成功！</source>
+        <translation>： 校准数据保存成功！</translation>
+    </message>
+    <message>
+        <source>： 校准系数已写入采集器，通道：%1</source>
+        <translation>： 校准系数已写入采集器，通道：%1</translation>
+    </message>
+    <message>
+        <source>： 校准系数保存成功！</source>
+        <translation>： 校准系数保存成功！</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationScan</name>
     <message>
         <source>IP地址：</source>
@@ -948,34 +1091,6 @@
         <translation>重采</translation>
     </message>
     <message>
-        <source>不支持的采集器型号：%1</source>
-        <translation>不支持的采集器型号：%1</translation>
-    </message>
-    <message>
-        <source>请先选择通道！</source>
-        <translation>请先选择通道！</translation>
-    </message>
-    <message>
-        <source>温场设备的驱动尚未提供，无法校准！</source>
-        <translation>温场设备的驱动尚未提供，无法校准！</translation>
-    </message>
-    <message>
-        <source>标准设备的驱动尚未提供，无法校准！</source>
-        <translation>标准设备的驱动尚未提供，无法校准！</translation>
-    </message>
-    <message>
-        <source>当前温场不支持标准手动采集!</source>
-        <translation>当前温场不支持标准手动采集!</translation>
-    </message>
-    <message>
-        <source>校准温度格式错误：%1</source>
-        <translation>校准温度格式错误：%1</translation>
-    </message>
-    <message>
-        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
-        <translation>校准温度点数大于设置温度点数，请退出重新设置!</translation>
-    </message>
-    <message>
         <source>温度点</source>
         <translation>温度点</translation>
     </message>
@@ -986,90 +1101,6 @@
     <message>
         <source>标准器</source>
         <translation>标准器</translation>
-    </message>
-    <message>
-        <source>设置扫描信息失败！</source>
-        <translation>设置扫描信息失败！</translation>
-    </message>
-    <message>
-        <source>温场设备连接失败!</source>
-        <translation>温场设备连接失败!</translation>
-    </message>
-    <message>
-        <source>温场设备设置失败!</source>
-        <translation>温场设备设置失败!</translation>
-    </message>
-    <message>
-        <source>标准设备连接失败!</source>
-        <translation>标准设备连接失败!</translation>
-    </message>
-    <message>
-        <source>标准设备设置失败!</source>
-        <translation>标准设备设置失败!</translation>
-    </message>
-    <message>
-        <source>标准获取温度失败!</source>
-        <translation>标准获取温度失败!</translation>
-    </message>
-    <message>
-        <source>采集器数据获取失败!</source>
-        <translation>采集器数据获取失败!</translation>
-    </message>
-    <message>
-        <source>校准系数写入采集器失败，通道：%1</source>
-        <translation>校准系数写入采集器失败，通道：%1</translation>
-    </message>
-    <message>
-        <source>： 校准系数已写入采集器！</source>
-        <translation>： 校准系数已写入采集器！</translation>
-    </message>
-    <message>
-        <source>校准结束退出!</source>
-        <translation>校准结束退出!</translation>
-    </message>
-    <message>
-        <source>： 设备连接中...</source>
-        <translation>： 设备连接中...</translation>
-    </message>
-    <message>
-        <source>： 设备连接成功！</source>
-        <translation>： 设备连接成功！</translation>
-    </message>
-    <message>
-        <source>： 数据采集成功！</source>
-        <translation>： 数据采集成功！</translation>
-    </message>
-    <message>
-        <source>： 温场温度设置成功：</source>
-        <translation>： 温场温度设置成功：</translation>
-    </message>
-    <message>
-        <source>： 温场稳定等待中...</source>
-        <translation>： 温场稳定等待中...</translation>
-    </message>
-    <message>
-        <source>： 温场稳定延迟等待中 </source>
-        <translation>： 温场稳定延迟等待中 </translation>
-    </message>
-    <message>
-        <source>分钟</source>
-        <translation>分钟</translation>
-    </message>
-    <message>
-        <source>： 温场已稳定</source>
-        <translation>： 温场已稳定</translation>
-    </message>
-    <message>
-        <source>设备打开成功！</source>
-        <translation>设备打开成功！</translation>
-    </message>
-    <message>
-        <source>设备打开失败！</source>
-        <translation>设备打开失败！</translation>
-    </message>
-    <message>
-        <source>数据异常!</source>
-        <translation>数据异常!</translation>
     </message>
     <message>
         <source>当前为自动模式，此按钮不可用!</source>
@@ -1084,36 +1115,12 @@
         <translation>请输入标准温度：</translation>
     </message>
     <message>
-        <source>： 开始采集温度点 </source>
-        <translation>： 开始采集温度点 </translation>
-    </message>
-    <message>
-        <source>设备断开成功！</source>
-        <translation>设备断开成功！</translation>
-    </message>
-    <message>
         <source>正在校准中，不能退出!</source>
         <translation>正在校准中，不能退出!</translation>
     </message>
     <message>
-        <source>数据库保存数据失败！</source>
-        <translation>数据库保存数据失败！</translation>
-    </message>
-    <message>
-        <source>： 校准数据保存成功！</source>
-        <translation>： 校准数据保存成功！</translation>
-    </message>
-    <message>
         <source>温度点%1</source>
         <translation>温度点%1</translation>
-    </message>
-    <message>
-        <source>： 校准系数已写入采集器，通道：%1</source>
-        <translation>： 校准系数已写入采集器，通道：%1</translation>
-    </message>
-    <message>
-        <source>： 校准系数保存成功！</source>
-        <translation>： 校准系数保存成功！</translation>
     </message>
 </context>
 <context>

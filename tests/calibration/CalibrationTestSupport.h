@@ -1,14 +1,15 @@
 #pragma once
 
-// Shared pieces of the calibration dialog and page tests: a fresh "DAQ.db3"
-// whose saves can be made to fail, scripted doubles of a temperature source, a
-// reference thermometer and a collector, and small record builders.
+// Shared pieces of the calibration run, dialog and page tests: a fresh
+// "DAQ.db3" whose saves can be made to fail, scripted doubles of a
+// temperature source, a reference thermometer and a collector, and small
+// record builders. Nothing here needs a window: the run's tests use it
+// without one.
 #include "CalibrationInstruments.h"
 #include "DatabaseFixture.h"
 #include "Criteria.h"
 #include "FakeCollection.h"
 #include "Field.h"
-#include "MessageSeam.h"
 #include "ModelRegistry.h"
 #include "Timing.h"
 #include "Tool.h"
@@ -332,3 +333,4 @@ private:
     Field *m_field;
     Criteria *m_thermometer;
 };
+

@@ -1,5 +1,5 @@
-// Automatic calibration runs on the simulated bench with every instrument
-// real: the dry block's driver against its simulator, the reference (the
+// Automatic calibration runs on the simulated bench, driven without any
+// window, with every instrument real: the dry block's driver against its simulator, the reference (the
 // dry block's built-in one, or the reference thermometer over the fake
 // Bluetooth LE backend) and the registry's Arvel-RTD driver against the
 // simulated collector whose Pt100 channels the bench's temperature drives.
@@ -7,7 +7,7 @@
 // in the database and in the collector.
 #include "ArvelConstants.h"
 #include "BleBackend.h"
-#include "CalibrationWork.h"
+#include "CalibrationRun.h"
 #include "CriteriaIlvane.h"
 #include "FakeBleBackend.h"
 #include "FieldDry.h"
@@ -16,11 +16,9 @@
 #include "Struct_System.h"
 #include "ToolComm.h"
 
-#include "CalibrationTestSupport.h"
+#include "CalibrationRunSupport.h"
 
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QTableWidget>
 
 #include <memory>
 
@@ -28,11 +26,6 @@ namespace {
 
 const QString kProject = QStringLiteral("2026-04-01 09:00:00");
 const QString kThermometer = QStringLiteral("OV Ilvane 01");
-
-double relative(double got, double want)
-{
-    return std::fabs(got - want) / std::fabs(want);
-}
 
 // A bench with the platinum collector whose temperature settles quickly;
 // the collector and the dry block served over TCP.
@@ -153,15 +146,13 @@ void TstCalibrationBench::automaticRunOnTheBench()
     Struct_System sys;
     benchRun(sys, bench, criteria, {{1, "CVD"}, {4, "CVD"}, {16, "CVD"}}, {"0", "100", "200"});
 
-    MessageSeamRecorder rec;
-    CalibrationWork w;
-    w.SetSystem(&sys);
-    w.show();
-    QVERIFY(QTest::qWaitFor([&] { return !w.IsBusy(); }, 120000));
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join("|")));
-    QCOMPARE(w.findChild<QTableWidget *>("tableWidget_Data")->rowCount(), 3);
+    CalibrationRun run;
+    RunReports rep(run);
+    QCOMPARE(run.SetSystem(&sys), QString());
+    run.Start();
+    QVERIFY(waitIdle(run, 120000));
+    QVERIFY2(rep.boxes.isEmpty(), qPrintable(rep.boxes.join("|")));
+    QCOMPARE(rep.rows.size(), 3);
     if (thermometer)
         QVERIFY(bench.reference().framesSent() > 0);
 
@@ -185,7 +176,7 @@ void TstCalibrationBench::automaticRunOnTheBench()
         QVERIFY(!bench.reference().streaming());
         QCOMPARE(ble->openConnections(QStringLiteral("AA:00:00:00:00:07")), 0);
     }
-    QVERIFY(w.close());
+    QVERIFY(run.MayClose());
 }
 
 // Four set points: the CVD channels are fitted and written; the ITS-90
@@ -201,17 +192,15 @@ void TstCalibrationBench::unfittedChannelIsNamedAndLeftAlone()
     Struct_System sys;
     benchRun(sys, bench, CalibrationLabels::DryR, {{1, "CVD"}, {4, "CVD"}, {16, "ITS90"}}, {"0", "100", "200", "300"});
 
-    MessageSeamRecorder rec;
-    CalibrationWork w;
-    w.SetSystem(&sys);
-    w.show();
-    QVERIFY(QTest::qWaitFor([&] { return !w.IsBusy(); }, 120000));
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    CalibrationRun run;
+    RunReports rep(run);
+    QCOMPARE(run.SetSystem(&sys), QString());
+    run.Start();
+    QVERIFY(waitIdle(run, 120000));
 
     const QString named = QStringLiteral("通道 16 未拟合：ITS90需要3个或5个校准点");
-    QCOMPARE(rec.texts(), QStringList{named});
-    const QString log = w.findChild<QPlainTextEdit *>("plainTextEdit")->toPlainText();
+    QCOMPARE(rep.boxes, QStringList{named});
+    const QString log = rep.logText();
     QVERIFY2(log.contains(QStringLiteral("： ") + named), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("校准系数已写入采集器，通道：1, 4")), qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("校准系数已写入采集器！")));
@@ -226,8 +215,8 @@ void TstCalibrationBench::unfittedChannelIsNamedAndLeftAlone()
         QCOMPARE(coefficientRegisters(bench, n)[0], row.R0.toDouble());
     }
     QTRY_COMPARE(bench.collector().connectionCount(), 0);
-    QVERIFY(w.close());
+    QVERIFY(run.MayClose());
 }
 
-QTEST_MAIN(TstCalibrationBench)
+QTEST_GUILESS_MAIN(TstCalibrationBench)
 #include "tst_calibrationbench.moc"

@@ -8,6 +8,7 @@
 #include "Struct_System.h"
 
 #include "CalibrationTestSupport.h"
+#include "MessageSeam.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 #include "CalibrationScan.h"
 
 #include "CalibrationTestSupport.h"
+#include "MessageSeam.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,15 +1,16 @@
-// The calibration run dialog: an automatic run against the simulated
-// Arvel-RTD collector whose Callendar-Van Dusen coefficients come out as the
-// sensor's and reach both the database and the collector; stopping, failing
-// and resuming automatic runs; the manual run point by point, with typed and
-// measured references; saves that fail; and the rule that the dialog stays
-// open while it talks to the instruments.
+// The calibration run dialog over its run: an automatic run against the
+// simulated Arvel-RTD collector shown in the point rows, the readings and the
+// log; refusals shown before anything opens; the manual run through the
+// point buttons with the typed-reference question; and the rule that the
+// dialog stays open while it talks to the instruments. What the run does on
+// its own (stops, failures, resumes, saves) is tst_calibrationrun.
 #include "ArvelConstants.h"
 #include "CalibrationWork.h"
 #include "SimServer.h"
 #include "Struct_System.h"
 
-#include "CalibrationTestSupport.h"
+#include "CalibrationRunSupport.h"
+#include "MessageSeam.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,62 +18,12 @@
 
 namespace {
 
-const QString kProject = QStringLiteral("2026-03-01 08:00:00");
-
-Tool::Struct_Collection collectorRecord(const QString &model = QStringLiteral("Fake"))
-{
-    Tool::Struct_Collection c;
-    c.Model = model;
-    c.Serial = QStringLiteral("ARV-0001");
-    c.SignalMode = QStringLiteral("网络");
-    c.Signal1 = QStringLiteral("127.0.0.1");
-    c.Signal2 = QStringLiteral("502");
-    c.Rate = QStringLiteral("标准");
-    return c;
-}
-
-// The calibration fields of the system record for one run.
-void prepare(Struct_System &sys, const QString &field, const QString &criteria, const QStringList &temps,
-             const QList<Tool::Struct_CalibrationData> &records, const Tool::Struct_Collection &collector)
-{
-    sys.FieldType = field;
-    sys.FieldSignalMode = QStringLiteral("串口");
-    sys.FieldSignal1 = QStringLiteral("/dev/ttyS0");
-    sys.FieldSignal2 = QStringLiteral("9600");
-    sys.CriteriaType = criteria;
-    sys.CriteriaSignalMode = QStringLiteral("蓝牙");
-    sys.CriteriaSignal1 = QStringLiteral("OV-0001");
-    sys.CalibrationDelay = 0;
-    sys.CalibrationTemp = temps;
-    sys.TimeName = kProject;
-    sys.Model = collector.Model;
-    sys.Serial = collector.Serial;
-    sys.CHNumber.clear();
-    for (const Tool::Struct_CalibrationData &r : records)
-        sys.CHNumber << r.Number;
-    sys.CalibrationCollection = collector;
-    sys.CalibrationData = records;
-}
-
-QList<Tool::Struct_CalibrationData> cvdRecords(const QList<int> &channels)
-{
-    QList<Tool::Struct_CalibrationData> out;
-    for (int n : channels)
-        out << channelRecord(kProject, QString::number(n), QStringLiteral("CVD"));
-    return out;
-}
-
-// Lets the queued reports of a worker that has ended reach the dialog.
-void drain()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+const QString kProject = kRunProject;
 
 bool waitIdle(CalibrationWork &w)
 {
     const bool idle = QTest::qWaitFor([&] { return !w.IsBusy(); }, 20000);
-    drain();
+    drainEvents();
     return idle;
 }
 
@@ -94,11 +45,6 @@ QPushButton *closeButton(CalibrationWork &w)
 double number(const QString &text)
 {
     return text.toDouble();
-}
-
-double relative(double got, double want)
-{
-    return std::fabs(got - want) / std::fabs(want);
 }
 
 } // namespace
@@ -191,137 +137,6 @@ private slots:
         QVERIFY(closeButton(w)->isEnabled());
         closeButton(w)->click();
         QVERIFY(!w.isVisible());
-    }
-
-    // "结束" while the source settles at the second point: the point is not
-    // read, its row stays red, and the end still saves the point already
-    // taken. One point fits no channel: both are named, nothing is written
-    // into the collector, and the log does not claim otherwise.
-    void stopWhileSettling()
-    {
-        CalibrationDb db;
-        Bench bench;
-        auto *collector = new RunCollector(&bench);
-        auto *field = new BenchField(&bench);
-        field->onSet = [field](double t) { field->neverStable = t > 50; };
-        InstrumentHooks hooks(collector, field);
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200"}, cvdRecords({1, 2}),
-                collectorRecord());
-
-        MessageSeamRecorder rec;
-        CalibrationWork w;
-        w.SetSystem(&sys);
-        QVERIFY(QTest::qWaitFor([&] { return field->sets == 2 && field->stableQueries > 3; }, 20000));
-        QVERIFY(w.IsRunning());
-        w.Close_Clicked();
-        QVERIFY(!closeButton(w)->isEnabled());
-        QVERIFY(waitIdle(w));
-        QVERIFY(!w.IsRunning());
-        QCOMPARE(rec.texts(), QStringList{"通道 1 未拟合：校准点不足\n通道 2 未拟合：校准点不足"});
-        QVERIFY(logText(w).contains(QStringLiteral("： 通道 2 未拟合：校准点不足")));
-        QVERIFY(!logText(w).contains(QStringLiteral("校准系数已写入采集器")));
-        QCOMPARE(logText(w).count(QStringLiteral("保存成功")), 1);
-        QCOMPARE(storedRow(kProject, "1").CList, QStringList{"0.000000"});
-        QCOMPARE(storedRow(kProject, "1").A, QStringLiteral("0"));
-        QCOMPARE(dotColor(w, 0), QColor(0, 255, 0));
-        QCOMPARE(dotColor(w, 1), QColor(255, 0, 0));
-        QVERIFY(collector->parameterWrites.isEmpty());
-        QVERIFY(!collector->IsOpen() && !field->IsOpen());
-        QCOMPARE(field->sets.load(), 2);
-    }
-
-    // The reference fails at the third point: the box says so, the two
-    // points taken stay stored, nothing is fitted and nothing written.
-    void referenceFailsAtThirdPoint()
-    {
-        CalibrationDb db;
-        Bench bench;
-        auto *collector = new RunCollector(&bench);
-        auto *field = new BenchField(&bench);
-        field->failReadAt = 3;
-        InstrumentHooks hooks(collector, field);
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::BathR, CalibrationLabels::BathR, {"0", "50", "100", "150"},
-                cvdRecords({1}), collectorRecord());
-
-        MessageSeamRecorder rec;
-        CalibrationWork w;
-        w.SetSystem(&sys);
-        QVERIFY(waitIdle(w));
-        QCOMPARE(rec.texts(), QStringList{"标准获取温度失败!"});
-        const Tool::Struct_CalibrationData row = storedRow(kProject, "1");
-        QCOMPARE(row.CList, (QStringList{"0.000000", "50.000000"}));
-        QCOMPARE(row.A, QStringLiteral("0"));
-        QVERIFY(collector->parameterWrites.isEmpty());
-        QVERIFY(!collector->IsOpen() && !field->IsOpen());
-        QVERIFY(!w.IsRunning());
-        w.show();
-        QVERIFY(w.close());
-    }
-
-    // A channel whose fit is refused (a resistance of 0 Ω) keeps its record
-    // and its collector coefficients; a channel the collector refuses is
-    // named; both are told in one box, and the others are written.
-    void failedFitAndRefusedWriteAreReported()
-    {
-        CalibrationDb db;
-        Bench bench;
-        auto *collector = new RunCollector(&bench);
-        collector->value = [](int channel, double t) { return channel == 2 ? t : pt100(t); };
-        collector->refuseWrite = {3};
-        auto *field = new BenchField(&bench);
-        InstrumentHooks hooks(collector, field);
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200"}, cvdRecords({1, 2, 3}),
-                collectorRecord());
-
-        MessageSeamRecorder rec;
-        CalibrationWork w;
-        w.SetSystem(&sys);
-        QVERIFY(waitIdle(w));
-        QCOMPARE(rec.boxes.size(), 1);
-        const QString text = rec.boxes[0].text;
-        QVERIFY2(text.contains(QLatin1Char('2')) && text.contains(QStringLiteral("校准系数写入采集器失败，通道：3")),
-                 qPrintable(text));
-        QList<int> written;
-        for (const Struct_Channel &c : qAsConst(collector->parameterWrites))
-            written << c.channel;
-        QCOMPARE(written, (QList<int>{1, 3}));
-        QCOMPARE(storedRow(kProject, "2").A, QStringLiteral("0"));
-        QCOMPARE(storedRow(kProject, "2").CList.size(), 3);
-        QVERIFY(relative(number(storedRow(kProject, "1").A), 3.9083E-3) < 1e-7);
-        QVERIFY(relative(number(storedRow(kProject, "3").A), 3.9083E-3) < 1e-7); // stored though refused
-        // The log names the one channel that reached the collector.
-        QVERIFY(logText(w).contains(QStringLiteral("校准系数已写入采集器，通道：1")));
-        QVERIFY(!logText(w).contains(QStringLiteral("校准系数已写入采集器！")));
-    }
-
-    // A project with 2 of 4 points stored goes on at the third set point and
-    // appends after the stored points.
-    void resumesAfterStoredPoints()
-    {
-        CalibrationDb db;
-        Bench bench;
-        auto *collector = new RunCollector(&bench);
-        auto *field = new BenchField(&bench);
-        InstrumentHooks hooks(collector, field);
-        QList<Tool::Struct_CalibrationData> records = cvdRecords({1});
-        records[0].CList = QStringList{"0.000000", "50.000000"};
-        records[0].DList = QStringList{"100.00000000", "119.39706250"};
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "50", "100", "150"}, records,
-                collectorRecord());
-
-        MessageSeamRecorder rec;
-        CalibrationWork w;
-        w.SetSystem(&sys);
-        QVERIFY(waitIdle(w));
-        QCOMPARE(field->setPoints(), (QList<double>{100, 150}));
-        const Tool::Struct_CalibrationData row = storedRow(kProject, "1");
-        QCOMPARE(row.CList, (QStringList{"0.000000", "50.000000", "100.000000", "150.000000"}));
-        QCOMPARE(row.DList.mid(0, 2), records[0].DList);
-        QVERIFY(relative(number(row.R0), 100.0) < 1e-7);
     }
 
     // Refusals before anything is opened: the box, "结束" disabled, no link.
@@ -473,125 +288,6 @@ private slots:
         QCOMPARE(storedRow(kProject, "1").CList, QStringList{"10.000000"});
         QVERIFY(rec.numberAsks.isEmpty());
         QVERIFY(w.Buttons()[1]->isEnabled() && closeButton(w)->isEnabled());
-    }
-
-    // A save that fails midway keeps every row of the save before it: the
-    // first channel is not left one point ahead of the others.
-    void failedSaveKeepsEarlierRows()
-    {
-        CalibrationDb db;
-        Bench bench;
-        auto *collector = new RunCollector(&bench);
-        InstrumentHooks hooks(collector);
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, cvdRecords({1, 2, 3}),
-                collectorRecord());
-
-        MessageSeamRecorder rec;
-        CalibrationWork w;
-        w.SetSystem(&sys);
-        QVERIFY(waitIdle(w));
-        rec.queueNumber(0);
-        w.Temp1_Clicked();
-        QVERIFY(waitIdle(w));
-        QVERIFY(CalibrationDb::failSavesOf("2"));
-        bench.temperature = 100;
-        rec.queueNumber(100);
-        w.Temp2_Clicked();
-        QVERIFY(waitIdle(w));
-        QCOMPARE(rec.texts(), QStringList{"数据库保存数据失败！"});
-        for (const char *n : {"1", "2", "3"})
-            QCOMPARE(storedRow(kProject, n).CList, QStringList{"0.000000"});
-
-        QVERIFY(CalibrationDb::allowSaves());
-        rec.queueNumber(100);
-        w.Temp2_Clicked();
-        QVERIFY(waitIdle(w));
-        for (const char *n : {"1", "2", "3"})
-            QCOMPARE(storedRow(kProject, n).CList, (QStringList{"0.000000", "100.000000"}));
-        QCOMPARE(rec.boxes.size(), 1);
-    }
-
-    // A failed start closes what it opened and writes nothing; the dialog
-    // can be left at once. Gains and offsets that are no numbers reach the
-    // collector as 1 and 0.
-    void failedManualOpenClosesAgain()
-    {
-        CalibrationDb db;
-        auto *collector = new RunCollector;
-        collector->setOk = false;
-        collector->setMessage = QStringLiteral("Set Range Error！");
-        auto *thermometer = new ScriptedThermometer;
-        InstrumentHooks hooks(collector, nullptr, thermometer);
-        QList<Tool::Struct_CalibrationData> records = cvdRecords({1, 2, 3});
-        records[0].Offset_M.clear();
-        records[1].Offset_M = QStringLiteral("abc");
-        records[1].Offset_B = QStringLiteral("x");
-        records[2].Offset_M = QStringLiteral("1.5");
-        records[2].Offset_B = QStringLiteral("-0.25");
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Thermometer, {}, records, collectorRecord());
-
-        MessageSeamRecorder rec;
-        CalibrationWork w;
-        w.SetSystem(&sys);
-        QVERIFY(waitIdle(w));
-        QCOMPARE(rec.texts(), QStringList{"Set Range Error！"});
-        QVERIFY(!collector->IsOpen());
-        QVERIFY(collector->closes >= 1);
-        QCOMPARE(thermometer->opens.load(), 0);
-        QVERIFY(collector->parameterWrites.isEmpty());
-        QVERIFY(!w.IsRunning());
-        QVERIFY(closeButton(w)->isEnabled());
-        for (const QPushButton *b : w.Buttons())
-            QVERIFY(!b->isEnabled());
-        QCOMPARE(collector->written.size(), 3);
-        QCOMPARE(collector->written[0].MX_B_M, 1.0f);
-        QCOMPARE(collector->written[1].MX_B_M, 1.0f);
-        QCOMPARE(collector->written[1].MX_B_B, 0.0f);
-        QCOMPARE(collector->written[2].MX_B_M, 1.5f);
-        QCOMPARE(collector->written[2].MX_B_B, -0.25f);
-        QCOMPARE(collector->written[0].Unit, QStringLiteral("Ω"));
-        QVERIFY(storedRow(kProject, "1").Name.isEmpty()); // nothing stored
-        w.show();
-        QVERIFY(w.close());
-    }
-
-    // A continued manual project: nine stored points offer nine retakes;
-    // ten are "数据异常!" with no button, and "结束" still fits and closes.
-    void continuedManualProject_data()
-    {
-        QTest::addColumn<int>("stored");
-        QTest::newRow("nine") << 9;
-        QTest::newRow("ten") << 10;
-    }
-    void continuedManualProject()
-    {
-        QFETCH(int, stored);
-        CalibrationDb db;
-        auto *collector = new RunCollector;
-        InstrumentHooks hooks(collector);
-        QList<Tool::Struct_CalibrationData> records = cvdRecords({1});
-        for (int k = 0; k < stored; ++k) {
-            records[0].CList << QString::number(10 * k, 'f', 6);
-            records[0].DList << QString::number(pt100(10 * k), 'f', 8);
-        }
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, records, collectorRecord());
-        MessageSeamRecorder rec;
-        CalibrationWork w;
-        w.SetSystem(&sys);
-        QVERIFY(waitIdle(w));
-        for (QPushButton *b : w.Buttons()) {
-            QCOMPARE(b->isEnabled(), stored == 9);
-            QCOMPARE(b->text() == QStringLiteral("重采"), stored == 9);
-        }
-        QCOMPARE(rec.texts(), stored == 9 ? QStringList() : QStringList{"数据异常!"});
-        w.Close_Clicked();
-        QVERIFY(waitIdle(w));
-        QVERIFY(!w.IsRunning());
-        QVERIFY(relative(number(storedRow(kProject, "1").A), 3.9083E-3) < 1e-7);
-        QCOMPARE(collector->parameterWrites.size(), 1);
     }
 };
 
