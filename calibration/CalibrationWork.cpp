@@ -39,8 +39,7 @@ CalibrationWork::CalibrationWork(QWidget *parent)
     connect(this, &CalibrationWork::TableWidgetDisplay_signals, this, &CalibrationWork::TableWidgetDisplay_slots);
 
     // The run's reports, emitted by its worker: queued into the GUI thread.
-    // It stores its saves itself.
-    connect(m_Run, &CalibrationRun::SetButton_signals, this, &CalibrationWork::SetButton_signals);
+    // It stores its saves and resets its controls itself.
     connect(m_Run, &CalibrationRun::TableItem_signals, this, &CalibrationWork::TableItem_signals);
     connect(m_Run, &CalibrationRun::PlainTextEdit_signals, this, &CalibrationWork::PlainTextEdit_signals);
     connect(m_Run, &CalibrationRun::MessageBox_signals, this, &CalibrationWork::MessageBox_signals);
@@ -203,9 +202,7 @@ void CalibrationWork::Save_slots()
 
 void CalibrationWork::SetButton_slots()
 {
-    // The run has reset its controls already: the point buttons get back
-    // their own texts, and nothing but what leaves can be pressed.
-    ShowControls();
+    m_Run->SetButton_slots();
 }
 
 void CalibrationWork::TableItem_slots(int point, bool stable)
