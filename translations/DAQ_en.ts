@@ -2081,7 +2081,8 @@
     </message>
     <message>
         <source>设备序号</source>
-        <translation>Device No.</translation>
+        <translation>Device
+No.</translation>
     </message>
     <message>
         <source>设备类型</source>
@@ -2089,11 +2090,13 @@
     </message>
     <message>
         <source>通道序号</source>
-        <translation>Channel No.</translation>
+        <translation>Channel
+No.</translation>
     </message>
     <message>
         <source>通道单位</source>
-        <translation>Channel Unit</translation>
+        <translation>Channel
+Unit</translation>
     </message>
     <message>
         <source>项目</source>
@@ -2101,23 +2104,28 @@
     </message>
     <message>
         <source>显示单位</source>
-        <translation>Display Unit</translation>
+        <translation>Display
+Unit</translation>
     </message>
     <message>
         <source>下限通知</source>
-        <translation>Lower Limit Notice</translation>
+        <translation>Lower Limit
+Notice</translation>
     </message>
     <message>
         <source>下限</source>
-        <translation>Lower Limit</translation>
+        <translation>Lower
+Limit</translation>
     </message>
     <message>
         <source>上限通知</source>
-        <translation>Upper Limit Notice</translation>
+        <translation>Upper Limit
+Notice</translation>
     </message>
     <message>
         <source>上限</source>
-        <translation>Upper Limit</translation>
+        <translation>Upper
+Limit</translation>
     </message>
     <message>
         <source>取消全选</source>
