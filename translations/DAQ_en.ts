@@ -3623,11 +3623,13 @@ The current database is kept as a dated file. Continue?</translation>
     </message>
     <message>
         <source>分段导出</source>
-        <translation>Segmented Report</translation>
+        <translation>Segmented
+Report</translation>
     </message>
     <message>
         <source>报表生成</source>
-        <translation>Export Range</translation>
+        <translation>Export
+Range</translation>
     </message>
     <message>
         <source>提示</source>

@@ -4,9 +4,11 @@
 
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableWidget>
 
+#include "InterfaceLanguage.h"
 #include "MessageSeam.h"
 #include "PageFixture.h"
 #include "QCustomPlotL.h"
@@ -14,6 +16,7 @@
 #include "QWaiting.h"
 #include "VerificationMerge.h"
 #include "VerificationReportExport.h"
+#include "WindowFit.h"
 #include "XlsxTestSupport.h"
 
 using namespace ReportFixture;
@@ -36,6 +39,8 @@ private slots:
     void init();
     void cleanup();
     void listAndFilter();
+    void textsFitInBothLanguages_data();
+    void textsFitInBothLanguages();
     void checkMarks();
     void viewProject();
     void viewKeepsThePreviousProject();
@@ -114,6 +119,48 @@ void TestVerificationReport::listAndFilter()
         texts << a->text();
     QCOMPARE(texts, (QStringList{"查看项目", "简单导出", "删除项目", "项目合并"}));
     menu->hide();
+}
+
+void TestVerificationReport::textsFitInBothLanguages_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << "zh";
+    QTest::newRow("English") << "en";
+}
+
+// At the main window's size the tool buttons show their captions whole,
+// and projects started at the same time are told apart by their names.
+void TestVerificationReport::textsFitInBothLanguages()
+{
+    QFETCH(QString, language);
+    InterfaceLanguage tr(language);
+    QVERIFY(tr.IsLoaded());
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
+    for (const char *name : {"Arvel-Run-Chamber-1", "Arvel-Run-Chamber-2"})
+        QVERIFY(Tool::addParameters(project(QString::fromUtf8(name), labels(2), {"℃", "℃"})));
+    WindowFit::SetAvailableWidth(1920);
+    VerificationReport page;
+    page.SetSystem(&m_System);
+    page.resize(1148, 620);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    WindowFit::SetAvailableWidth(0);
+
+    for (const char *name : {"toolButton_TimeOut", "toolButton_CalibrationReport"}) {
+        auto *button = child<QToolButton>(page, name);
+        for (const QString &line : button->text().split(QLatin1Char('\n')))
+            QVERIFY2(button->fontMetrics().horizontalAdvance(line) < button->width(),
+                     qPrintable(QStringLiteral("%1: %2 px").arg(line).arg(button->width())));
+    }
+    QTreeWidget *t = tree(page);
+    QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        const QString text = t->topLevelItem(i)->text(0);
+        QVERIFY(text.endsWith(QStringLiteral("Chamber-%1").arg(2 - i)));
+        QVERIFY2(t->visualItemRect(t->topLevelItem(i)).right() >= t->fontMetrics().horizontalAdvance(text),
+                 qPrintable(text));
+        QCOMPARE(t->topLevelItem(i)->toolTip(0), text);
+    }
 }
 
 void TestVerificationReport::checkMarks()
