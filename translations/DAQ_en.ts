@@ -3035,6 +3035,10 @@ The current database is kept as a dated file. Continue?</translation>
         <source>需要设置邮件地址才能发送通知！</source>
         <translation>Notifications need at least one e-mail address!</translation>
     </message>
+    <message>
+        <source>报警邮件无法发送：未设置邮件服务器。请在工作目录的 config.ini 的 [Email] 组中填写 Server 和 Account（见 README 的“报警邮件”一节）。</source>
+        <translation>Alarm e-mails cannot be sent: no mail server is set. Fill in Server and Account in the [Email] group of config.ini in the working folder (see the README, section “Alarm e-mail”).</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetDevice</name>
