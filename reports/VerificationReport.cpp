@@ -161,6 +161,15 @@ void VerificationReport::QueryProject(const QString &filter)
     FitProjectList();
 }
 
+void VerificationReport::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_Menu) { // m_Menu: the page is built
+        FitButtons();
+        FitProjectList();
+    }
+}
+
 void VerificationReport::FitButtons()
 {
     // The form's size is the least; the English captions need more.

@@ -83,6 +83,8 @@ private slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // The page takes the main window's font once it is placed there.
+    void changeEvent(QEvent *event) override;
 
 private:
     struct ChartData;

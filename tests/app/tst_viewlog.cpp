@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "AppTestSupport.h"
 #include "InterfaceLanguage.h"
@@ -142,11 +143,16 @@ private slots:
             q.addBindValue(QStringLiteral("1-1"));
             QVERIFY(q.exec());
         }
-        ViewLog page;
-        page.resize(1148, 600);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        auto *t = page.findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
+        // Built alone, then placed in a window of a larger font, as the
+        // main window does with its pages.
+        auto *page = new ViewLog;
+        QWidget window;
+        window.setFont(QFont(window.font().family(), 16));
+        (new QVBoxLayout(&window))->addWidget(page);
+        window.resize(1170, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *t = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
         QVERIFY(t->columnWidth(1) >= 150);
         const QFontMetrics fm = t->fontMetrics();
         for (const QString &type : types)

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "InterfaceLanguage.h"
 #include "MessageSeam.h"
@@ -139,11 +140,17 @@ void TestVerificationReport::textsFitInBothLanguages()
     for (const char *name : {"Arvel-Run-Chamber-1", "Arvel-Run-Chamber-2"})
         QVERIFY(Tool::addParameters(project(QString::fromUtf8(name), labels(2), {"℃", "℃"})));
     WindowFit::SetAvailableWidth(1920);
-    VerificationReport page;
+    // Built alone, then placed in a window of a larger font, as the main
+    // window does with its pages.
+    auto *built = new VerificationReport;
+    VerificationReport &page = *built;
     page.SetSystem(&m_System);
-    page.resize(1148, 620);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QWidget window;
+    window.setFont(QFont(window.font().family(), 14));
+    (new QVBoxLayout(&window))->addWidget(built);
+    window.resize(1170, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     WindowFit::SetAvailableWidth(0);
 
     for (const char *name : {"toolButton_TimeOut", "toolButton_CalibrationReport"}) {
@@ -157,8 +164,9 @@ void TestVerificationReport::textsFitInBothLanguages()
     for (int i = 0; i < t->topLevelItemCount(); ++i) {
         const QString text = t->topLevelItem(i)->text(0);
         QVERIFY(text.endsWith(QStringLiteral("Chamber-%1").arg(2 - i)));
-        QVERIFY2(t->visualItemRect(t->topLevelItem(i)).right() >= t->fontMetrics().horizontalAdvance(text),
-                 qPrintable(text));
+        // The entry's cell holds its check box and its whole text.
+        const int needed = t->style()->pixelMetric(QStyle::PM_IndicatorWidth) + t->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(t->visualItemRect(t->topLevelItem(i)).width() > needed, qPrintable(text));
         QCOMPARE(t->topLevelItem(i)->toolTip(0), text);
     }
 }
