@@ -49,11 +49,6 @@ int widestLegendEntry(const QCPLegend *legend)
 
 } // namespace
 
-int QCustomPlotL::LegendWrap() const
-{
-    return legend->wrap();
-}
-
 void QCustomPlotL::FitLegend(int width)
 {
     if (!legend->visible() || legend->itemCount() == 0)

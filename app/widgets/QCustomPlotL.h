@@ -60,8 +60,6 @@ public:
     // At most this many legend entries share a row; fewer where the chart
     // is too narrow for them, so no entry is ever cut.
     static constexpr int LegendColumns = 10;
-    // Entries per legend row now.
-    int LegendWrap() const;
     // The narrowest width at which the legend still shows its entries
     // whole: one per row, if need be.
     QSize minimumSizeHint() const override;
