@@ -9,6 +9,7 @@
 #include "MessageSeam.h"
 #include "QTableWidgetL.h"
 #include "Struct_System.h"
+#include "WindowFit.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void ParametersChannel::SetSystem(Struct_System *system)
         return;
     m_Notification = m_System->Switch_Notification;
     m_Projects = m_System->ProjectName;
+    // The columns are sized to their texts in the form's font.
+    ensurePolished();
 
     if (!m_Notification) {
         ui->pushButton_Low->hide();
@@ -101,6 +104,9 @@ void ParametersChannel::SetSystem(Struct_System *system)
         }
     }
     m_Table->resizeColumnsToContents();
+    // Every column in view where the screen allows: the unit and limit
+    // columns are the ones checked before a run.
+    WindowFit::WidenForTable(this, m_Table);
 }
 
 void ParametersChannel::InitTable()

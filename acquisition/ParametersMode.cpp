@@ -5,6 +5,14 @@
 
 #include "MessageSeam.h"
 #include "Struct_System.h"
+#include "WindowFit.h"
+
+namespace {
+
+// A project name the operator can read whole while typing it.
+const int kNameCharacters = 24;
+
+} // namespace
 
 ParametersMode::ParametersMode(QWidget *parent)
     : QDialog(parent)
@@ -19,6 +27,10 @@ ParametersMode::ParametersMode(QWidget *parent)
     ui->dateTimeEdit_End->setDateTime(now);
 
     m_DeviceBoxes << ui->comboBox_Device1 << ui->comboBox_Device2 << ui->comboBox_Device3;
+    // The collector boxes take the width of their longest item; without a
+    // width of their own the name boxes beside them would keep a sliver.
+    for (QLineEdit *name : {ui->lineEdit_Name1, ui->lineEdit_Name2, ui->lineEdit_Name3})
+        name->setMinimumWidth(WindowFit::TextBoxWidth(name, kNameCharacters));
 
     connect(ui->pushButton_OK, &QPushButton::clicked, this, &ParametersMode::OK_clicked);
     // The slots take the item text; currentIndexChanged(int) fires on every

@@ -59,8 +59,14 @@ Tavrion::Tavrion(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::TavrionClass)
 {
+    m_StartClock.start();
     initResources();
     m_WarningTitle = tr("警告");
+
+    // The splash goes up first and the whole start-up runs behind it: the
+    // operator looks at the picture for its two seconds either way, and the
+    // window is ready the moment it goes.
+    ShowSplash();
 
     ui->setupUi(this);
     connect(ui->toolButton_Help, &QToolButton::clicked, this, &Tavrion::Help_clicked);
@@ -88,8 +94,6 @@ Tavrion::Tavrion(QWidget *parent)
             == QMessageBox::Yes;
     });
 
-    ShowSplash();
-
     m_CurrentPage = AppPages::NoPage;
     m_System = std::make_unique<Struct_System>();
     m_BackupWatcher = new QFutureWatcher<BackupResult>(this);
@@ -113,12 +117,16 @@ Tavrion::Tavrion(QWidget *parent)
     m_BackupTimer = new QTimer(this);
     m_BackupTimer->setObjectName(QStringLiteral("timer_Backup"));
     connect(m_BackupTimer, &QTimer::timeout, this, &Tavrion::BackupTimer_slots);
-    m_BackupTimer->start(kBackupInterval);
 
     SetPage(AppPages::DeviceManagePage);
     ApplySwitches();
 
+    WaitSplash();
     CloseSplash();
+    // Counted from here: the clock's first tick a second after the window
+    // comes, the first backup check five minutes after.
+    m_ClockTimer->start(kClockInterval);
+    m_BackupTimer->start(kBackupInterval);
     m_Started = true;
 }
 
@@ -171,13 +179,23 @@ void Tavrion::ShowSplash()
     }
     m_Splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_SplashClock.start();
+}
+
+void Tavrion::WaitSplash()
+{
+    // Gone already when a box of the start-up needed the screen.
+    if (!m_Splash)
+        return;
     // The wait keeps the picture painted (another window may pass over it)
-    // but takes no input.
-    clock.restart();
-    while (clock.elapsed() < g_SplashMilliseconds) {
+    // but takes no input; what the busy start-up left pending is handled
+    // at least once, also when the start-up took longer than the picture.
+    do {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        if (m_SplashClock.elapsed() >= g_SplashMilliseconds)
+            break;
         QThread::msleep(10);
-    }
+    } while (m_SplashClock.elapsed() < g_SplashMilliseconds);
 }
 
 void Tavrion::CloseSplash()
@@ -282,6 +300,7 @@ bool Tavrion::OpenSQL()
         return false;
     ToolSqlUp up;
     if (!up.IsImportData()) {
+        CloseSplash(); // it stays on top and would hide the question
         if (MessageSeam::question(this, tr("导入"), tr("检测到老版本软件数据，是否导入?"),
                                   QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes)
@@ -362,8 +381,8 @@ void Tavrion::InitStatusBar()
 
     m_ClockTimer = new QTimer(this);
     m_ClockTimer->setObjectName(QStringLiteral("timer_Clock"));
+    m_ClockTimer->setInterval(kClockInterval);
     connect(m_ClockTimer, &QTimer::timeout, this, &Tavrion::TimeUpdate_slots);
-    m_ClockTimer->start(kClockInterval);
 }
 
 void Tavrion::SetPage(int n)
@@ -557,6 +576,18 @@ void Tavrion::SQListOpen_slots()
     m_Database = QSqlDatabase();
     QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
     OpenDatabaseFile(false);
+}
+
+void Tavrion::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_ShownLogged || !m_Started)
+        return;
+    m_ShownLogged = true;
+    // The trail shows how long the operator waited for the window.
+    qInfo().noquote() << QStringLiteral("main window shown: start-up %1 ms, splash %2 ms")
+                             .arg(m_StartClock.elapsed())
+                             .arg(g_SplashMilliseconds);
 }
 
 void Tavrion::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <QSqlDatabase>
@@ -43,8 +44,8 @@ public:
     QWidget *CurrentPageWidget() const { return m_Page.widget; }
     Struct_System *System() const { return m_System.get(); }
 
-    // How long the splash picture stays before the start-up goes on
-    // (2000 ms); tests shorten it.
+    // How long the splash picture stays (2000 ms); the start-up runs
+    // behind it, and the window comes when both are done. Tests shorten it.
     static void SetSplashMilliseconds(int ms);
     // How long the start-up waits for a database that another program
     // holds locked before it gives up (30 s); tests shorten it.
@@ -85,6 +86,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The first paint logs how long the start-up took.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct BackupResult
@@ -101,7 +104,10 @@ private:
     // start-up a lock held by another program is waited for, shown on the
     // splash screen.
     bool OpenDatabaseFile(bool waitForLock);
+    // Shows and paints the splash picture; its time starts then.
     void ShowSplash();
+    // Waits out what is left of the splash picture's time.
+    void WaitSplash();
     void CloseSplash();
     QString DatabaseFailureText(const QString &reason) const;
     // Handles a finished backup once: stores BackupTime or logs the failure.
@@ -124,6 +130,9 @@ private:
     QTranslator m_Translator;
     QTranslator m_QtTranslator;
     QSplashScreen *m_Splash = nullptr;
+    QElapsedTimer m_StartClock;
+    QElapsedTimer m_SplashClock;
+    bool m_ShownLogged = false;
     std::unique_ptr<Struct_System> m_System;
     QTimer *m_ClockTimer = nullptr;
     QTimer *m_BackupTimer = nullptr;

@@ -24,6 +24,7 @@ const int kRowStep = 120;   // device units per one-line row (300 dpi)
 const int kFirstRowY = 300; // below the page head
 const int kTextTop = 50;    // from a row's top to its text
 const int kLineHeight = 50; // a row's text box at one line
+const int kTypeWidth = 150; // the type column at its narrowest
 
 QString cellText(const QTableWidget *table, int row, int column)
 {
@@ -69,7 +70,7 @@ void ViewLog::SetTableHeader()
     t->setColumnCount(3);
     t->setHorizontalHeaderLabels({tr("操作时间"), tr("操作类型"), tr("详细信息")});
     t->setColumnWidth(0, 250);
-    t->setColumnWidth(1, 150);
+    t->setColumnWidth(1, kTypeWidth);
     t->setColumnWidth(2, 280);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->hide();
@@ -91,6 +92,10 @@ void ViewLog::QueryLog(QString start, QString end, QString type)
             t->setItem(0, 2, new QTableWidgetItem(row.Content));
         }
     }
+    // The type words are longer in English ("Upper Limit Notice"): the
+    // column takes what they need, never less than its form width.
+    t->resizeColumnToContents(1);
+    t->setColumnWidth(1, qMax(kTypeWidth, t->columnWidth(1)));
     t->horizontalHeader()->setStretchLastSection(false);
     t->horizontalHeader()->setStretchLastSection(true);
 }

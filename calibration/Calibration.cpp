@@ -141,8 +141,10 @@ void Calibration::SetSystem(Struct_System *system)
 {
     m_System = system;
     m_Collections = system->ConnectedCollection;
+    // Model and serial number, as the acquisition dialogs name a collector:
+    // serial numbers of different models may look alike.
     for (const Tool::Struct_Collection &c : qAsConst(m_Collections))
-        ui->comboBox_Collection->addItem(c.Serial);
+        ui->comboBox_Collection->addItem(c.Model + QLatin1Char('_') + c.Serial);
     RefreshProjects();
 }
 

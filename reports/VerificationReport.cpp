@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSqlDatabase>
 #include <QtConcurrent>
@@ -18,6 +19,7 @@
 #include "Struct_System.h"
 #include "VerificationMerge.h"
 #include "VerificationReportExport.h"
+#include "WindowFit.h"
 
 static void initReportResources()
 {
@@ -29,6 +31,10 @@ static void initReportResources()
 namespace {
 
 VerificationReport::DialogRunner g_runner;
+
+// The form's widths of the tool buttons and of the project list.
+const int kButtonWidth = 90;
+const int kListWidth = 250;
 
 } // namespace
 
@@ -69,6 +75,9 @@ VerificationReport::VerificationReport(QWidget *parent) : QWidget(parent), ui(ne
     m_SimpleExportAction = new QAction(tr("简单导出"), this);
     m_DeleteAction = new QAction(tr("删除项目"), this);
 
+    // Long entries scroll sideways instead of being cut short.
+    ui->treeWidget_Device->header()->setStretchLastSection(false);
+    FitButtons();
     QueryProject(QString());
 }
 
@@ -110,6 +119,7 @@ void VerificationReport::Retranslate()
     m_MergeAction->setText(tr("项目合并"));
     m_SimpleExportAction->setText(tr("简单导出"));
     m_DeleteAction->setText(tr("删除项目"));
+    FitButtons();
     ui->treeWidget_Device->setHeaderLabels({tr("项目列表")});
     if (m_SampleCount > 0)
         ShowInformation();
@@ -141,12 +151,46 @@ void VerificationReport::QueryProject(const QString &filter)
         auto *item = new QTreeWidgetItem(tree, {p.StartTime + QStringLiteral("  ") + p.Name});
         item->setFlags(flags);
         item->setCheckState(0, Qt::Unchecked);
+        item->setToolTip(0, item->text(0));
         for (const QString &label : p.Channel) {
             auto *child = new QTreeWidgetItem(item, {label});
             child->setFlags(flags);
             child->setCheckState(0, Qt::Unchecked);
         }
     }
+    FitProjectList();
+}
+
+void VerificationReport::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_Menu) { // m_Menu: the page is built
+        FitButtons();
+        FitProjectList();
+    }
+}
+
+void VerificationReport::FitButtons()
+{
+    // The form's size is the least; the English captions need more.
+    for (QToolButton *button : {ui->toolButton_TimeOut, ui->toolButton_CalibrationReport}) {
+        button->setMinimumWidth(0);
+        button->setMinimumWidth(qMax(kButtonWidth, button->sizeHint().width()));
+    }
+}
+
+void VerificationReport::FitProjectList()
+{
+    // Two projects differ by their names, which follow the start time: the
+    // list is as wide as its entries, up to a third of the screen (the
+    // page's share for it); beyond that it scrolls, and the tooltip shows
+    // the whole entry.
+    QTreeWidget *tree = ui->treeWidget_Device;
+    tree->ensurePolished();
+    tree->resizeColumnToContents(0);
+    const int entries = tree->columnWidth(0) + 2 * tree->frameWidth()
+                        + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    tree->setMinimumWidth(qMax(kListWidth, qMin(entries, WindowFit::AvailableWidth(this) / 3)));
 }
 
 int VerificationReport::CheckedProjectIndex() const

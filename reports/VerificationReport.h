@@ -83,6 +83,8 @@ private slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // The page takes the main window's font once it is placed there.
+    void changeEvent(QEvent *event) override;
 
 private:
     struct ChartData;
@@ -93,6 +95,10 @@ private:
     bool ExportSamples(const Tool::Struct_Parameters &project, const QList<bool> &checked, const QString &path,
                        bool range);
     void MergeProjects();
+    // Widths that follow the texts of the current language: the tool
+    // buttons' captions and the project list's entries.
+    void FitButtons();
+    void FitProjectList();
     static int RunDialog(QDialog &dialog);
     static ReportRun::Outcome therad_Report(ReportRun::Job job);
 

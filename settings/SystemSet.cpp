@@ -18,6 +18,7 @@
 #include "SystemSetFunction.h"
 #include "SystemSetRules.h"
 #include "Tool.h"
+#include "ToolEmail.h"
 #include "ToolSqlUp.h"
 
 namespace {
@@ -56,6 +57,7 @@ SystemSet::SystemSet(QWidget *parent)
     connect(ui->pushButton_Recovery, &QPushButton::clicked, this, &SystemSet::Recovery_clicked);
     connect(ui->checkBox_AutoBackup, &QCheckBox::clicked, this, &SystemSet::AutoBackup_clicked);
     connect(ui->pushButton_EmailSet, &QPushButton::clicked, this, &SystemSet::EmailSet_clicked);
+    connect(ui->checkBox_Trigger, &QCheckBox::toggled, this, &SystemSet::ShowEmailServerHint);
 }
 
 SystemSet::~SystemSet()
@@ -96,6 +98,16 @@ void SystemSet::Fill()
     ui->checkBox_Trigger->setChecked(m_System->EmailAutoTrigger);
     for (int i = 0; i < m_Emails.size(); ++i)
         m_Emails[i]->setText(m_System->EmailAddress.value(i));
+    ShowEmailServerHint();
+}
+
+void SystemSet::ShowEmailServerHint()
+{
+    // The server and the account are not settings of this page: without
+    // them every alarm mail would fail later, seen only as a
+    // communication notification.
+    const bool missing = ui->checkBox_Trigger->isChecked() && !ToolEmail::LoadSettings().IsConfigured();
+    ui->label_EmailServer->setVisible(missing);
 }
 
 QString SystemSet::WorkingDatabase() const
@@ -332,7 +344,11 @@ void SystemSet::EmailSet_clicked()
     m_System->EmailInterval = interval;
     m_System->EmailAutoTrigger = trigger;
     m_System->EmailAddress = addresses;
-    MessageSeam::information(this, m_Warning, tr("设置成功！"));
+    ShowEmailServerHint();
+    if (ui->label_EmailServer->isVisibleTo(this))
+        MessageSeam::information(this, m_Warning, tr("设置成功！") + QLatin1Char('\n') + ui->label_EmailServer->text());
+    else
+        MessageSeam::information(this, m_Warning, tr("设置成功！"));
 }
 
 // ------------------------------------------------------- feature switches

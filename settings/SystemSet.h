@@ -51,6 +51,8 @@ public slots:
 
 private:
     void Fill();
+    // Shows, while alarm mail is switched on, that no mail server is set.
+    void ShowEmailServerHint();
     QString WorkingDatabase() const;
     // Runs work on a worker thread while the wait overlay covers the page;
     // the window keeps painting, and the page's buttons cannot be pressed

@@ -2156,7 +2156,8 @@
     </message>
     <message>
         <source>设备序号</source>
-        <translation>Device No.</translation>
+        <translation>Device
+No.</translation>
     </message>
     <message>
         <source>设备类型</source>
@@ -2164,11 +2165,13 @@
     </message>
     <message>
         <source>通道序号</source>
-        <translation>Channel No.</translation>
+        <translation>Channel
+No.</translation>
     </message>
     <message>
         <source>通道单位</source>
-        <translation>Channel Unit</translation>
+        <translation>Channel
+Unit</translation>
     </message>
     <message>
         <source>项目</source>
@@ -2176,23 +2179,28 @@
     </message>
     <message>
         <source>显示单位</source>
-        <translation>Display Unit</translation>
+        <translation>Display
+Unit</translation>
     </message>
     <message>
         <source>下限通知</source>
-        <translation>Lower Limit Notice</translation>
+        <translation>Lower Limit
+Notice</translation>
     </message>
     <message>
         <source>下限</source>
-        <translation>Lower Limit</translation>
+        <translation>Lower
+Limit</translation>
     </message>
     <message>
         <source>上限通知</source>
-        <translation>Upper Limit Notice</translation>
+        <translation>Upper Limit
+Notice</translation>
     </message>
     <message>
         <source>上限</source>
-        <translation>Upper Limit</translation>
+        <translation>Upper
+Limit</translation>
     </message>
     <message>
         <source>取消全选</source>
@@ -3102,6 +3110,10 @@ The current database is kept as a dated file. Continue?</translation>
         <source>需要设置邮件地址才能发送通知！</source>
         <translation>Notifications need at least one e-mail address!</translation>
     </message>
+    <message>
+        <source>报警邮件无法发送：未设置邮件服务器。请在工作目录的 config.ini 的 [Email] 组中填写 Server 和 Account（见 README 的“报警邮件”一节）。</source>
+        <translation>Alarm e-mails cannot be sent: no mail server is set. Fill in Server and Account in the [Email] group of config.ini in the working folder (see the README, section “Alarm e-mail”).</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetDevice</name>
@@ -3749,11 +3761,13 @@ The current database is kept as a dated file. Continue?</translation>
     </message>
     <message>
         <source>分段导出</source>
-        <translation>Segmented Report</translation>
+        <translation>Segmented
+Report</translation>
     </message>
     <message>
         <source>报表生成</source>
-        <translation>Export Range</translation>
+        <translation>Export
+Range</translation>
     </message>
     <message>
         <source>提示</source>

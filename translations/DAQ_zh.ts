@@ -3102,6 +3102,10 @@
         <source>需要设置邮件地址才能发送通知！</source>
         <translation>需要设置邮件地址才能发送通知！</translation>
     </message>
+    <message>
+        <source>报警邮件无法发送：未设置邮件服务器。请在工作目录的 config.ini 的 [Email] 组中填写 Server 和 Account（见 README 的“报警邮件”一节）。</source>
+        <translation>报警邮件无法发送：未设置邮件服务器。请在工作目录的 config.ini 的 [Email] 组中填写 Server 和 Account（见 README 的“报警邮件”一节）。</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetDevice</name>

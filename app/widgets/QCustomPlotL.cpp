@@ -1,6 +1,7 @@
 #include "QCustomPlotL.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QRubberBand>
 #include <QToolTip>
 #include <cmath>
@@ -26,11 +27,60 @@ QCustomPlotL::QCustomPlotL(QWidget *parent)
     yAxis->setLabel(QStringLiteral("X"));
 
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
-    legend->setWrap(10);
+    legend->setWrap(LegendColumns);
     legend->setBorderPen(Qt::NoPen);
     legend->setVisible(false);
 
     redraw();
+}
+
+namespace {
+
+// The widest legend entry with its margins.
+int widestLegendEntry(const QCPLegend *legend)
+{
+    int widest = 0;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        if (const QCPAbstractLegendItem *entry = legend->item(i)) // a grid cell may be empty
+            widest = std::max(widest, entry->minimumOuterSizeHint().width());
+    }
+    return widest;
+}
+
+} // namespace
+
+void QCustomPlotL::FitLegend(int width)
+{
+    if (!legend->visible() || legend->itemCount() == 0)
+        return;
+    // A grid squeezed below its entries' widths cuts every entry's text at
+    // the right; the report's chart image would carry the cut names.
+    const int widest = widestLegendEntry(legend);
+    const int spacing = legend->columnSpacing();
+    const int room = width - legend->margins().left() - legend->margins().right();
+    const int columns = std::max(1, std::min(LegendColumns, (room + spacing) / std::max(1, widest + spacing)));
+    if (columns != legend->wrap()) {
+        legend->setWrap(columns);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+        updateGeometry();
+    }
+}
+
+QSize QCustomPlotL::minimumSizeHint() const
+{
+    QSize hint = QCustomPlot::minimumSizeHint();
+    if (legend->visible() && legend->itemCount() > 0) {
+        // Not the width of a full legend row: the legend wraps instead.
+        const int oneColumn = widestLegendEntry(legend) + legend->margins().left() + legend->margins().right();
+        hint.setWidth(std::max(axisRect()->minimumOuterSizeHint().width(), oneColumn));
+    }
+    return hint;
+}
+
+void QCustomPlotL::resizeEvent(QResizeEvent *event)
+{
+    FitLegend(event->size().width());
+    QCustomPlot::resizeEvent(event);
 }
 
 double QCustomPlotL::TimeKey(const QDateTime &time)
@@ -83,13 +133,15 @@ bool QCustomPlotL::InitGraphs(const QStringList &names, const QStringList &axisL
 
     if (legendOn) {
         legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
-        legend->setWrap(10);
+        legend->setWrap(LegendColumns);
         legend->setBorderPen(Qt::NoPen);
         legend->setVisible(true);
         if (legend->layout() != plotLayout()) {
             plotLayout()->addElement(1, 0, legend);
             plotLayout()->setRowStretchFactor(1, 0.1);
         }
+        FitLegend(width());
+        updateGeometry();
     }
 
     redraw();

@@ -57,7 +57,15 @@ public:
 
     static double TimeKey(const QDateTime &time);
 
+    // At most this many legend entries share a row; fewer where the chart
+    // is too narrow for them, so no entry is ever cut.
+    static constexpr int LegendColumns = 10;
+    // The narrowest width at which the legend still shows its entries
+    // whole: one per row, if need be.
+    QSize minimumSizeHint() const override;
+
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -66,6 +74,8 @@ protected:
 
 private:
     void redraw();
+    // Entries per legend row for a chart of this width.
+    void FitLegend(int width);
 
     bool m_Panning = false;
     QPoint m_PanStart;

@@ -45,7 +45,7 @@ bool SimpleExportWorkbook::Write(const Options &o, QString *error, const QString
     const QStringList values = {p.Name,
                                 p.Model.join(QLatin1Char(',')),
                                 p.Serial.join(QLatin1Char(';')),
-                                p.SignalMode.join(QLatin1Char(',')),
+                                Tool::trStringList(p.SignalMode).join(QLatin1Char(',')),
                                 p.Signal1.join(QLatin1Char(',')),
                                 p.Signal2.join(QLatin1Char(',')),
                                 p.Interval + QLatin1Char('s')};

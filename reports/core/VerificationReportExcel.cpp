@@ -258,7 +258,7 @@ bool VerificationReportExcel::WriteDeviceList()
         if (!WriteCell(QString::number(i), m_Device, Row, 1, 0)
             || !WriteCell(Parameters.Model.at(i - 1), m_Device, Row, 2, 1)
             || !WriteCell(Parameters.Serial.value(i - 1), m_Device, Row, 4, 3)
-            || !WriteCell(Parameters.SignalMode.value(i - 1), m_Device, Row, 8, 1)
+            || !WriteCell(Tool::getTrText(Parameters.SignalMode.value(i - 1)), m_Device, Row, 8, 1)
             || !WriteCell(QString::number(channels), m_Device, Row, 10, 0))
             return false;
         ++Row;

@@ -224,8 +224,9 @@ int VerificationReportPDF::DrawDeviceList()
         for (const QString &label : project.Channel)
             if (label.startsWith(prefix))
                 ++channels;
+        // The link is stored as a fixed keyword; the report shows its word.
         const QStringList row = {QString::number(i), project.Model.at(i - 1), project.Serial.value(i - 1),
-                                 project.SignalMode.value(i - 1), QString::number(channels)};
+                                 Tool::getTrText(project.SignalMode.value(i - 1)), QString::number(channels)};
         const int y = 610 + 110 * (i - 1);
         for (int c = 0; c < 5; ++c)
             p.drawText(QRect(xs[c], y, ws[c], 110), Qt::AlignCenter, row.at(c));

@@ -3,13 +3,16 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <memory>
 
+#include "InterfaceLanguage.h"
 #include "MessageSeam.h"
 #include "ParametersChannel.h"
 #include "QTableWidgetL.h"
 #include "Struct_System.h"
+#include "WindowFit.h"
 #include "tst_parameters_fixture.h"
 
 using C = ParametersChannel;
@@ -422,6 +425,36 @@ private slots:
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QCOMPARE(sys.ProjectChannel.at(2).Unit, QString());
         QCOMPARE(sys.ProjectChannel.at(2).DisplayUnit, QStringLiteral("℃"));
+    }
+
+    // The dialog widens until every column (units, limits) is in view, as
+    // far as the screen allows, in both languages.
+    void everyColumnInView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "zh";
+        QTest::newRow("English") << "en";
+    }
+
+    void everyColumnInView()
+    {
+        QFETCH(QString, language);
+        InterfaceLanguage tr(language);
+        QVERIFY(tr.IsLoaded());
+        Struct_System sys;
+        prepare(sys, true);
+        sys.ProjectName[0] = QStringLiteral("Arvel-Run-Chamber-12");
+
+        WindowFit::SetAvailableWidth(1920);
+        auto wide = open(sys);
+        WindowFit::SetAvailableWidth(1000);
+        auto narrow = open(sys);
+        WindowFit::SetAvailableWidth(0);
+
+        QCOMPARE(wide->Table()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(wide->width() <= 1920);
+        // A smaller screen: as wide as it is, the rest scrolls.
+        QVERIFY2(narrow->width() <= 1000 && narrow->width() >= 902, qPrintable(QString::number(narrow->width())));
     }
 
     // A second confirmed run leaves only its own records.

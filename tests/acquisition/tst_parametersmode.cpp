@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "InterfaceLanguage.h"
 #include "MessageSeam.h"
 #include "ParametersMode.h"
 #include "Struct_System.h"
@@ -71,6 +72,44 @@ class TestParametersMode : public QObject
 private slots:
     void init() { m_rec = std::make_unique<MessageSeamRecorder>(); }
     void cleanup() { m_rec.reset(); }
+
+    // Beside collector boxes with long model and serial texts, a typed
+    // project name stays readable whole, in both languages.
+    void projectNamesFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "zh";
+        QTest::newRow("English") << "en";
+    }
+
+    void projectNamesFitTheirBoxes()
+    {
+        QFETCH(QString, language);
+        InterfaceLanguage tr(language);
+        QVERIFY(tr.IsLoaded());
+        DatabaseFixture db;
+        Struct_System sys;
+        sys.ConnectedCollection = connected();
+        sys.ConnectedCollection << collector(QStringLiteral("Brenik-Plus-RTD-32CH"), QStringLiteral("BR77001234"));
+        ParametersMode d;
+        d.SetSystem(&sys);
+        box(d, "comboBox_Project")->setCurrentText(QStringLiteral("3"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (const char *name : {"lineEdit_Name1", "lineEdit_Name2", "lineEdit_Name3"}) {
+            QLineEdit *e = edit(d, name);
+            for (const QString &text : {QStringLiteral("Arvel-Run-Chamber-12"), QStringLiteral("烘箱温度均匀性测试项目")}) {
+                e->setText(text);
+                e->setCursorPosition(text.size());
+                e->grab(); // the line edit scrolls its text when it paints
+                // A text longer than the box scrolls to keep the cursor at
+                // its end in view: the cursor then lies left of the text's width.
+                const int cursor = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+                QVERIFY2(cursor >= e->fontMetrics().horizontalAdvance(text),
+                         qPrintable(QStringLiteral("%1 %2: %3 px").arg(name, text).arg(e->width())));
+            }
+        }
+    }
 
     void onlineModeOffersConnectedCollectors()
     {

@@ -139,18 +139,25 @@ QByteArray fileBytes(const QString &name)
 
 // Records the start-up's boxes and whether the splash screen was still on
 // screen when each came (it stays on top and would hide the box).
+bool splashVisible()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QSplashScreen *>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
 struct StartUpBoxes
 {
     QList<MessageSeam::Box> boxes;
     bool splashVisibleAtBox = false;
-    StartUpBoxes()
+    explicit StartUpBoxes(QMessageBox::StandardButton answer = QMessageBox::Ok)
     {
-        MessageSeam::setAnswerer([this](const MessageSeam::Box &box) {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (qobject_cast<QSplashScreen *>(w) && w->isVisible())
-                    splashVisibleAtBox = true;
+        MessageSeam::setAnswerer([this, answer](const MessageSeam::Box &box) {
+            if (splashVisible())
+                splashVisibleAtBox = true;
             boxes << box;
-            return QMessageBox::Ok;
+            return answer;
         });
     }
     ~StartUpBoxes() { MessageSeam::setAnswerer({}); }
@@ -573,6 +580,43 @@ private slots:
         }
     }
 
+    // The database, the settings and the first page are made while the
+    // splash picture is up, so the window follows it at once.
+    void startUpRunsBehindTheSplash()
+    {
+        ScratchDir dir;
+        QVERIFY(copyTranslations());
+        struct PageWatch : QObject
+        {
+            bool built = false;
+            bool builtBehindSplash = false;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::ChildAdded && !built) {
+                    QObject *child = static_cast<QChildEvent *>(e)->child();
+                    if (qstrcmp(child->metaObject()->className(), "AcquisitionDevice") == 0) {
+                        built = true;
+                        // Runs at the next turn of events: behind the splash
+                        // only when the splash's wait comes after the page.
+                        QTimer::singleShot(0, this, [this] { builtBehindSplash = splashVisible(); });
+                    }
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        {
+            Tavrion w;
+            QVERIFY(w.IsStarted());
+            QVERIFY(watch.built);
+            QVERIFY(watch.builtBehindSplash);
+            QVERIFY(!splashVisible());
+            // The clock starts with the window: no tick behind the splash.
+            QVERIFY(w.findChild<QLabel *>(QStringLiteral("label_Clock"))->text().isEmpty());
+        }
+        qApp->removeEventFilter(&watch);
+    }
+
     void oldInstallationImportQuestion_data()
     {
         QTest::addColumn<int>("answer");
@@ -599,15 +643,15 @@ private slots:
             QVERIFY(old.exec(QStringLiteral("create table Parameters(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o)")));
             QVERIFY(old.exec(QStringLiteral("create table ParametersData(a,b,c)")));
         }
-        MessageSeamRecorder rec;
-        rec.queueAnswer(QMessageBox::StandardButton(answer));
+        StartUpBoxes rec{QMessageBox::StandardButton(answer)};
         {
             Tavrion w;
             QVERIFY(w.IsStarted());
         }
         QCOMPARE(rec.boxes.size(), 1);
-        QCOMPARE(rec.last().title, QStringLiteral("导入"));
-        QCOMPARE(rec.last().text, QStringLiteral("检测到老版本软件数据，是否导入?"));
+        QCOMPARE(rec.boxes.last().title, QStringLiteral("导入"));
+        QCOMPARE(rec.boxes.last().text, QStringLiteral("检测到老版本软件数据，是否导入?"));
+        QVERIFY(!rec.splashVisibleAtBox); // it stays on top and would hide the question
         QVERIFY(!QFile::exists(oldFile));
         QVERIFY(QFile::exists(movedFile));
         {

@@ -3,8 +3,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "AppTestSupport.h"
+#include "InterfaceLanguage.h"
 #include "MessageSeam.h"
 #include "ToolSqlUp.h"
 #include "ViewLog.h"
@@ -112,6 +114,50 @@ private slots:
         QCOMPARE(times.first(), QStringLiteral("2024-02-10 12:00:00"));
         QCOMPARE(times.last(), QStringLiteral("2024-01-01 00:00:00"));
         QCOMPARE(listed(page, 2).last(), QStringLiteral("采集器 A01 无应答"));
+    }
+
+    // The type column holds its longest word in either language, and
+    // keeps its form width for short ones.
+    void typeColumnHoldsItsWords_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "zh";
+        QTest::newRow("English") << "en";
+    }
+
+    void typeColumnHoldsItsWords()
+    {
+        QFETCH(QString, language);
+        InterfaceLanguage tr(language);
+        QVERIFY(tr.IsLoaded());
+        // The run stores the type in the language of the day.
+        QSqlQuery(QStringLiteral("delete from AuditLog"));
+        QSqlQuery q;
+        q.prepare(QStringLiteral("insert into AuditLog values (?,?,?)"));
+        const QStringList types{QCoreApplication::translate("OnLineRun", "上限通知"),
+                                QCoreApplication::translate("OnLineRun", "下限通知"),
+                                QCoreApplication::translate("OnLineRun", "通讯异常")};
+        for (const QString &type : types) {
+            q.addBindValue(QStringLiteral("2024-01-01 00:00:00"));
+            q.addBindValue(type);
+            q.addBindValue(QStringLiteral("1-1"));
+            QVERIFY(q.exec());
+        }
+        // Built alone, then placed in a window of a larger font, as the
+        // main window does with its pages.
+        auto *page = new ViewLog;
+        QWidget window;
+        window.setFont(QFont(window.font().family(), 16));
+        (new QVBoxLayout(&window))->addWidget(page);
+        window.resize(1170, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *t = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
+        QVERIFY(t->columnWidth(1) >= 150);
+        const QFontMetrics fm = t->fontMetrics();
+        for (const QString &type : types)
+            QVERIFY2(t->columnWidth(1) >= fm.horizontalAdvance(type) + 6,
+                     qPrintable(QStringLiteral("%1: %2 px").arg(type).arg(t->columnWidth(1))));
     }
 
     void filter_data()

@@ -128,6 +128,27 @@ class TstCalibration : public QObject
 private slots:
     void initTestCase() { Timing::setSpeedUp(1000); }
 
+    // The collector box names each collector by model and serial number,
+    // and is as wide as its longest entry.
+    void collectorBoxNamesModelAndSerial()
+    {
+        CalibrationDb db;
+        Struct_System sys;
+        sys.ConnectedCollection = {connected(QStringLiteral("1001")), connected(QStringLiteral("BR77001234"))};
+        sys.ConnectedCollection[0].Model = QStringLiteral("Arvel-NTC-32CH");
+        sys.ConnectedCollection[1].Model = QStringLiteral("Brenik-Plus-RTD-32CH");
+        Calibration p;
+        p.SetSystem(&sys);
+        p.resize(1148, 600);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QComboBox *box = combo(p, "comboBox_Collection");
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), QStringLiteral("Arvel-NTC-32CH_1001"));
+        QCOMPARE(box->itemText(1), QStringLiteral("Brenik-Plus-RTD-32CH_BR77001234"));
+        QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(box->itemText(1)));
+    }
+
     // Source and reference choices and the checks before a run, without a
     // Bluetooth LE backend (no reference thermometer offered).
     void sourceAndReferenceChoices()

@@ -5,8 +5,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "DatabaseFixture.h"
+#include "InterfaceLanguage.h"
 #include "ReportFixture.h"
 #include "ReportRun.h"
+#include "SimpleExportWorkbook.h"
 #include "VerificationReportExcel.h"
 #include "XlsxTestSupport.h"
 
@@ -31,6 +34,7 @@ private slots:
     void refusals();
     void tooManyRowsFailsWithoutFile();
     void libreOfficeReadsTheXlsName();
+    void linkWordInEnglish();
 
 private:
     QString write(const Tool::Struct_Parameters &p, const QList<Tool::Struct_ParametersData> &rows,
@@ -329,6 +333,36 @@ void TestReportExcel::libreOfficeReadsTheXlsName()
     for (const char *word : {"采集报告", "设备列表:", "1.数据表", "工作数据表", "1-3(%RH)", "03-01 10:00:05.000",
                              "23.50", "温度横向分析表", "最大温度通道", "湿度竖向分析表", "全均值"})
         QVERIFY2(t.contains(QString::fromUtf8(word)), word);
+}
+
+// Both workbooks name the link in the interface's language, not by the
+// keyword it is stored under.
+void TestReportExcel::linkWordInEnglish()
+{
+    InterfaceLanguage english(QStringLiteral("en"));
+    QVERIFY(english.IsLoaded());
+    DatabaseFixture db;
+    Tool::Struct_Parameters p = project("P", labels(3, 2), repeat("℃", 3));
+    p.SignalMode = QStringList{QStringLiteral("网络"), QStringLiteral("串口")};
+    const auto rows = samples(p.Name, at("2024-03-01 10:00:00"), 3, 3, 1000, [](int s, int c) { return s + c; });
+    QVERIFY(store(rows));
+
+    const QString report = write(p, rows, {true, false, false, false, false}, {rows.first().time},
+                                 {rows.last().time}, "english.xls");
+    QVERIFY(!report.isEmpty());
+    const QJsonObject b = inspect(report);
+    const QString h = sheets(b).first();
+    QCOMPARE(cell(b, h, "H9"), QStringLiteral("Network"));
+    QCOMPARE(cell(b, h, "H10"), QStringLiteral("Serial Port"));
+
+    SimpleExportWorkbook::Options o;
+    o.Project = p;
+    o.ChannelChecked = {true, true, true};
+    o.Path = m_Dir.filePath("simple-english.xls");
+    QString error;
+    QVERIFY2(SimpleExportWorkbook::Write(o, &error), qPrintable(error));
+    const QJsonObject simple = inspect(o.Path);
+    QCOMPARE(cell(simple, sheets(simple).first(), "B4"), QStringLiteral("Network,Serial Port"));
 }
 
 QTEST_MAIN(TestReportExcel)

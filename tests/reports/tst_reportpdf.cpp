@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "InterfaceLanguage.h"
 #include "ReportFixture.h"
 #include "VerificationReportExcel.h"
 #include "VerificationReportPDF.h"
@@ -50,6 +51,7 @@ private slots:
     void pageBreaks();
     void oneQuantityTwoUnits();
     void failuresLeaveNoFile();
+    void linkWordInEnglish();
 
 private:
     QString draw(const Tool::Struct_Parameters &p, const QList<Tool::Struct_ParametersData> &rows,
@@ -234,6 +236,24 @@ void TestReportPdf::failuresLeaveNoFile()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("old"));
     QCOMPARE(QDir(m_Dir.path()).entryList(QDir::Files | QDir::Hidden).filter("kept").size(), 1);
+}
+
+// The device list names the link in the interface's language, not by the
+// keyword it is stored under.
+void TestReportPdf::linkWordInEnglish()
+{
+    InterfaceLanguage english(QStringLiteral("en"));
+    QVERIFY(english.IsLoaded());
+    Tool::Struct_Parameters p = project("P", labels(3, 2), repeat("℃", 3));
+    p.SignalMode = QStringList{QStringLiteral("网络"), QStringLiteral("串口")};
+    const auto rows = samples(p.Name, at("2024-03-01 10:00:00"), 3, 3, 1000, [](int s, int c) { return s + c; });
+    int total = 0;
+    const QString pdf = draw(p, rows, {true, false, false, false, false}, &total);
+    QVERIFY(!pdf.isEmpty());
+    const QString home = pages(pdf).value(0);
+    QVERIFY2(home.contains(QRegularExpression("1\\s+Arvel-NTC-1\\s+SN1001\\s+Network\\s")), qPrintable(home));
+    QVERIFY2(home.contains(QRegularExpression("2\\s+Arvel-NTC-2\\s+SN1002\\s+Serial Port\\s")), qPrintable(home));
+    QVERIFY(!home.contains(QStringLiteral("网络")));
 }
 
 QTEST_MAIN(TestReportPdf)

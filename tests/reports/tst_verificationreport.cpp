@@ -4,9 +4,12 @@
 
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
+#include "InterfaceLanguage.h"
 #include "MessageSeam.h"
 #include "PageFixture.h"
 #include "QCustomPlotL.h"
@@ -14,6 +17,7 @@
 #include "QWaiting.h"
 #include "VerificationMerge.h"
 #include "VerificationReportExport.h"
+#include "WindowFit.h"
 #include "XlsxTestSupport.h"
 
 using namespace ReportFixture;
@@ -36,6 +40,8 @@ private slots:
     void init();
     void cleanup();
     void listAndFilter();
+    void textsFitInBothLanguages_data();
+    void textsFitInBothLanguages();
     void checkMarks();
     void viewProject();
     void viewKeepsThePreviousProject();
@@ -114,6 +120,55 @@ void TestVerificationReport::listAndFilter()
         texts << a->text();
     QCOMPARE(texts, (QStringList{"查看项目", "简单导出", "删除项目", "项目合并"}));
     menu->hide();
+}
+
+void TestVerificationReport::textsFitInBothLanguages_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << "zh";
+    QTest::newRow("English") << "en";
+}
+
+// At the main window's size the tool buttons show their captions whole,
+// and projects started at the same time are told apart by their names.
+void TestVerificationReport::textsFitInBothLanguages()
+{
+    QFETCH(QString, language);
+    InterfaceLanguage tr(language);
+    QVERIFY(tr.IsLoaded());
+    DatabaseFixture db(DatabaseFixture::WriteAheadLog);
+    for (const char *name : {"Arvel-Run-Chamber-1", "Arvel-Run-Chamber-2"})
+        QVERIFY(Tool::addParameters(project(QString::fromUtf8(name), labels(2), {"℃", "℃"})));
+    WindowFit::SetAvailableWidth(1920);
+    // Built alone, then placed in a window of a larger font, as the main
+    // window does with its pages.
+    auto *built = new VerificationReport;
+    VerificationReport &page = *built;
+    page.SetSystem(&m_System);
+    QWidget window;
+    window.setFont(QFont(window.font().family(), 14));
+    (new QVBoxLayout(&window))->addWidget(built);
+    window.resize(1170, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFit::SetAvailableWidth(0);
+
+    for (const char *name : {"toolButton_TimeOut", "toolButton_CalibrationReport"}) {
+        auto *button = child<QToolButton>(page, name);
+        for (const QString &line : button->text().split(QLatin1Char('\n')))
+            QVERIFY2(button->fontMetrics().horizontalAdvance(line) < button->width(),
+                     qPrintable(QStringLiteral("%1: %2 px").arg(line).arg(button->width())));
+    }
+    QTreeWidget *t = tree(page);
+    QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        const QString text = t->topLevelItem(i)->text(0);
+        QVERIFY(text.endsWith(QStringLiteral("Chamber-%1").arg(2 - i)));
+        // The entry's cell holds its check box and its whole text.
+        const int needed = t->style()->pixelMetric(QStyle::PM_IndicatorWidth) + t->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(t->visualItemRect(t->topLevelItem(i)).width() > needed, qPrintable(text));
+        QCOMPARE(t->topLevelItem(i)->toolTip(0), text);
+    }
 }
 
 void TestVerificationReport::checkMarks()

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QLabel>
 #include <QSettings>
 #include <QtTest>
 
@@ -144,6 +145,14 @@ public slots:
 
 // A scratch working directory with a fresh "DAQ.db3" (all eight tables, the
 // settings rows loaded as at start-up) and the settings page on it.
+// The [Email] group of config.ini in the working directory.
+void WriteMailServer(const QString &server, const QString &account)
+{
+    QSettings ini(QStringLiteral("config.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Email/Server"), server);
+    ini.setValue(QStringLiteral("Email/Account"), account);
+}
+
 struct Fixture
 {
     QTemporaryDir dir;
@@ -677,6 +686,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, stored);
         Fixture f({{"Switch_Notification", "true"}, {"EmailAddress", "old@x.com"}, {"EmailInterval", "9"}});
+        WriteMailServer(QStringLiteral("smtp.lab.test"), QStringLiteral("alarm@lab.test"));
         MessageSeamRecorder rec;
         for (int i = 0; i < 3; ++i)
             f.page->findChild<QLineEdit *>(QStringLiteral("lineEdit_Email%1").arg(i + 1))->setText(fields.at(i));
@@ -695,6 +705,37 @@ private slots:
         } else {
             QCOMPARE(f.system.EmailAddress, QStringList{"old@x.com"});
         }
+    }
+
+    // Alarm mail switched on while config.ini names no mail server (or no
+    // account): the page says so as soon as the box is checked, and again
+    // when the settings are stored; they are stored all the same.
+    void mailServerMissingIsSaidAtOnce()
+    {
+        Fixture f({{"Switch_Notification", "true"}, {"EmailAddress", "ops@lab.cn"}, {"EmailAutoTrigger", "false"}});
+        QLabel *hint = f.child<QLabel>("label_EmailServer");
+        QCheckBox *trigger = f.child<QCheckBox>("checkBox_Trigger");
+        QVERIFY(!hint->isVisibleTo(f.page.get()));
+        trigger->click();
+        QVERIFY(hint->isVisibleTo(f.page.get()));
+        QVERIFY(hint->text().contains(QStringLiteral("[Email]")));
+        MessageSeamRecorder rec;
+        f.page->EmailSet_clicked();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("设置成功！\n") + hint->text()});
+        QCOMPARE(Row("EmailAutoTrigger"), QStringLiteral("true"));
+        trigger->click();
+        QVERIFY(!hint->isVisibleTo(f.page.get()));
+
+        // A server without an account cannot log in either.
+        WriteMailServer(QStringLiteral("smtp.lab.test"), QString());
+        f.MakePage();
+        QVERIFY(f.child<QLabel>("label_EmailServer")->isVisibleTo(f.page.get()));
+        WriteMailServer(QStringLiteral("smtp.lab.test"), QStringLiteral("alarm@lab.test"));
+        f.MakePage();
+        QVERIFY(!f.child<QLabel>("label_EmailServer")->isVisibleTo(f.page.get()));
+        rec.boxes.clear();
+        f.page->EmailSet_clicked();
+        QCOMPARE(rec.texts(), QStringList{"设置成功！"});
     }
 
     // Re-captioning empties the form's fields; the page shows the stored

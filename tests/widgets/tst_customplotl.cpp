@@ -132,6 +132,43 @@ private slots:
         QCOMPARE(c.legend->itemCount(), 1);
     }
 
+    // A legend too wide for the chart wraps into more rows instead of
+    // cutting its entries short; with room, ten entries share a row.
+    void legendEntriesNeverCut_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("wrap");
+        QTest::newRow("narrow chart") << 420 << 0;
+        QTest::newRow("wide chart") << 1800 << 10;
+    }
+
+    void legendEntriesNeverCut()
+    {
+        QFETCH(int, width);
+        QFETCH(int, wrap);
+        QStringList names;
+        for (int i = 1; i <= 24; ++i)
+            names << QStringLiteral("3-%1(℃)").arg(i);
+        QCustomPlotL c;
+        QVERIFY(c.InitGraphs(names, {"℃"}, {}, true));
+        c.resize(width, 400);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        c.replot();
+        if (wrap > 0)
+            QCOMPARE(c.legend->wrap(), wrap);
+        for (int i = 0; i < c.legend->itemCount(); ++i) {
+            QCPAbstractLegendItem *entry = c.legend->item(i);
+            if (!entry)
+                continue;
+            QVERIFY2(entry->outerRect().width() >= entry->minimumOuterSizeHint().width(),
+                     qPrintable(names.at(i)));
+            QVERIFY2(entry->outerRect().right() < width, qPrintable(names.at(i)));
+        }
+        // The chart does not ask a page for the width of a full row.
+        QVERIFY(static_cast<QWidget &>(c).minimumSizeHint().width() < 420);
+    }
+
     void indexChecks()
     {
         QCustomPlotL c;
