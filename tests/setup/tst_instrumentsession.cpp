@@ -11,7 +11,7 @@
 
 #include "tst_acquisitiondevice_fake.h"
 
-#include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,22 +27,28 @@ struct Outcome
 };
 
 // Starts one piece of work and waits for its report, then for the worker.
+// The report arrives queued in this thread, as it does in a page.
 Outcome run(InstrumentSession &session, const std::function<bool()> &start)
 {
-    QSignalSpy done(&session, &InstrumentSession::Done_signals);
     Outcome out;
+    bool reported = false;
+    QObject receiver;
+    QObject::connect(&session, &InstrumentSession::Done_signals, &receiver,
+                     [&](int work, bool ok, const QString &message) {
+                         out = Outcome{work, ok, message};
+                         reported = true;
+                     });
     if (!start()) {
         out.message = QStringLiteral("<not started>");
         return out;
     }
-    if (!done.wait(30000) && done.isEmpty()) {
-        out.message = QStringLiteral("<no report>");
-        return out;
-    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!reported && clock.elapsed() < 30000)
+        QTest::qWait(5);
     session.Wait();
-    out.work = done.first().at(0).toInt();
-    out.ok = done.first().at(1).toBool();
-    out.message = done.first().at(2).toString();
+    if (!reported)
+        out.message = QStringLiteral("<no report>");
     return out;
 }
 
@@ -367,7 +373,6 @@ void TstInstrumentSession::oneWorkerAtATimeAndNoDriverDeletedUnderIt()
         QVERIFY(session.SetModel(QStringLiteral("Scripted")));
         ScriptedCollector *dev = m_Fake;
         dev->openDelayMs = 300;
-        QSignalSpy done(&session, &InstrumentSession::Done_signals);
         QVERIFY(session.StartTest(Tool::Struct_Collection(), Tool::Struct_Collection()));
         QVERIFY(session.IsBusy());
         QTRY_VERIFY(dev->busy.load());
