@@ -3,6 +3,7 @@
 // simulator over loopback TCP and a socat pty, and against a scripted
 // collector double where a failure must happen at one precise step.
 #include "ArvelConstants.h"
+#include "ChannelRecord.h"
 #include "ChannelDataFile.h"
 #include "InstrumentSession.h"
 #include "ModelRegistry.h"
@@ -67,15 +68,9 @@ Tool::Struct_Collection tcpRecord(const SimServer &sim)
 QList<Struct_Channel> thermistors(int count)
 {
     QList<Struct_Channel> list;
-    for (int n = 1; n <= count; ++n) {
-        Struct_Channel c;
-        c.channel = n;
-        c.Type = QStringLiteral("热敏电阻");
-        c.Range = QStringLiteral("R(T)");
-        c.Wire = QStringLiteral("Auto");
-        c.Unit = QStringLiteral("℃");
-        list << c;
-    }
+    for (int n = 1; n <= count; ++n)
+        list << makeChannel(n, QStringLiteral("热敏电阻"), QStringLiteral("R(T)"), QStringLiteral("Auto"),
+                            QStringLiteral("℃"));
     return list;
 }
 
