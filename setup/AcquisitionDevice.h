@@ -28,12 +28,12 @@ class AcquisitionDevice;
 // The connection test is the road that puts a collector on
 // Struct_System::ConnectedCollection, the list that acquisition and
 // calibration offer:
-//   1. therad_Test (worker): open, set the clock, check the identity the
-//      collector reports, read its channel configuration, close;
+//   1. InstrumentSession::StartTest (worker): open, set the clock, check the
+//      identity the collector reports, read its channel configuration, close;
 //   2. ChannelConfigAdd (modal): the operator reviews / writes the channels;
 //   3. the scan interval is checked against the collector's minimum;
-//   4. therad_GetData (worker): open, hand over channels, rate and interval,
-//      read one scan, close;
+//   4. InstrumentSession::StartScan (worker): open, hand over channels, rate
+//      and interval, read one scan, close;
 //   5. AcquisitionTemp (modal) shows the scan; the collector is stored and,
 //      only once the row is stored, joins the connected list and the
 //      indicator turns green.
