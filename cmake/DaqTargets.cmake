@@ -61,7 +61,7 @@ endfunction()
 #   registry  model names to driver objects (instruments/registry)
 #   system    the settings record and the message log (app/system)
 #   core      the work of the pages without any window (acquisition/core,
-#             calibration/core, reports/core, settings/services)
+#             calibration/core, reports/core, settings/services, setup/core)
 #   widgets   the shared widgets (app/widgets)
 #   pages     the pages and dialogs of each subsystem (setup, acquisition,
 #             calibration, reports, settings)

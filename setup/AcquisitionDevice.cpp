@@ -13,10 +13,8 @@
 #include "Collection.h"
 #include "MessageSeam.h"
 #include "ModelRegistry.h"
-#include "OperatorInput.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
-#include "ToolComm.h"
 
 #include <cmath>
 
@@ -46,6 +44,7 @@ bool sameSetup(const Tool::Struct_Collection &a, const Tool::Struct_Collection &
 AcquisitionDevice::AcquisitionDevice(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::AcquisitionDevice)
+    , m_Session(new InstrumentSession(this))
 {
     m_Tip = tr("提示");
     m_Warning = tr("警告");
@@ -64,23 +63,23 @@ AcquisitionDevice::AcquisitionDevice(QWidget *parent)
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &AcquisitionDevice::Acquisition_Clicked);
 
     const QStringList models = GetSupportedModelList();
-    if (!models.isEmpty()) {
-        m_Device = CreateCollection(models.first());
-        m_DeviceModel = models.first();
-    }
+    if (!models.isEmpty())
+        m_Session->SetModel(models.first());
     InitTable();
 
     connect(this, &AcquisitionDevice::SetChsnnel_signals, this, &AcquisitionDevice::SetChsnnel_slots);
     connect(this, &AcquisitionDevice::SetDialog_signals, this, &AcquisitionDevice::SetDialog_slots);
+    // The session's worker reports queued into the GUI thread.
+    connect(m_Session, &InstrumentSession::Done_signals, this, &AcquisitionDevice::Forward);
 }
 
 AcquisitionDevice::~AcquisitionDevice()
 {
-    // The worker uses the driver: it must be done before the driver goes.
-    if (m_Worker.joinable())
-        m_Worker.join();
+    // A report still on its way is for a page that is going away; the
+    // session waits for its worker before the driver goes.
+    disconnect(m_Session, nullptr, this, nullptr);
+    delete m_Session;
     delete m_Waiting;
-    delete m_Device;
     delete ui;
 }
 
@@ -88,17 +87,6 @@ void AcquisitionDevice::SetSystem(Struct_System *system)
 {
     m_System = system;
     RefreshTable();
-}
-
-bool AcquisitionDevice::IsValidSerial(const QString &serial)
-{
-    if (serial.isEmpty() || serial.size() > MaxSerialLength)
-        return false;
-    for (const QChar c : serial) {
-        if (!c.isPrint() || c == QLatin1Char(',') || c == QLatin1Char(';'))
-            return false;
-    }
-    return true;
 }
 
 bool AcquisitionDevice::ParseInterval(const QString &text, double *seconds)
@@ -209,42 +197,20 @@ QString AcquisitionDevice::IntervalError() const
     return tr("扫描间隔错误：请输入大于0且不超过%1的秒数。").arg(MaxIntervalSeconds, 0, 'g', 6);
 }
 
-bool AcquisitionDevice::ParseTcpLink(QString &address, QString &port, QString &error) const
-{
-    quint8 octets[4];
-    if (!OperatorInput::parseOctets(address, octets)) {
-        error = tr("IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。");
-        return false;
-    }
-    quint16 number = 0;
-    if (!OperatorInput::parsePort(port, &number)) {
-        error = tr("端口号错误：请输入1-65535的十进制整数，不要前导零。");
-        return false;
-    }
-    // The link is opened from the numbers, never from a text the system's
-    // own parser might read otherwise.
-    address = QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
-    port = QString::number(number);
-    return true;
-}
-
 void AcquisitionDevice::Mode_clicked(QString model)
 {
     // The running worker talks to the driver; it is never replaced under it.
-    if (m_Worker.joinable())
+    if (m_Session->IsBusy())
         return;
-    Collection *device = CreateCollection(model);
-    if (!device) {
+    if (!m_Session->SetModel(model)) {
         MessageSeam::information(this, m_Tip, tr("当前型号不支持！"));
         return;
     }
-    delete m_Device;
-    m_Device = device;
-    m_DeviceModel = model;
+    Collection *device = m_Session->Device();
     ui->comboBox_Rate->clear();
-    ui->comboBox_Rate->addItems(Tool::trStringList(m_Device->GetSpeedList()));
+    ui->comboBox_Rate->addItems(Tool::trStringList(device->GetSpeedList()));
     ui->comboBox_Communication->clear();
-    ui->comboBox_Communication->addItems(Tool::trStringList(m_Device->GetCommList()));
+    ui->comboBox_Communication->addItems(Tool::trStringList(device->GetCommList()));
 }
 
 void AcquisitionDevice::Communication_clicked(QString link)
@@ -267,9 +233,9 @@ void AcquisitionDevice::Communication_clicked(QString link)
         ui->comboBox_Com->clear();
         ui->comboBox_Com->addItems(Tool::getSerialPorts());
         ui->comboBox_BaudRate->clear();
-        if (m_Device) {
+        if (Collection *device = m_Session->Device()) {
             QString defaultBaud;
-            ui->comboBox_BaudRate->addItems(m_Device->GetBaudList(defaultBaud));
+            ui->comboBox_BaudRate->addItems(device->GetBaudList(defaultBaud));
             ui->comboBox_BaudRate->setCurrentText(defaultBaud);
         }
     } else if (stored == QStringLiteral("网络")) {
@@ -282,8 +248,7 @@ void AcquisitionDevice::Communication_clicked(QString link)
         show(ble, true);
         ui->comboBox_BLE->clear();
         // A short advertisement scan on this thread (about 1.5 s).
-        ToolComm comm;
-        ui->comboBox_BLE->addItems(comm.BleSearch());
+        ui->comboBox_BLE->addItems(InstrumentSession::SearchBluetooth());
     }
 }
 
@@ -296,7 +261,7 @@ void AcquisitionDevice::Refresh_clicked()
 void AcquisitionDevice::Acquisition_Clicked(int row, int column)
 {
     Q_UNUSED(column)
-    if (m_Worker.joinable() || row < 0 || row >= m_Collections.size()
+    if (m_Session->IsBusy() || row < 0 || row >= m_Collections.size()
         || row >= ui->tableWidget->rowCount())
         return;
     const Tool::Struct_Collection record = m_Collections.at(row);
@@ -330,7 +295,7 @@ void AcquisitionDevice::Acquisition_Clicked(int row, int column)
 
 void AcquisitionDevice::Save_clicked()
 {
-    if (m_Worker.joinable())
+    if (m_Session->IsBusy())
         return;
     Tool::Struct_Collection record;
     record.Model = ui->comboBox_Mode->currentText();
@@ -363,7 +328,7 @@ void AcquisitionDevice::Save_clicked()
     }
     if (record.SignalMode == QStringLiteral("网络")) {
         QString error;
-        if (!ParseTcpLink(record.Signal1, record.Signal2, error)) {
+        if (!InstrumentSession::ParseTcpLink(record.Signal1, record.Signal2, error)) {
             MessageSeam::information(this, m_Warning, error);
             return;
         }
@@ -380,8 +345,9 @@ void AcquisitionDevice::Save_clicked()
         record.CHSerial = m_Collections.at(found).CHSerial;
         record.CHUnit = m_Collections.at(found).CHUnit;
         // With the channels known, so is the collector's shortest interval.
-        if (m_Device && !record.CHSerial.isEmpty() && record.Model == m_Collections.at(found).Model) {
-            const double minimum = m_Device->GetScanTime(record.Rate, record.CHSerial.size());
+        Collection *device = m_Session->Device();
+        if (device && !record.CHSerial.isEmpty() && record.Model == m_Collections.at(found).Model) {
+            const double minimum = device->GetScanTime(record.Rate, record.CHSerial.size());
             if (minimum > record.Interval) {
                 MessageSeam::information(this, m_Warning,
                                          tr("采集间隔最小需要设置为：") + QString::number(minimum, 'g', 6));
@@ -402,7 +368,7 @@ void AcquisitionDevice::Save_clicked()
 
 void AcquisitionDevice::Delete_clicked()
 {
-    if (m_Worker.joinable())
+    if (m_Session->IsBusy())
         return;
     const QString serial = ui->lineEdit_SerialNumber->text();
     if (serial.isEmpty()) {
@@ -498,34 +464,44 @@ bool AcquisitionDevice::ModifyCollection(Tool::Struct_Collection collection, boo
 
 // ------------------------------------------------------------ the test road
 
-void AcquisitionDevice::StartWorker(void (AcquisitionDevice::*body)(), const QString &text)
+bool AcquisitionDevice::StartWorker(bool started, const QString &text)
 {
+    if (!started)
+        return false;
     m_Waiting = new QWaiting(this);
     if (!text.isEmpty())
         m_Waiting->SetText(text);
     m_Waiting->show();
     ui->pushButton_Test->setEnabled(false);
-    m_Worker = std::thread(body, this);
+    return true;
 }
 
 void AcquisitionDevice::EndWorker()
 {
-    // The report is the worker's last act, so this join is immediate.
-    if (m_Worker.joinable())
-        m_Worker.join();
+    m_Session->Wait();
     ui->pushButton_Test->setEnabled(true);
     delete m_Waiting;
     m_Waiting = nullptr;
 }
 
+void AcquisitionDevice::Forward(int work, bool ok, const QString &message)
+{
+    m_Session->Wait();
+    const QString text = ok ? m_TestSuccess : message;
+    if (work == InstrumentSession::WorkTest)
+        emit SetChsnnel_signals(text);
+    else if (work == InstrumentSession::WorkScan)
+        emit SetDialog_signals(text, m_Session->Values());
+}
+
 void AcquisitionDevice::Test_clicked()
 {
-    if (m_Worker.joinable())
+    if (m_Session->IsBusy())
         return;
     SetIndicator(false);
     // After a refused model choice the driver in hand is another model's:
     // it must not test, and so register, the model shown.
-    if (!m_Device || ui->comboBox_Mode->currentText() != m_DeviceModel) {
+    if (!m_Session->Device() || ui->comboBox_Mode->currentText() != m_Session->Model()) {
         MessageSeam::information(this, m_Tip, tr("当前型号不支持！"));
         return;
     }
@@ -556,117 +532,49 @@ void AcquisitionDevice::Test_clicked()
     }
     if (m_TestCollection.SignalMode == QStringLiteral("网络")) {
         QString error;
-        if (!ParseTcpLink(m_TestCollection.Signal1, m_TestCollection.Signal2, error)) {
+        if (!InstrumentSession::ParseTcpLink(m_TestCollection.Signal1, m_TestCollection.Signal2, error)) {
             MessageSeam::information(this, m_Warning, error);
             return;
         }
-    } else if (m_TestCollection.SignalMode == QStringLiteral("串口")
-               && !OperatorInput::serialPortExists(m_TestCollection.Signal1)) {
-        MessageSeam::information(this, m_Warning,
-                                 tr("串口不存在：") + m_TestCollection.Signal1 + QStringLiteral("\n")
-                                     + tr("请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。"));
-        return;
-    }
-    StartWorker(&AcquisitionDevice::therad_Test, tr("通道信息获取中，请稍等..."));
-}
-
-void AcquisitionDevice::therad_Test()
-{
-    QString text = m_TestSuccess;
-    QString identity;
-    if (!m_Device->Open(m_TestCollection.SignalMode, m_TestCollection.Signal1, m_TestCollection.Signal2,
-                        identity)) {
-        text = identity;
-    } else if (!m_Device->SetTime(QDateTime::currentDateTime())) {
-        text = tr("同步设备时间失败！");
-    } else if (!IsValidSerial(identity)) {
-        // Stored, it would split the "," / ";" lists it travels in.
-        qDebug() << "序列号格式错误：" << identity;
-        text = tr("设备序列号错误！");
-    } else {
-        if (identity != m_TestCollection.Serial) {
-            // The lists left by the previous test belong to another collector:
-            // handing its units on would show, say, a pressure channel in degC.
-            m_TestCollection.CHSerial.clear();
-            m_TestCollection.CHUnit.clear();
-        }
-        m_TestCollection.Serial = identity;
-        if (identity == m_SelectedCollection.Serial) {
-            m_TestCollection.CHSerial = m_SelectedCollection.CHSerial;
-            m_TestCollection.CHUnit = m_SelectedCollection.CHUnit;
-        }
-        QList<Struct_Channel> channels;
-        for (int i = 0; i < m_TestCollection.CHSerial.size(); ++i) {
-            Struct_Channel c;
-            c.channel = int(m_TestCollection.CHSerial.at(i).toUInt());
-            c.Unit = m_TestCollection.CHUnit.value(i);
-            c.MX_B_M = 1.0f;
-            channels << c;
-        }
-        if (!m_Device->GetChannels(channels)) {
-            text = tr("获取通道信息失败！");
-        } else {
-            m_Channels = channels;
-            m_TestCollection.CHSerial.clear();
-            m_TestCollection.CHUnit.clear();
-            for (const Struct_Channel &c : channels) {
-                m_TestCollection.CHSerial << QString::number(c.channel);
-                m_TestCollection.CHUnit << c.Unit;
-            }
+    } else if (m_TestCollection.SignalMode == QStringLiteral("串口")) {
+        const QString refusal = InstrumentSession::SerialPortRefusal(m_TestCollection.Signal1);
+        if (!refusal.isEmpty()) {
+            MessageSeam::information(this, m_Warning, refusal);
+            return;
         }
     }
-    m_Device->Close();
-    emit SetChsnnel_signals(text);
+    StartWorker(m_Session->StartTest(m_TestCollection, m_SelectedCollection), tr("通道信息获取中，请稍等..."));
 }
 
 void AcquisitionDevice::SetChsnnel_slots(QString text)
 {
     EndWorker();
+    // The serial the collector reported is kept whatever failed after it.
+    m_TestCollection = m_Session->TestCollection();
     if (text != m_TestSuccess) {
         MessageSeam::information(this, m_Tip, text);
         return;
     }
+    m_Channels = m_Session->Channels();
     ui->lineEdit_SerialNumber->setText(m_TestCollection.Serial);
     ui->lineEdit_SerialNumber->setCursorPosition(0);
 
     {
         ChannelConfigAdd dialog;
-        dialog.SetDevice(m_System, m_Device, m_TestCollection, m_Channels);
+        dialog.SetDevice(m_System, m_Session->Device(), m_TestCollection, m_Channels);
         if (RunDialog(dialog) != QDialog::Accepted)
             return;
         m_TestCollection = dialog.m_Collection;
         m_Channels = dialog.m_ChannelList;
     }
 
-    const double minimum = m_Device->GetScanTime(m_TestCollection.Rate, m_Channels.size());
+    const double minimum = m_Session->Device()->GetScanTime(m_TestCollection.Rate, m_Channels.size());
     if (minimum > m_TestCollection.Interval || !(m_TestCollection.Interval > 0)) {
         MessageSeam::information(this, m_Warning,
                                  tr("采集间隔最小需要设置为：") + QString::number(minimum, 'g', 6));
         return;
     }
-    StartWorker(&AcquisitionDevice::therad_GetData, QString());
-}
-
-void AcquisitionDevice::therad_GetData()
-{
-    QString text = m_TestSuccess;
-    QStringList values;
-    QString result;
-    if (!m_Device->Open(m_TestCollection.SignalMode, m_TestCollection.Signal1, m_TestCollection.Signal2,
-                        result)) {
-        text = tr("设备连接失败！");
-    } else if (!m_Device->SetCollect(m_TestCollection.Rate, m_TestCollection.Interval, m_Channels)) {
-        text = tr("通道设置失败,请退出重试!");
-        qDebug() << text;
-    } else {
-        QList<double> scan;
-        if (!m_Device->ReadScan(scan))
-            text = tr("获取通道数据失败,请退出重试!");
-        else
-            values = Tool::doubleToStringList(10, scan);
-    }
-    m_Device->Close();
-    emit SetDialog_signals(text, values);
+    StartWorker(m_Session->StartScan(m_TestCollection, m_Channels), QString());
 }
 
 void AcquisitionDevice::SetDialog_slots(QString text, QStringList values)

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include <functional>
-#include <thread>
 
+#include "InstrumentSession.h"
 #include "Struct_Channel.h"
 #include "Tool.h"
 
@@ -28,12 +28,12 @@ class AcquisitionDevice;
 // The connection test is the road that puts a collector on
 // Struct_System::ConnectedCollection, the list that acquisition and
 // calibration offer:
-//   1. therad_Test (worker): open, set the clock, check the identity the
-//      collector reports, read its channel configuration, close;
+//   1. InstrumentSession::StartTest (worker): open, set the clock, check the
+//      identity the collector reports, read its channel configuration, close;
 //   2. ChannelConfigAdd (modal): the operator reviews / writes the channels;
 //   3. the scan interval is checked against the collector's minimum;
-//   4. therad_GetData (worker): open, hand over channels, rate and interval,
-//      read one scan, close;
+//   4. InstrumentSession::StartScan (worker): open, hand over channels, rate
+//      and interval, read one scan, close;
 //   5. AcquisitionTemp (modal) shows the scan; the collector is stored and,
 //      only once the row is stored, joins the connected list and the
 //      indicator turns green.
@@ -42,10 +42,11 @@ class AcquisitionDevice;
 // set-up (link, rate, interval, model) takes it off the list, because that
 // set-up was never tested.
 //
-// Workers are std::thread members: one at a time, joined when their report
-// arrives (the report is their last act) and in the destructor. While one
-// runs, the modal wait overlay covers the page and the page's slots refuse
-// to start anything or to replace the driver the worker uses.
+// The conversations with the collector (steps 1 and 4) run in the page's
+// InstrumentSession, which owns the driver: one worker at a time, waited for
+// when its report arrives and when the page goes. While one runs, the modal
+// wait overlay covers the page and the page's slots refuse to start
+// anything or to replace the driver the worker uses.
 class AcquisitionDevice : public QWidget
 {
     Q_OBJECT
@@ -60,8 +61,8 @@ public:
     // A serial number fit to be stored: not empty, at most MaxSerialLength
     // characters, printable, no list separator ("," or ";", the separators
     // of the stored channel and serial lists).
-    static bool IsValidSerial(const QString &serial);
-    static constexpr int MaxSerialLength = 64;
+    static bool IsValidSerial(const QString &serial) { return InstrumentSession::IsValidSerial(serial); }
+    static constexpr int MaxSerialLength = InstrumentSession::MaxSerialLength;
 
     // The scan interval field: a decimal number of seconds above 0 and at
     // most MaxIntervalSeconds. The run counts in milliseconds on a 64-bit
@@ -76,9 +77,9 @@ public:
     static void SetDialogRunner(DialogRunner runner);
 
     // Read by tests.
-    bool IsWorkerRunning() const { return m_Worker.joinable(); }
+    bool IsWorkerRunning() const { return m_Session->IsBusy(); }
     QWaiting *Waiting() const { return m_Waiting; }
-    Collection *Device() const { return m_Device; }
+    Collection *Device() const { return m_Session->Device(); }
     const Tool::Struct_Collection &TestCollection() const { return m_TestCollection; }
     const Tool::Struct_Collection &SelectedCollection() const { return m_SelectedCollection; }
     const QList<Tool::Struct_Collection> &Collections() const { return m_Collections; }
@@ -120,17 +121,14 @@ private:
     // The scan interval field as seconds; false when it is outside the
     // supported range.
     bool ReadInterval(double &interval) const;
-    // A TCP link's address and port as the strict parse gives them back;
-    // false with the reason for the operator when they do not parse.
-    bool ParseTcpLink(QString &address, QString &port, QString &error) const;
     QString IntervalError() const;
-    void StartWorker(void (AcquisitionDevice::*body)(), const QString &text);
+    // Covers the page while the session's worker runs; false when none
+    // started.
+    bool StartWorker(bool started, const QString &text);
     void EndWorker();
     int RunDialog(QDialog &dialog);
-
-    // Worker bodies.
-    void therad_Test();
-    void therad_GetData();
+    // The session's report, as the page's own signals.
+    void Forward(int work, bool ok, const QString &message);
 
     Ui::AcquisitionDevice *ui;
 
@@ -140,14 +138,11 @@ private:
     QStringList m_StateTexts;
     QWaiting *m_Waiting = nullptr;
     Struct_System *m_System = nullptr;
-    Collection *m_Device = nullptr;
-    QString m_DeviceModel; // the model m_Device was made for
+    InstrumentSession *m_Session = nullptr; // a child of the page; owns the driver
     Tool::Struct_Collection m_TestCollection;
     Tool::Struct_Collection m_SelectedCollection;
     QList<Struct_Channel> m_Channels;
     QList<Tool::Struct_Collection> m_Collections;
-
-    std::thread m_Worker;
 };
 
 #endif // ACQUISITIONDEVICE_H

@@ -6,9 +6,7 @@
 #include "Collection.h"
 #include "MessageSeam.h"
 #include "ModelRegistry.h"
-#include "OperatorInput.h"
 #include "QWaiting.h"
-#include "Timing.h"
 #include "Tool.h"
 
 namespace {
@@ -18,29 +16,21 @@ const QString kNetwork = QStringLiteral("网络");
 // Module addresses offered: "00" to "fd"; the driver refuses the ones a
 // collector cannot take before anything is sent.
 constexpr int AddressCount = 254;
-// Pause between two rates of the baud-rate search.
-constexpr int SearchPauseMs = 1000;
-
-// The eight settings in the order of GetParameters.
-QStringList eightTexts()
-{
-    QStringList v;
-    for (int k = 0; k < 8; ++k)
-        v << QString();
-    return v;
-}
 
 } // namespace
 
 AcquisitionSet::AcquisitionSet(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::AcquisitionSetClass)
+    , m_Session(new InstrumentSession(this))
 {
     ui->setupUi(this);
     m_FormTexts = QStringList{ui->lineEdit_SetIP->text(), ui->lineEdit_SetMask->text(),
                               ui->lineEdit_SetPort->text()};
     connect(this, &AcquisitionSet::therad_signals, this, &AcquisitionSet::therad_slots);
     connect(this, &AcquisitionSet::theradGet_signals, this, &AcquisitionSet::theradGet_slots);
+    // The session's worker reports queued into the GUI thread.
+    connect(m_Session, &InstrumentSession::Done_signals, this, &AcquisitionSet::Forward);
     connect(ui->comboBox_Mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { Mode_clicked(ui->comboBox_Mode->itemText(index)); });
     connect(ui->pushButton_Test, &QPushButton::clicked, this, &AcquisitionSet::Test_clicked);
@@ -65,12 +55,12 @@ AcquisitionSet::AcquisitionSet(QWidget *parent)
 
 AcquisitionSet::~AcquisitionSet()
 {
-    // The worker uses the driver: it must be done before the driver goes
-    // (whose destructor closes a link still open).
-    if (m_Worker.joinable())
-        m_Worker.join();
+    // A report still on its way is for a page that is going away; the
+    // session waits for its worker before the driver goes (whose destructor
+    // closes a link still open).
+    disconnect(m_Session, nullptr, this, nullptr);
+    delete m_Session;
     delete m_Waiting;
-    delete m_Device;
     delete ui;
 }
 
@@ -80,31 +70,28 @@ AcquisitionSet::~AcquisitionSet()
 void AcquisitionSet::Mode_clicked(QString model)
 {
     // A running worker or an open link uses the driver: never replaced then.
-    if (m_Worker.joinable() || (m_Device && m_Device->IsOpen()) || model.isEmpty())
+    if (m_Session->IsBusy() || m_Session->IsOpen() || model.isEmpty())
         return;
     // What the page shows belongs to the collector last read, a collector
     // of the model that is no longer chosen.
     ClearValues();
-    Collection *device = CreateCollection(model);
-    if (!device) {
+    if (!m_Session->SetModel(model)) {
         MessageSeam::information(this, tr("提示"), tr("当前型号不支持！"));
         return;
     }
-    delete m_Device;
-    m_Device = device;
-    m_DeviceModel = model;
+    Collection *device = m_Session->Device();
 
     QString defaultBaud;
-    const QStringList bauds = m_Device->GetBaudList(defaultBaud);
+    const QStringList bauds = device->GetBaudList(defaultBaud);
     ui->comboBox_BaudRate->clear();
     ui->comboBox_SetBaudRate->clear();
     ui->comboBox_BaudRate->addItems(bauds);
     ui->comboBox_SetBaudRate->addItems(bauds);
     ui->comboBox_BaudRate->setCurrentText(defaultBaud);
     ui->comboBox_Filtering->clear();
-    ui->comboBox_Filtering->addItems(m_Device->GetFilterList());
+    ui->comboBox_Filtering->addItems(device->GetFilterList());
 
-    const QList<bool> mask = m_Device->GetParameterMask();
+    const QList<bool> mask = device->GetParameterMask();
     if (mask.size() == 6) {
         QWidget *fields[] = {ui->comboBox_Address, ui->comboBox_SetBaudRate, ui->lineEdit_SetIP,
                              ui->lineEdit_SetMask,  ui->lineEdit_SetPort,     ui->comboBox_Filtering};
@@ -133,10 +120,9 @@ bool AcquisitionSet::SerialPortReady(QString &port)
         MessageSeam::information(this, tr("警告"), tr("连接信息错误！"));
         return false;
     }
-    if (!OperatorInput::serialPortExists(port)) {
-        MessageSeam::information(this, tr("警告"),
-                                 tr("串口不存在：") + port + QStringLiteral("\n")
-                                     + tr("请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。"));
+    const QString refusal = InstrumentSession::SerialPortRefusal(port);
+    if (!refusal.isEmpty()) {
+        MessageSeam::information(this, tr("警告"), refusal);
         return false;
     }
     return true;
@@ -145,7 +131,7 @@ bool AcquisitionSet::SerialPortReady(QString &port)
 bool AcquisitionSet::DeviceReady()
 {
     // After a refused model choice the driver in hand is another model's.
-    if (!m_Device || ui->comboBox_Mode->currentText() != m_DeviceModel) {
+    if (!m_Session->Device() || ui->comboBox_Mode->currentText() != m_Session->Model()) {
         MessageSeam::information(this, tr("提示"), tr("当前型号不支持！"));
         return false;
     }
@@ -155,12 +141,14 @@ bool AcquisitionSet::DeviceReady()
 // ---------------------------------------------------------------------------
 // Buttons
 
-void AcquisitionSet::StartWorker(const QString &text, std::function<void()> body)
+bool AcquisitionSet::StartWorker(bool started, const QString &text)
 {
+    if (!started)
+        return false;
     m_Waiting = new QWaiting(this);
     m_Waiting->SetText(text);
     m_Waiting->show();
-    m_Worker = std::thread(std::move(body));
+    return true;
 }
 
 void AcquisitionSet::SetConnectControlsEnabled(bool enabled)
@@ -173,7 +161,7 @@ void AcquisitionSet::SetConnectControlsEnabled(bool enabled)
 
 void AcquisitionSet::Com_clicked()
 {
-    if (m_Worker.joinable())
+    if (m_Session->IsBusy())
         return;
     if (ui->pushButton_Com->text() == tr("连接")) {
         QString port;
@@ -183,16 +171,17 @@ void AcquisitionSet::Com_clicked()
         m_SignalMode = kSerial;
         m_Signal1 = port;
         m_Signal2 = ui->comboBox_BaudRate->currentText();
-        StartWorker(tr("参数获取中，请稍等..."), [this] { therad_Open(); });
+        m_Session->SetLink(m_SignalMode, m_Signal1, m_Signal2);
+        StartWorker(m_Session->StartOpen(), tr("参数获取中，请稍等..."));
     } else {
         ui->pushButton_Com->setEnabled(false);
-        StartWorker(tr("设备断开中，请稍等..."), [this] { therad_Close(); });
+        StartWorker(m_Session->StartClose(), tr("设备断开中，请稍等..."));
     }
 }
 
 void AcquisitionSet::Tcp_clicked()
 {
-    if (m_Worker.joinable())
+    if (m_Session->IsBusy())
         return;
     if (ui->pushButton_TCP->text() == tr("连接")) {
         if (!DeviceReady())
@@ -201,18 +190,19 @@ void AcquisitionSet::Tcp_clicked()
         m_SignalMode = kNetwork;
         m_Signal1 = ui->lineEdit_IP->text();
         m_Signal2 = ui->lineEdit_Port->text();
-        StartWorker(tr("参数获取中，请稍等..."), [this] { therad_Open(); });
+        m_Session->SetLink(m_SignalMode, m_Signal1, m_Signal2);
+        StartWorker(m_Session->StartOpen(), tr("参数获取中，请稍等..."));
     } else {
         ui->pushButton_TCP->setEnabled(false);
-        StartWorker(tr("设备断开中，请稍等..."), [this] { therad_Close(); });
+        StartWorker(m_Session->StartClose(), tr("设备断开中，请稍等..."));
     }
 }
 
 void AcquisitionSet::Set_clicked()
 {
-    if (m_Worker.joinable())
+    if (m_Session->IsBusy())
         return;
-    if (!m_Device || !m_Device->IsOpen()) {
+    if (!m_Session->IsOpen()) {
         MessageSeam::information(this, tr("提示"), tr("请先连接设备！"));
         return;
     }
@@ -222,20 +212,20 @@ void AcquisitionSet::Set_clicked()
                              ui->lineEdit_SetIP->text(),          ui->lineEdit_SetMask->text(),
                              ui->lineEdit_SetPort->text(),        ui->comboBox_Filtering->currentText()};
     ui->pushButton_Set->setEnabled(false);
-    StartWorker(tr("参数设置中，请稍等..."), [this, values] { therad_Set(values); });
+    StartWorker(m_Session->StartWriteSettings(values), tr("参数设置中，请稍等..."));
 }
 
 void AcquisitionSet::Test_clicked()
 {
-    if (m_Worker.joinable())
+    if (m_Session->IsBusy())
         return;
-    if (!m_Device) {
+    if (!m_Session->Device()) {
         MessageSeam::information(this, tr("提示"), tr("请先连接设备！"));
         return;
     }
     if (!DeviceReady())
         return;
-    if (m_Device->IsOpen()) {
+    if (m_Session->IsOpen()) {
         MessageSeam::information(this, tr("提示"), tr("请先关闭设备！"));
         return;
     }
@@ -245,79 +235,43 @@ void AcquisitionSet::Test_clicked()
     m_SignalMode = kSerial;
     m_Signal1 = port;
     m_Signal2 = ui->comboBox_BaudRate->currentText();
+    m_Session->SetLink(m_SignalMode, m_Signal1, m_Signal2);
     ui->pushButton_Test->setEnabled(false);
-    StartWorker(tr("测试中，请稍等..."), [this] { therad_Test(); });
-}
-
-// ---------------------------------------------------------------------------
-// Workers
-
-void AcquisitionSet::therad_Open()
-{
-    QString message = tr("设备连接成功！");
-    QString result;
-    QStringList v = eightTexts();
-    bool ok = m_Device->Open(m_SignalMode, m_Signal1, m_Signal2, result);
-    if (!ok) {
-        message = tr("设备连接失败,请退出重试！");
-        m_Device->Close();
-    } else if (!(ok = m_Device->GetParameters(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]))) {
-        message = tr("数据获取失败,请退出重试!");
-        m_Device->Close();
-    } else {
-        emit theradGet_signals(v);
-    }
-    emit therad_signals(KindOpen, ok, message);
-}
-
-void AcquisitionSet::therad_Close()
-{
-    const bool ok = m_Device->Close();
-    emit therad_signals(KindClose, ok, ok ? tr("设备断开成功！") : tr("设备断开失败,请退出重试！"));
-}
-
-void AcquisitionSet::therad_Set(QStringList values)
-{
-    const QString success = tr("设置成功！");
-    QString message = success;
-    const bool ok = m_Device->SetParameters(values.value(0), values.value(1), values.value(2), values.value(3),
-                                            values.value(4), values.value(5), message);
-    // A refusal must never read as success, even without a reason.
-    if (!ok && (message.isEmpty() || message == success))
-        message = tr("设置失败！");
-    emit therad_signals(KindSet, ok, message);
-}
-
-void AcquisitionSet::therad_Test()
-{
-    QString message = tr("测试失败！");
-    bool found = false;
-    QString defaultBaud;
-    const QStringList bauds = m_Device->GetBaudList(defaultBaud);
-    for (int i = 0; i < bauds.size() && !found; ++i) {
-        QString result;
-        QStringList v = eightTexts();
-        if (m_Device->Open(m_SignalMode, m_Signal1, bauds.at(i), result)
-            && m_Device->GetParameters(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7])) {
-            emit theradGet_signals(v);
-            message = bauds.at(i);
-            found = true;
-        }
-        m_Device->Close();
-        if (!found && i + 1 < bauds.size())
-            Timing::sleepMs(SearchPauseMs);
-    }
-    emit therad_signals(KindTest, found, message);
+    StartWorker(m_Session->StartBaudSearch(), tr("测试中，请稍等..."));
 }
 
 // ---------------------------------------------------------------------------
 // Reports
 
+void AcquisitionSet::Forward(int work, bool ok, const QString &message)
+{
+    m_Session->Wait();
+    int kind = -1;
+    switch (work) {
+    case InstrumentSession::WorkOpen:
+        kind = KindOpen;
+        break;
+    case InstrumentSession::WorkClose:
+        kind = KindClose;
+        break;
+    case InstrumentSession::WorkWriteSettings:
+        kind = KindSet;
+        break;
+    case InstrumentSession::WorkBaudSearch:
+        kind = KindTest;
+        break;
+    default:
+        return;
+    }
+    // The values fill the fields before the result is shown.
+    if (ok && (kind == KindOpen || kind == KindTest))
+        emit theradGet_signals(m_Session->Values());
+    emit therad_signals(kind, ok, message);
+}
+
 void AcquisitionSet::therad_slots(int kind, bool ok, QString message)
 {
-    // The report is the worker's last act, so this join is immediate.
-    if (m_Worker.joinable())
-        m_Worker.join();
+    m_Session->Wait();
     delete m_Waiting;
     m_Waiting = nullptr;
 
@@ -387,11 +341,11 @@ void AcquisitionSet::theradGet_slots(QStringList values)
 
 void AcquisitionSet::closeEvent(QCloseEvent *event)
 {
-    if (m_Worker.joinable()) {
+    if (m_Session->IsBusy()) {
         event->ignore();
         return;
     }
-    if (m_Device && m_Device->IsOpen()) {
+    if (m_Session->IsOpen()) {
         MessageSeam::information(this, tr("提示"), tr("请先关闭设备！"));
         event->ignore();
         return;

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <thread>
+#include "InstrumentSession.h"
 
 class Collection;
 class QComboBox;
@@ -24,13 +23,15 @@ class AcquisitionSetClass;
 //
 // The serial port is chosen from the system's list or typed as a device
 // path. The link stays open from a connect until the disconnect; the model
-// cannot change meanwhile, and a change of model clears the values read. Every conversation runs in a worker (one at a time, a
-// std::thread member joined when its report arrives and in the destructor)
-// under the modal wait overlay, the disconnect included, so the page is
-// never destroyed under a worker. Workers report through therad_signals
-// (kind 0 connect, 1 disconnect, 2 write, 3 baud-rate search; ok is the
-// result of the worker's last real operation) and theradGet_signals (the
-// eight values, always before the result of the same worker).
+// cannot change meanwhile, and a change of model clears the values read.
+// Every conversation runs in the page's InstrumentSession, which owns the
+// driver (one worker at a time, waited for when its report arrives and when
+// the page goes), under the modal wait overlay, the disconnect included, so
+// the page is never destroyed under a worker. Workers report through
+// therad_signals (kind 0 connect, 1 disconnect, 2 write, 3 baud-rate search;
+// ok is the result of the worker's last real operation) and
+// theradGet_signals (the eight values, always before the result of the same
+// worker).
 class AcquisitionSet : public QDialog
 {
     Q_OBJECT
@@ -42,9 +43,9 @@ public:
     ~AcquisitionSet() override;
 
     // Read by tests.
-    bool IsWorkerRunning() const { return m_Worker.joinable(); }
+    bool IsWorkerRunning() const { return m_Session->IsBusy(); }
     QWaiting *Waiting() const { return m_Waiting; }
-    Collection *Device() const { return m_Device; }
+    Collection *Device() const { return m_Session->Device(); }
 
 signals:
     void therad_signals(int kind, bool ok, QString message);
@@ -71,27 +72,24 @@ private:
     bool SerialPortReady(QString &port);
     // The collector's values back to what the form shows unconnected.
     void ClearValues();
-    void StartWorker(const QString &text, std::function<void()> body);
+    // Covers the page while the session's worker runs; false when none
+    // started.
+    bool StartWorker(bool started, const QString &text);
+    // The session's report, as the page's own signals.
+    void Forward(int work, bool ok, const QString &message);
     void SetConnectControlsEnabled(bool enabled);
     // Selects the entry equal to value (letter case ignored); a value the
     // list does not hold selects nothing and is shown as unknown, so "设置"
     // never writes a stale entry.
     void SelectValue(QComboBox *combo, const QString &value);
 
-    void therad_Open();
-    void therad_Close();
-    void therad_Set(QStringList values);
-    void therad_Test();
-
     Ui::AcquisitionSetClass *ui;
     QString m_SignalMode;
     QString m_Signal1;
     QString m_Signal2;
     QWaiting *m_Waiting = nullptr;
-    Collection *m_Device = nullptr;
-    QString m_DeviceModel; // the model m_Device was made for
+    InstrumentSession *m_Session = nullptr; // a child of the page; owns the driver
     QStringList m_FormTexts; // the form's own IP address, mask and port
-    std::thread m_Worker;
 };
 
 #endif // ACQUISITIONSET_H

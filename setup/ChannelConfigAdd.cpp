@@ -5,6 +5,7 @@
 #include "ChannelConfigDisplay.h"
 #include "ChannelConfigSet.h"
 #include "Collection.h"
+#include "InstrumentSession.h"
 #include "MessageSeam.h"
 #include "QTableWidgetL.h"
 #include "QWaiting.h"
@@ -16,6 +17,7 @@
 ChannelConfigAdd::ChannelConfigAdd(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::ChannelConfigAdd)
+    , m_Session(new InstrumentSession(this))
 {
     ui->setupUi(this);
     m_Tip = tr("提示");
@@ -35,20 +37,22 @@ ChannelConfigAdd::ChannelConfigAdd(QWidget *parent)
     connect(ui->pushButton_TypeSet, &QPushButton::clicked, this, &ChannelConfigAdd::TypeSet_clicked);
     connect(ui->pushButton_Data, &QPushButton::clicked, this, &ChannelConfigAdd::Data_clicked);
     connect(m_Table, &QTableWidget::cellClicked, this, &ChannelConfigAdd::tw_cellClicked);
-    // Emitted by the write worker: queued into the GUI thread.
     connect(this, &ChannelConfigAdd::SetChsnnel_signals, this, &ChannelConfigAdd::SetChsnnel_slots);
+    // The write worker's report arrives queued in the GUI thread; the open
+    // result is not kept apart from the message.
+    connect(m_Session, &InstrumentSession::Done_signals, this, [this](int, bool ok, QString message) {
+        m_Session->Wait();
+        m_WriteOk = ok;
+        emit SetChsnnel_signals(message, QString());
+    });
 }
 
 ChannelConfigAdd::~ChannelConfigAdd()
 {
-    JoinWorker();
+    // The session waits for a running write; the collector stays the caller's.
+    disconnect(m_Session, nullptr, this, nullptr);
+    delete m_Session;
     delete ui;
-}
-
-void ChannelConfigAdd::JoinWorker()
-{
-    if (m_Worker.joinable())
-        m_Worker.join();
 }
 
 // ---------------------------------------------------------------------------
@@ -70,6 +74,8 @@ void ChannelConfigAdd::SetDevice(Struct_System *system, Collection *device, Tool
     m_System = system;
     m_Device = device;
     m_Collection = collection;
+    m_Session->SetDevice(device);
+    m_Session->SetLink(collection);
     SetChannelList(channels);
 
     ui->comboBox_Number->clear();
@@ -386,51 +392,30 @@ void ChannelConfigAdd::TypeSet_clicked()
         }
     }
 
-    JoinWorker();
+    m_WriteOk = false;
+    if (!m_Session->StartWriteChannels(list))
+        return;
     m_Waiting = new QWaiting(this);
     m_Waiting->SetText(tr("参数设置中，请稍等..."));
     m_Waiting->show();
     m_NewChannelList = list;
     ui->pushButton_TypeSet->setEnabled(false);
-    m_WriteOk = false;
-
-    // The worker gets its own copies of what it sends, so nothing it reads
-    // is shared with the GUI thread while it runs.
-    m_Worker = std::thread(&ChannelConfigAdd::therad_TypeSet, this, m_Collection.SignalMode,
-                           m_Collection.Signal1, m_Collection.Signal2, list);
-}
-
-void ChannelConfigAdd::therad_TypeSet(QString link, QString address, QString baudOrPort,
-                                      QList<Struct_Channel> channels)
-{
-    const QString success = tr("参数设置成功！");
-    QString message = success;
-    QString openResult;
-    if (!m_Device->Open(link, address, baudOrPort, openResult)) {
-        message = openResult.isEmpty() ? tr("设备连接失败！") : openResult;
-    } else if (m_Device->SetChannels(channels, message)) {
-        m_WriteOk = true;
-    } else if (message.isEmpty() || message == success) {
-        // A refusal must never read as success, even when the driver left
-        // no reason.
-        message = tr("通道设置失败！");
-    }
-    m_Device->Close();
-    emit SetChsnnel_signals(message, openResult);
 }
 
 void ChannelConfigAdd::SetChsnnel_slots(QString message, QString openResult)
 {
     Q_UNUSED(openResult)
-    JoinWorker();
+    m_Session->Wait();
     ui->pushButton_TypeSet->setEnabled(true);
     if (m_Waiting) {
         m_Waiting->hide();
         delete m_Waiting;
         m_Waiting = nullptr;
     }
-    if (m_WriteOk.exchange(false))
+    if (m_WriteOk) {
+        m_WriteOk = false;
         SetChannelList(m_NewChannelList);
+    }
     MessageSeam::information(this, m_Tip, message);
 }
 

@@ -6,13 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-#include <thread>
-
 #include "Struct_Channel.h"
 #include "Tool.h"
 
 class Collection;
+class InstrumentSession;
 class QTableWidgetL;
 class QWaiting;
 struct Struct_System;
@@ -36,7 +34,8 @@ class ChannelConfigAdd;
 //     }
 //
 // The dialog never deletes the collector and never leaves its link open: the
-// write worker opens it, writes and closes it in every case. CHSerial and
+// write runs in the dialog's InstrumentSession, whose worker opens the link,
+// writes and closes it in every case. CHSerial and
 // CHUnit of m_Collection always follow m_ChannelList (number in decimal,
 // unit), whenever that list is set.
 //
@@ -102,9 +101,6 @@ private:
     QString UnchangedCheck();
     // Sets the known configuration and rebuilds CHSerial / CHUnit from it.
     void SetChannelList(const QList<Struct_Channel> &channels);
-    // Worker body: open, write, close, report.
-    void therad_TypeSet(QString link, QString address, QString baudOrPort, QList<Struct_Channel> channels);
-    void JoinWorker();
 
     Ui::ChannelConfigAdd *ui;
     QString m_Tip;
@@ -122,11 +118,11 @@ public:
     QList<Struct_Channel> m_NewChannelList;
 
 private:
-    // The write worker: started by TypeSet_clicked, joined when its report
-    // arrives (its emission is its last act) and in the destructor. It writes
-    // only m_WriteOk; the GUI thread takes the new list over after the join.
-    std::thread m_Worker;
-    std::atomic<bool> m_WriteOk{false};
+    // The write: started by TypeSet_clicked, waited for when its report
+    // arrives and in the destructor; on success the GUI thread takes
+    // m_NewChannelList over.
+    InstrumentSession *m_Session = nullptr;
+    bool m_WriteOk = false; // the last write's report: the collector took it
 };
 
 #endif // CHANNELCONFIGADD_H

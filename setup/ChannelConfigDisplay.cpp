@@ -6,14 +6,16 @@
 #include <algorithm>
 
 #include "ChannelDataFile.h"
+#include "ChannelDataName.h"
 #include "Collection.h"
+#include "InstrumentSession.h"
 #include "MessageSeam.h"
-#include "ModelRegistry.h"
 #include "QWaiting.h"
 
 ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
     : BusyDialog(parent)
     , ui(new Ui::ChannelConfigDisplayClass)
+    , m_Session(new InstrumentSession(this))
 {
     m_Tip = tr("提示");
     ui->setupUi(this);
@@ -31,18 +33,32 @@ ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
     connect(ui->pushButton_Import, &QPushButton::clicked, this, &ChannelConfigDisplay::Import_clicked);
     connect(ui->pushButton_Delete, &QPushButton::clicked, this, &ChannelConfigDisplay::Delete_clicked);
     connect(ui->pushButton_Set, &QPushButton::clicked, this, &ChannelConfigDisplay::Set_clicked);
-    // Emitted by the write worker: queued into the GUI thread.
     connect(this, &ChannelConfigDisplay::SetChannel_signals, this, &ChannelConfigDisplay::SetChannel_slots);
     connect(this, &ChannelConfigDisplay::Import_signals, this, &ChannelConfigDisplay::Import_slots);
+    // The session's worker reports queued into the GUI thread.
+    connect(m_Session, &InstrumentSession::Done_signals, this, [this](int work, bool ok, QString message) {
+        m_Session->Wait();
+        if (work == InstrumentSession::WorkWriteDataSet) {
+            emit SetChannel_signals(ok, message);
+        } else if (work == InstrumentSession::WorkImport) {
+            m_ImportRefusal = message;
+            emit Import_signals();
+        }
+    });
 }
 
 ChannelConfigDisplay::~ChannelConfigDisplay()
 {
-    if (m_Worker.joinable())
-        m_Worker.join();
+    // The session waits for a running worker, then deletes the collector.
+    disconnect(m_Session, nullptr, this, nullptr);
+    delete m_Session;
     delete m_Waiting;
-    delete m_Device;
     delete ui;
+}
+
+bool ChannelConfigDisplay::IsBusy() const
+{
+    return m_Session->IsBusy();
 }
 
 QTableWidget *ChannelConfigDisplay::Table() const
@@ -54,8 +70,11 @@ void ChannelConfigDisplay::SetDevice(Tool::Struct_Collection collection, QList<S
 {
     m_ChannelList = channels;
     m_Collection = collection;
-    delete m_Device;
-    m_Device = CreateCollection(m_Collection.Model);
+    m_Session->SetLink(m_Collection);
+    // A model the registry does not know leaves the dialog without a
+    // collector: it can still show, import and export sets.
+    if (!m_Session->SetModel(m_Collection.Model))
+        m_Session->SetDevice(nullptr);
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RefreshNames();
 }
@@ -174,26 +193,16 @@ void ChannelConfigDisplay::Import_clicked()
                                                       QStringLiteral("Text files (*.xlsx)"));
     if (path.isEmpty())
         return;
+    m_ImportRefusal.clear();
+    if (!m_Session->StartImport(path, m_Collection.Model))
+        return;
     ui->pushButton_Import->setEnabled(false);
     ShowWaiting(tr("数据读取中，请稍等..."));
-    m_ImportSet = Tool::Struct_ChannelData();
-    m_ImportRefusal.clear();
-    m_Worker = std::thread(&ChannelConfigDisplay::therad_Import, this, path, m_Collection.Model);
-}
-
-void ChannelConfigDisplay::therad_Import(QString path, QString model)
-{
-    // Read only: the operator's file is never written, whatever it holds.
-    Tool::Struct_ChannelData set;
-    m_ImportRefusal = ChannelDataFile::importWorkbook(path, model, set);
-    m_ImportSet = set;
-    emit Import_signals();
 }
 
 void ChannelConfigDisplay::Import_slots()
 {
-    if (m_Worker.joinable())
-        m_Worker.join();
+    m_Session->Wait();
     ui->pushButton_Import->setEnabled(true);
     delete m_Waiting;
     m_Waiting = nullptr;
@@ -201,8 +210,8 @@ void ChannelConfigDisplay::Import_slots()
         MessageSeam::information(this, m_Tip, m_ImportRefusal);
         return;
     }
-    if (ChannelDataFile::askNameAndStore(this, m_ImportSet, m_Collection.Model)
-        == ChannelDataFile::StoreResult::Stored)
+    if (ChannelDataName::askAndStore(this, m_Session->ImportSet(), m_Collection.Model)
+        == ChannelDataName::Result::Stored)
         RefreshNames();
 }
 
@@ -233,7 +242,8 @@ void ChannelConfigDisplay::Set_clicked()
         return;
     if (!ShownSetUsable())
         return;
-    if (!m_Device) {
+    Collection *device = m_Session->Device();
+    if (!device) {
         MessageSeam::information(this, m_Tip, tr("当前型号不支持！"));
         return;
     }
@@ -242,19 +252,18 @@ void ChannelConfigDisplay::Set_clicked()
     const Tool::Struct_ChannelData &set = m_DataList.at(m_Index);
     QString refusal = ChannelDataFile::numericRefusal(set);
     const QList<Struct_Channel> list = ChannelDataFile::toChannels(set);
-    if (refusal.isEmpty() && !m_Device->CheckParameters(list, refusal) && refusal.isEmpty())
+    if (refusal.isEmpty() && !device->CheckParameters(list, refusal) && refusal.isEmpty())
         refusal = tr("请检查输入的参数是否合规！");
     if (!refusal.isEmpty()) {
         MessageSeam::information(this, m_Tip, refusal);
         return;
     }
 
+    if (!m_Session->StartWriteDataSet(list))
+        return;
     ui->pushButton_Set->setEnabled(false);
     ShowWaiting(tr("参数设置中，请稍等..."));
     m_WritingList = list;
-    m_ConfigWritten = false;
-    m_Worker = std::thread(&ChannelConfigDisplay::therad_Set, this, m_Collection.SignalMode, m_Collection.Signal1,
-                           m_Collection.Signal2, list);
 }
 
 void ChannelConfigDisplay::ShowWaiting(const QString &text)
@@ -264,43 +273,14 @@ void ChannelConfigDisplay::ShowWaiting(const QString &text)
     m_Waiting->show();
 }
 
-void ChannelConfigDisplay::therad_Set(QString link, QString address, QString baudOrPort,
-                                      QList<Struct_Channel> channels)
-{
-    const QString success = tr("参数设置成功！");
-    QString message = success;
-    QString openResult;
-    bool ok = m_Device->Open(link, address, baudOrPort, openResult);
-    if (!ok) {
-        message = openResult.isEmpty() ? tr("设备连接失败！") : openResult;
-    } else if (!(ok = m_Device->SetChannels(channels, message))) {
-        // A refusal must never read as success, even without a reason.
-        if (message.isEmpty() || message == success)
-            message = tr("通道设置失败！");
-    } else {
-        // The collector now holds this configuration, whatever follows.
-        m_ConfigWritten = true;
-        for (const Struct_Channel &c : qAsConst(channels)) {
-            ok = m_Device->SetChannelParameter(c);
-            if (!ok) {
-                message = tr("参数设置失败！");
-                break;
-            }
-        }
-    }
-    m_Device->Close();
-    emit SetChannel_signals(ok, message);
-}
-
 void ChannelConfigDisplay::SetChannel_slots(bool ok, QString message)
 {
     Q_UNUSED(ok)
-    if (m_Worker.joinable())
-        m_Worker.join();
+    m_Session->Wait();
     ui->pushButton_Set->setEnabled(true);
     delete m_Waiting;
     m_Waiting = nullptr;
-    if (m_ConfigWritten.exchange(false))
+    if (m_Session->ConfigWritten())
         m_ChannelList = m_WritingList;
     MessageSeam::information(this, m_Tip, message);
 }

@@ -5,13 +5,11 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
-#include <thread>
-
 #include "Struct_Channel.h"
 #include "Tool.h"
 
 class Collection;
+class InstrumentSession;
 class QTableWidget;
 class QWaiting;
 
@@ -37,8 +35,9 @@ class ChannelConfigDisplayClass;
 // m_ChannelList is the configuration the collector is known to hold: the
 // list handed in, or the last set whose configuration this dialog wrote.
 // The dialog writes through a collector object of its own, made for the
-// record's model, in a worker covered by the wait overlay; a workbook is
-// read the same way, so that a large file never freezes the window.
+// record's model, in its InstrumentSession's worker covered by the wait
+// overlay; a workbook is read the same way, so that a large file never
+// freezes the window.
 class ChannelConfigDisplay : public BusyDialog
 {
     Q_OBJECT
@@ -65,7 +64,7 @@ public:
     QTableWidget *Table() const;
     int Index() const { return m_Index; }
     const QList<Tool::Struct_ChannelData> &DataList() const { return m_DataList; }
-    bool IsBusy() const override { return m_Worker.joinable(); }
+    bool IsBusy() const override;
 
     QList<Struct_Channel> m_ChannelList;
 
@@ -85,26 +84,20 @@ public slots:
 private:
     // The shown set when it can be written or exported; else a box and false.
     bool ShownSetUsable();
-    void therad_Set(QString link, QString address, QString baudOrPort, QList<Struct_Channel> channels);
-    void therad_Import(QString path, QString model);
     void ShowWaiting(const QString &text);
 
     Ui::ChannelConfigDisplayClass *ui;
     QString m_Tip;
     int m_Index = -1;
     QWaiting *m_Waiting = nullptr;
-    Collection *m_Device = nullptr;
     Tool::Struct_Collection m_Collection;
     QList<Tool::Struct_ChannelData> m_DataList;
 
-    // The write or import worker (one at a time, under the wait overlay):
-    // joined when its report arrives and in the destructor. The write worker
-    // writes only m_ConfigWritten, the import worker only m_ImportSet and
-    // m_ImportRefusal; the GUI thread reads them after the join.
-    std::thread m_Worker;
-    std::atomic<bool> m_ConfigWritten{false};
+    // The write or the import (one at a time, under the wait overlay),
+    // waited for when its report arrives and in the destructor; the session
+    // owns the dialog's collector.
+    InstrumentSession *m_Session = nullptr;
     QList<Struct_Channel> m_WritingList;
-    Tool::Struct_ChannelData m_ImportSet;
     QString m_ImportRefusal;
 };
 

@@ -9,7 +9,9 @@
 #include <cmath>
 
 #include "ChannelDataFile.h"
+#include "ChannelDataName.h"
 #include "Collection.h"
+#include "InstrumentSession.h"
 #include "MessageSeam.h"
 #include "QTableWidgetL.h"
 #include "QWaiting.h"
@@ -27,24 +29,39 @@ const QString kGalmor = QStringLiteral("Galmor");
 ChannelConfigSet::ChannelConfigSet(QWidget *parent)
     : BusyDialog(parent)
     , ui(new Ui::ChannelConfigSetClass)
+    , m_Session(new InstrumentSession(this))
 {
     ui->setupUi(this);
     connect(ui->pushButton_Get, &QPushButton::clicked, this, &ChannelConfigSet::Get_clicked);
     connect(ui->pushButton_Set, &QPushButton::clicked, this, &ChannelConfigSet::Set_clicked);
     connect(ui->pushButton_Import, &QPushButton::clicked, this, &ChannelConfigSet::Import_clicked);
     connect(ui->pushButton_Save, &QPushButton::clicked, this, &ChannelConfigSet::Save_clicked);
-    // Emitted by the workers: queued into the GUI thread.
     connect(this, &ChannelConfigSet::Set_signals, this, &ChannelConfigSet::Set_slots);
     connect(this, &ChannelConfigSet::Get_signals, this, &ChannelConfigSet::Get_slots);
+    // The session's worker reports queued into the GUI thread.
+    connect(m_Session, &InstrumentSession::Done_signals, this, [this](int work, bool ok, QString message) {
+        m_Session->Wait();
+        if (work == InstrumentSession::WorkReadCoefficients) {
+            m_ReadList = m_Session->ReadList();
+            emit Get_signals(ok, message);
+        } else if (work == InstrumentSession::WorkWriteCoefficients) {
+            emit Set_signals(ok, message);
+        }
+    });
 }
 
 ChannelConfigSet::~ChannelConfigSet()
 {
-    // The worker uses the caller's collector and this dialog's members.
-    if (m_Worker.joinable())
-        m_Worker.join();
+    // The session waits for a running worker; the collector stays the caller's.
+    disconnect(m_Session, nullptr, this, nullptr);
+    delete m_Session;
     delete m_Waiting;
     delete ui;
+}
+
+bool ChannelConfigSet::IsBusy() const
+{
+    return m_Session->IsBusy();
 }
 
 QString ChannelConfigSet::scaleText(float value)
@@ -96,6 +113,8 @@ void ChannelConfigSet::SetDevice(Struct_System *system, Collection *device, Tool
     m_Collection = collection;
     m_ChannelList = channels;
     m_Device = device;
+    m_Session->SetDevice(device);
+    m_Session->SetLink(collection);
     InitTable();
     if (!(m_System && m_System->Switch_ChannelConfig))
         ui->pushButton_Save->hide();
@@ -124,8 +143,7 @@ void ChannelConfigSet::SetDevice(Struct_System *system, Collection *device, Tool
     m_Table->resizeColumnsToContents();
     m_Table->EndEdit(-1, -1);
 
-    if (m_Device)
-        StartWorker(&ChannelConfigSet::therad_Get, tr("获取参数中..."));
+    StartWorker(m_Session->StartReadCoefficients(m_ChannelList), tr("获取参数中..."));
 }
 
 void ChannelConfigSet::SetCell(int row, int column, const QString &text)
@@ -239,58 +257,26 @@ QList<Struct_Channel> ChannelConfigSet::EditedList() const
 // ---------------------------------------------------------------------------
 // Workers
 
-void ChannelConfigSet::StartWorker(void (ChannelConfigSet::*body)(QList<Struct_Channel>), const QString &text)
+bool ChannelConfigSet::StartWorker(bool started, const QString &text)
 {
+    if (!started)
+        return false;
     m_Waiting = new QWaiting(this);
     if (!text.isEmpty())
         m_Waiting->SetText(text);
     m_Waiting->show();
     ui->pushButton_Get->setEnabled(false);
     ui->pushButton_Set->setEnabled(false);
-    m_Idle = false;
-    m_Worker = std::thread(body, this, m_ChannelList);
+    return true;
 }
 
 void ChannelConfigSet::EndWorker()
 {
-    // The report is the worker's last act but one (clearing the busy flag),
-    // so this join is immediate.
-    if (m_Worker.joinable())
-        m_Worker.join();
+    m_Session->Wait();
     delete m_Waiting;
     m_Waiting = nullptr;
     ui->pushButton_Get->setEnabled(true);
     ui->pushButton_Set->setEnabled(true);
-}
-
-QString ChannelConfigSet::OpenFailure(const QString &result) const
-{
-    return result.isEmpty() ? tr("设备连接失败！") : result;
-}
-
-void ChannelConfigSet::therad_Get(QList<Struct_Channel> channels)
-{
-    QString message;
-    QList<Struct_Channel> read;
-    bool ok = m_Device->Open(m_Collection.SignalMode, m_Collection.Signal1, m_Collection.Signal2, message);
-    if (ok) {
-        message.clear();
-        for (const Struct_Channel &c : qAsConst(channels)) {
-            Struct_Channel copy = c;
-            ok = m_Device->GetChannelParameter(copy);
-            if (!ok) {
-                message = tr("获取参数失败！");
-                break;
-            }
-            read << copy;
-        }
-    } else {
-        message = OpenFailure(message);
-    }
-    m_Device->Close();
-    m_ReadList = read;
-    emit Get_signals(ok, message);
-    m_Idle = true;
 }
 
 void ChannelConfigSet::Get_slots(bool ok, QString message)
@@ -314,27 +300,6 @@ void ChannelConfigSet::Get_slots(bool ok, QString message)
     MessageSeam::information(this, tr("提示"), tr("获取参数成功！"));
 }
 
-void ChannelConfigSet::therad_Set(QList<Struct_Channel> channels)
-{
-    QString message;
-    bool ok = m_Device->Open(m_Collection.SignalMode, m_Collection.Signal1, m_Collection.Signal2, message);
-    if (ok) {
-        message.clear();
-        for (const Struct_Channel &c : qAsConst(channels)) {
-            ok = m_Device->SetChannelParameter(c);
-            if (!ok) {
-                message = tr("设置参数失败！");
-                break;
-            }
-        }
-    } else {
-        message = OpenFailure(message);
-    }
-    m_Device->Close();
-    emit Set_signals(ok, message);
-    m_Idle = true;
-}
-
 void ChannelConfigSet::Set_slots(bool ok, QString message)
 {
     EndWorker();
@@ -349,7 +314,7 @@ void ChannelConfigSet::Get_clicked()
     m_Table->EndEdit(-1, -1);
     if (!m_Device || IsBusy())
         return;
-    StartWorker(&ChannelConfigSet::therad_Get, tr("获取参数中..."));
+    StartWorker(m_Session->StartReadCoefficients(m_ChannelList), tr("获取参数中..."));
 }
 
 void ChannelConfigSet::Set_clicked()
@@ -373,7 +338,7 @@ void ChannelConfigSet::Set_clicked()
         != QMessageBox::Yes)
         return;
     m_ChannelList = edited;
-    StartWorker(&ChannelConfigSet::therad_Set, QString());
+    StartWorker(m_Session->StartWriteCoefficients(m_ChannelList), QString());
 }
 
 void ChannelConfigSet::Save_clicked()
@@ -415,7 +380,7 @@ void ChannelConfigSet::Save_clicked()
         MessageSeam::information(this, tr("提示"), refusal);
         return;
     }
-    ChannelDataFile::askNameAndStore(this, set, m_Collection.Model);
+    ChannelDataName::askAndStore(this, set, m_Collection.Model);
 }
 
 void ChannelConfigSet::Import_clicked()

@@ -5,13 +5,11 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
-#include <thread>
-
 #include "Struct_Channel.h"
 #include "Tool.h"
 
 class Collection;
+class InstrumentSession;
 class QTableWidgetL;
 class QWaiting;
 struct Struct_System;
@@ -34,9 +32,9 @@ class ChannelConfigSetClass;
 // single precision holds, so writing back what was read leaves every
 // unedited register as it was.
 //
-// The collector stays the caller's. Every conversation runs in a worker that
-// opens the link, works and closes it; the wait overlay covers the dialog
-// meanwhile and the dialog cannot be closed.
+// The collector stays the caller's. Every conversation runs in the dialog's
+// InstrumentSession, whose worker opens the link, works and closes it; the
+// wait overlay covers the dialog meanwhile and the dialog cannot be closed.
 class ChannelConfigSet : public BusyDialog
 {
     Q_OBJECT
@@ -64,7 +62,7 @@ public:
 
     // Read by tests.
     QTableWidgetL *Table() const { return m_Table; }
-    bool IsBusy() const override { return !m_Idle || m_Worker.joinable(); }
+    bool IsBusy() const override;
     const QList<Struct_Channel> &ChannelList() const { return m_ChannelList; }
 
     // Gain or offset as shown: two decimals where they hold the value
@@ -101,24 +99,21 @@ private:
     // number, as a refusal text; empty when all do.
     QString NumericRefusal() const;
     QList<Struct_Channel> EditedList() const;
-    void StartWorker(void (ChannelConfigSet::*body)(QList<Struct_Channel>), const QString &text);
+    // Covers the dialog while the session's worker runs; false when none
+    // started.
+    bool StartWorker(bool started, const QString &text);
     void EndWorker();
-    QString OpenFailure(const QString &result) const;
-
-    void therad_Get(QList<Struct_Channel> channels);
-    void therad_Set(QList<Struct_Channel> channels);
 
     Ui::ChannelConfigSetClass *ui;
-    std::atomic<bool> m_Idle{true};
+    InstrumentSession *m_Session = nullptr;
     QWaiting *m_Waiting = nullptr;
     Collection *m_Device = nullptr;
     QTableWidgetL *m_Table = nullptr;
     Struct_System *m_System = nullptr;
     Tool::Struct_Collection m_Collection;
     QList<Struct_Channel> m_ChannelList;
-    // Written by the read worker, read by Get_slots after the join.
+    // The channels the last read returned.
     QList<Struct_Channel> m_ReadList;
-    std::thread m_Worker;
 };
 
 #endif // CHANNELCONFIGSET_H

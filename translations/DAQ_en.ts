@@ -195,30 +195,6 @@
         <translation>Reading channel information, please wait...</translation>
     </message>
     <message>
-        <source>同步设备时间失败！</source>
-        <translation>Failed to synchronise the device time!</translation>
-    </message>
-    <message>
-        <source>设备序列号错误！</source>
-        <translation>The device reports an invalid serial number!</translation>
-    </message>
-    <message>
-        <source>获取通道信息失败！</source>
-        <translation>Failed to read channel information!</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>Device connection failed!</translation>
-    </message>
-    <message>
-        <source>通道设置失败,请退出重试!</source>
-        <translation>Channel setup failed, please exit and retry!</translation>
-    </message>
-    <message>
-        <source>获取通道数据失败,请退出重试!</source>
-        <translation>Failed to read channel data, please exit and retry!</translation>
-    </message>
-    <message>
         <source>通道数不匹配！</source>
         <translation>Channel count mismatch!</translation>
     </message>
@@ -229,22 +205,6 @@
     <message>
         <source>扫描间隔错误：请输入大于0且不超过%1的秒数。</source>
         <translation>Invalid scan interval: enter a number of seconds above 0 and at most %1.</translation>
-    </message>
-    <message>
-        <source>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</source>
-        <translation>Invalid IP address: enter four decimal numbers from 0 to 255 separated by &quot;.&quot;, without leading zeros, for example 192.168.1.150.</translation>
-    </message>
-    <message>
-        <source>端口号错误：请输入1-65535的十进制整数，不要前导零。</source>
-        <translation>Invalid port: enter a whole number from 1 to 65535 without leading zeros.</translation>
-    </message>
-    <message>
-        <source>串口不存在：</source>
-        <translation>Serial port not found: </translation>
-    </message>
-    <message>
-        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
-        <translation>Choose a port from the list or type the path of an existing serial device (for example /dev/ttyUSB0).</translation>
     </message>
 </context>
 <context>
@@ -286,38 +246,6 @@
         <translation>Searching, please wait...</translation>
     </message>
     <message>
-        <source>设备连接成功！</source>
-        <translation>Device connected!</translation>
-    </message>
-    <message>
-        <source>设备连接失败,请退出重试！</source>
-        <translation>Connecting the device failed; please exit and try again!</translation>
-    </message>
-    <message>
-        <source>数据获取失败,请退出重试!</source>
-        <translation>Reading the settings failed; please exit and try again!</translation>
-    </message>
-    <message>
-        <source>设备断开成功！</source>
-        <translation>Device disconnected!</translation>
-    </message>
-    <message>
-        <source>设备断开失败,请退出重试！</source>
-        <translation>Disconnecting the device failed; please exit and try again!</translation>
-    </message>
-    <message>
-        <source>设置成功！</source>
-        <translation>Settings written!</translation>
-    </message>
-    <message>
-        <source>设置失败！</source>
-        <translation>Writing the settings failed!</translation>
-    </message>
-    <message>
-        <source>测试失败！</source>
-        <translation>No baud rate answered!</translation>
-    </message>
-    <message>
         <source>断开</source>
         <translation>Disconnect</translation>
     </message>
@@ -340,14 +268,6 @@
     <message>
         <source>连接信息错误！</source>
         <translation>Connection information error!</translation>
-    </message>
-    <message>
-        <source>串口不存在：</source>
-        <translation>Serial port not found: </translation>
-    </message>
-    <message>
-        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
-        <translation>Choose a port from the list or type the path of an existing serial device (for example /dev/ttyUSB0).</translation>
     </message>
 </context>
 <context>
@@ -1293,18 +1213,6 @@
         <translation>Writing settings, please wait...</translation>
     </message>
     <message>
-        <source>参数设置成功！</source>
-        <translation>Settings written successfully!</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>Connecting to the device failed!</translation>
-    </message>
-    <message>
-        <source>通道设置失败！</source>
-        <translation>Writing the channel settings failed!</translation>
-    </message>
-    <message>
         <source>通道个数已改变，需要先设置再进行下一步！</source>
         <translation>The number of channels has changed; write the channels before going on!</translation>
     </message>
@@ -1439,22 +1347,6 @@
         <translation>Writing settings, please wait...</translation>
     </message>
     <message>
-        <source>参数设置成功！</source>
-        <translation>Settings written successfully!</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>Connecting to the device failed!</translation>
-    </message>
-    <message>
-        <source>通道设置失败！</source>
-        <translation>Writing the channel settings failed!</translation>
-    </message>
-    <message>
-        <source>参数设置失败！</source>
-        <translation>Writing the coefficients failed!</translation>
-    </message>
-    <message>
         <source>数据读取中，请稍等...</source>
         <translation>Reading the data, please wait...</translation>
     </message>
@@ -1509,24 +1401,12 @@
         <translation>Please check that the coefficients are valid numbers!</translation>
     </message>
     <message>
-        <source>设备连接失败！</source>
-        <translation>Connecting to the device failed!</translation>
-    </message>
-    <message>
-        <source>获取参数失败！</source>
-        <translation>Reading the coefficients failed!</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Information</translation>
     </message>
     <message>
         <source>获取参数成功！</source>
         <translation>Coefficients read!</translation>
-    </message>
-    <message>
-        <source>设置参数失败！</source>
-        <translation>Writing the coefficients failed!</translation>
     </message>
     <message>
         <source>设置成功！</source>
@@ -1631,18 +1511,6 @@
         <translation>The file holds no channel coefficients!</translation>
     </message>
     <message>
-        <source>名称</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>通道数据名称：</source>
-        <translation>Channel data name:</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
         <source>项目名称中不能有换行符!</source>
         <translation>The name must not contain a line break!</translation>
     </message>
@@ -1669,6 +1537,21 @@
     <message>
         <source>单元格%1为空</source>
         <translation>Cell %1 is empty</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelDataName</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>通道数据名称：</source>
+        <translation>Channel data name:</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
     </message>
 </context>
 <context>
@@ -1906,6 +1789,101 @@
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentSession</name>
+    <message>
+        <source>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</source>
+        <translation>Invalid IP address: enter four decimal numbers from 0 to 255 separated by &quot;.&quot;, without leading zeros, for example 192.168.1.150.</translation>
+    </message>
+    <message>
+        <source>端口号错误：请输入1-65535的十进制整数，不要前导零。</source>
+        <translation>Invalid port: enter a whole number from 1 to 65535 without leading zeros.</translation>
+    </message>
+    <message>
+        <source>串口不存在：</source>
+        <translation>Serial port not found: </translation>
+    </message>
+    <message>
+        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
+        <translation>Choose a port from the list or type the path of an existing serial device (for example /dev/ttyUSB0).</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Connecting to the device failed!</translation>
+    </message>
+    <message>
+        <source>同步设备时间失败！</source>
+        <translation>Failed to synchronise the device time!</translation>
+    </message>
+    <message>
+        <source>设备序列号错误！</source>
+        <translation>The device reports an invalid serial number!</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败！</source>
+        <translation>Failed to read channel information!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>Channel setup failed, please exit and retry!</translation>
+    </message>
+    <message>
+        <source>获取通道数据失败,请退出重试!</source>
+        <translation>Failed to read channel data, please exit and retry!</translation>
+    </message>
+    <message>
+        <source>设备连接成功！</source>
+        <translation>Device connected!</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>Connecting the device failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>数据获取失败,请退出重试!</source>
+        <translation>Reading the settings failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>设备断开失败,请退出重试！</source>
+        <translation>Disconnecting the device failed; please exit and try again!</translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>Settings written!</translation>
+    </message>
+    <message>
+        <source>设置失败！</source>
+        <translation>Writing the settings failed!</translation>
+    </message>
+    <message>
+        <source>测试失败！</source>
+        <translation>No baud rate answered!</translation>
+    </message>
+    <message>
+        <source>参数设置成功！</source>
+        <translation>Settings written successfully!</translation>
+    </message>
+    <message>
+        <source>通道设置失败！</source>
+        <translation>Writing the channel settings failed!</translation>
+    </message>
+    <message>
+        <source>获取参数失败！</source>
+        <translation>Reading the coefficients failed!</translation>
+    </message>
+    <message>
+        <source>设置参数失败！</source>
+        <translation>Writing the coefficients failed!</translation>
+    </message>
+    <message>
+        <source>参数设置失败！</source>
+        <translation>Writing the coefficients failed!</translation>
     </message>
 </context>
 <context>

@@ -195,30 +195,6 @@
         <translation>通道信息获取中，请稍等...</translation>
     </message>
     <message>
-        <source>同步设备时间失败！</source>
-        <translation>同步设备时间失败！</translation>
-    </message>
-    <message>
-        <source>设备序列号错误！</source>
-        <translation>设备序列号错误！</translation>
-    </message>
-    <message>
-        <source>获取通道信息失败！</source>
-        <translation>获取通道信息失败！</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>设备连接失败！</translation>
-    </message>
-    <message>
-        <source>通道设置失败,请退出重试!</source>
-        <translation>通道设置失败,请退出重试!</translation>
-    </message>
-    <message>
-        <source>获取通道数据失败,请退出重试!</source>
-        <translation>获取通道数据失败,请退出重试!</translation>
-    </message>
-    <message>
         <source>通道数不匹配！</source>
         <translation>通道数不匹配！</translation>
     </message>
@@ -229,22 +205,6 @@
     <message>
         <source>扫描间隔错误：请输入大于0且不超过%1的秒数。</source>
         <translation>扫描间隔错误：请输入大于0且不超过%1的秒数。</translation>
-    </message>
-    <message>
-        <source>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</source>
-        <translation>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</translation>
-    </message>
-    <message>
-        <source>端口号错误：请输入1-65535的十进制整数，不要前导零。</source>
-        <translation>端口号错误：请输入1-65535的十进制整数，不要前导零。</translation>
-    </message>
-    <message>
-        <source>串口不存在：</source>
-        <translation>串口不存在：</translation>
-    </message>
-    <message>
-        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
-        <translation>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</translation>
     </message>
 </context>
 <context>
@@ -286,38 +246,6 @@
         <translation>测试中，请稍等...</translation>
     </message>
     <message>
-        <source>设备连接成功！</source>
-        <translation>设备连接成功！</translation>
-    </message>
-    <message>
-        <source>设备连接失败,请退出重试！</source>
-        <translation>设备连接失败,请退出重试！</translation>
-    </message>
-    <message>
-        <source>数据获取失败,请退出重试!</source>
-        <translation>数据获取失败,请退出重试!</translation>
-    </message>
-    <message>
-        <source>设备断开成功！</source>
-        <translation>设备断开成功！</translation>
-    </message>
-    <message>
-        <source>设备断开失败,请退出重试！</source>
-        <translation>设备断开失败,请退出重试！</translation>
-    </message>
-    <message>
-        <source>设置成功！</source>
-        <translation>设置成功！</translation>
-    </message>
-    <message>
-        <source>设置失败！</source>
-        <translation>设置失败！</translation>
-    </message>
-    <message>
-        <source>测试失败！</source>
-        <translation>测试失败！</translation>
-    </message>
-    <message>
         <source>断开</source>
         <translation>断开</translation>
     </message>
@@ -340,14 +268,6 @@
     <message>
         <source>连接信息错误！</source>
         <translation>连接信息错误！</translation>
-    </message>
-    <message>
-        <source>串口不存在：</source>
-        <translation>串口不存在：</translation>
-    </message>
-    <message>
-        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
-        <translation>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</translation>
     </message>
 </context>
 <context>
@@ -1293,18 +1213,6 @@
         <translation>参数设置中，请稍等...</translation>
     </message>
     <message>
-        <source>参数设置成功！</source>
-        <translation>参数设置成功！</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>设备连接失败！</translation>
-    </message>
-    <message>
-        <source>通道设置失败！</source>
-        <translation>通道设置失败！</translation>
-    </message>
-    <message>
         <source>通道个数已改变，需要先设置再进行下一步！</source>
         <translation>通道个数已改变，需要先设置再进行下一步！</translation>
     </message>
@@ -1439,22 +1347,6 @@
         <translation>参数设置中，请稍等...</translation>
     </message>
     <message>
-        <source>参数设置成功！</source>
-        <translation>参数设置成功！</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>设备连接失败！</translation>
-    </message>
-    <message>
-        <source>通道设置失败！</source>
-        <translation>通道设置失败！</translation>
-    </message>
-    <message>
-        <source>参数设置失败！</source>
-        <translation>参数设置失败！</translation>
-    </message>
-    <message>
         <source>数据读取中，请稍等...</source>
         <translation>数据读取中，请稍等...</translation>
     </message>
@@ -1509,24 +1401,12 @@
         <translation>请检查输入的参数是否合规！</translation>
     </message>
     <message>
-        <source>设备连接失败！</source>
-        <translation>设备连接失败！</translation>
-    </message>
-    <message>
-        <source>获取参数失败！</source>
-        <translation>获取参数失败！</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>提示</translation>
     </message>
     <message>
         <source>获取参数成功！</source>
         <translation>获取参数成功！</translation>
-    </message>
-    <message>
-        <source>设置参数失败！</source>
-        <translation>设置参数失败！</translation>
     </message>
     <message>
         <source>设置成功！</source>
@@ -1631,18 +1511,6 @@
         <translation>文件中没有通道参数！</translation>
     </message>
     <message>
-        <source>名称</source>
-        <translation>名称</translation>
-    </message>
-    <message>
-        <source>通道数据名称：</source>
-        <translation>通道数据名称：</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
         <source>项目名称中不能有换行符!</source>
         <translation>项目名称中不能有换行符!</translation>
     </message>
@@ -1669,6 +1537,21 @@
     <message>
         <source>单元格%1为空</source>
         <translation>单元格%1为空</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelDataName</name>
+    <message>
+        <source>名称</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>通道数据名称：</source>
+        <translation>通道数据名称：</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
     </message>
 </context>
 <context>
@@ -1906,6 +1789,101 @@
     <message>
         <source>时间</source>
         <translation>时间</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentSession</name>
+    <message>
+        <source>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</source>
+        <translation>IP地址错误：请输入4个0-255的十进制数，以“.”分隔，不要前导零，例如 192.168.1.150。</translation>
+    </message>
+    <message>
+        <source>端口号错误：请输入1-65535的十进制整数，不要前导零。</source>
+        <translation>端口号错误：请输入1-65535的十进制整数，不要前导零。</translation>
+    </message>
+    <message>
+        <source>串口不存在：</source>
+        <translation>串口不存在：</translation>
+    </message>
+    <message>
+        <source>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</source>
+        <translation>请从列表中选择串口，或输入已存在的串口设备路径（例如 /dev/ttyUSB0）。</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>设备连接失败！</translation>
+    </message>
+    <message>
+        <source>同步设备时间失败！</source>
+        <translation>同步设备时间失败！</translation>
+    </message>
+    <message>
+        <source>设备序列号错误！</source>
+        <translation>设备序列号错误！</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败！</source>
+        <translation>获取通道信息失败！</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>通道设置失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>获取通道数据失败,请退出重试!</source>
+        <translation>获取通道数据失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>设备连接成功！</source>
+        <translation>设备连接成功！</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>设备连接失败,请退出重试！</translation>
+    </message>
+    <message>
+        <source>数据获取失败,请退出重试!</source>
+        <translation>数据获取失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>设备断开成功！</translation>
+    </message>
+    <message>
+        <source>设备断开失败,请退出重试！</source>
+        <translation>设备断开失败,请退出重试！</translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>设置成功！</translation>
+    </message>
+    <message>
+        <source>设置失败！</source>
+        <translation>设置失败！</translation>
+    </message>
+    <message>
+        <source>测试失败！</source>
+        <translation>测试失败！</translation>
+    </message>
+    <message>
+        <source>参数设置成功！</source>
+        <translation>参数设置成功！</translation>
+    </message>
+    <message>
+        <source>通道设置失败！</source>
+        <translation>通道设置失败！</translation>
+    </message>
+    <message>
+        <source>获取参数失败！</source>
+        <translation>获取参数失败！</translation>
+    </message>
+    <message>
+        <source>设置参数失败！</source>
+        <translation>设置参数失败！</translation>
+    </message>
+    <message>
+        <source>参数设置失败！</source>
+        <translation>参数设置失败！</translation>
     </message>
 </context>
 <context>

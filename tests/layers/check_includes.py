@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """No file of a library includes a header of a library of its own layer
-(other than itself) or of a layer above.
+(other than itself) or of a layer above; and no file of a page includes a
+header of the instrument framework or of a driver other than the instrument
+interfaces: pages reach instruments through the model registry and those
+interfaces, and every conversation with an instrument runs in a core.
 
 Reads the layer map that the configure step writes (target;rank;layer;folder
 per line), takes every header of a library's folder (not its sub-folders) as
@@ -11,6 +14,16 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+
+# What a page may include of the instrument framework and the drivers.
+INSTRUMENT_INTERFACES = {'Device.h', 'Collection.h', 'Criteria.h', 'Field.h', 'Struct_Channel.h'}
+# Page files that still open the reference instruments themselves, until
+# that work has its core too.
+PAGES_NOT_YET_MOVED = {'calibration/CalibrationInstruments.cpp', 'calibration/CalibrationScan.cpp'}
+
+
+def is_instrument_library(target, layer):
+    return target == 'instruments' or layer == 'drivers'
 
 
 def main(layer_map, source_dir):
@@ -48,6 +61,13 @@ def main(layer_map, source_dir):
                     if header not in owner:
                         continue
                     other, other_rank, other_layer, other_folder = owner[header]
+                    if (layer == 'pages' and is_instrument_library(other, other_layer)
+                            and header not in INSTRUMENT_INTERFACES
+                            and '%s/%s' % (folder, name) not in PAGES_NOT_YET_MOVED):
+                        problems.append('%s/%s:%d: page %s includes %s of %s; pages use the registry and '
+                                        'the instrument interfaces, the work goes into a core'
+                                        % (folder, name, number, target, header, other))
+                        continue
                     if other == target or other_rank < rank:
                         continue
                     problems.append('%s/%s:%d: %s (layer %s) includes %s of %s (layer %s)'

@@ -9,8 +9,6 @@
 #include "Struct_Channel.h"
 #include "Tool.h"
 
-class QWidget;
-
 namespace Xlsx {
 class Sheet;
 }
@@ -100,12 +98,13 @@ public:
     // it cannot be read or holds none of the keys.
     static bool readIni(const QString &path, QList<QStringList> &columns, QString *error);
 
-    enum class StoreResult { Stored, Cancelled, Refused, Failed };
-    // Asks for a name (the text question "名称"), refuses one with a line
-    // break, names the set by the time of storing, a blank and that name,
-    // gives it the model and stores it. Every refusal and a failed store is
-    // told in a box titled "提示".
-    static StoreResult askNameAndStore(QWidget *parent, Tool::Struct_ChannelData set, const QString &model);
+    enum class StoreResult { Stored, Refused, Failed };
+    // Stores the set under the name the operator gave: refuses a name with a
+    // line break, names the set by the time of storing, a blank and that
+    // name, gives it the model and stores it. Anything but Stored comes with
+    // the text for the operator in `refusal`.
+    static StoreResult storeNamed(Tool::Struct_ChannelData set, const QString &name, const QString &model,
+                                  QString *refusal);
 };
 
 #endif // CHANNELDATAFILE_H

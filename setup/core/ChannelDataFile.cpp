@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "MessageSeam.h"
 #include "XlsxReader.h"
 #include "XlsxWriter.h"
 
@@ -252,22 +251,19 @@ bool ChannelDataFile::readIni(const QString &path, QList<QStringList> &columns, 
     return true;
 }
 
-ChannelDataFile::StoreResult ChannelDataFile::askNameAndStore(QWidget *parent, Tool::Struct_ChannelData set,
-                                                              const QString &model)
+ChannelDataFile::StoreResult ChannelDataFile::storeNamed(Tool::Struct_ChannelData set, const QString &name,
+                                                        const QString &model, QString *refusal)
 {
-    bool ok = false;
-    const QString name =
-        MessageSeam::getText(parent, tr("名称"), tr("通道数据名称："), QLineEdit::Normal, tr("名称"), &ok);
-    if (!ok)
-        return StoreResult::Cancelled;
     if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'))) {
-        MessageSeam::information(parent, tr("提示"), tr("项目名称中不能有换行符!"));
+        if (refusal)
+            *refusal = tr("项目名称中不能有换行符!");
         return StoreResult::Refused;
     }
     set.Name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + name;
     set.Mode = model;
     if (!Tool::addChannelData(set)) {
-        MessageSeam::information(parent, tr("提示"), tr("通道数据保存失败！"));
+        if (refusal)
+            *refusal = tr("通道数据保存失败！");
         return StoreResult::Failed;
     }
     return StoreResult::Stored;
