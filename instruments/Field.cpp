@@ -45,7 +45,7 @@ bool Field::openLink(const QString &link, const QString &address, const QString 
     int number = baudOrPort.toInt(&ok);
     if (!ok)
         number = 0;
-    unansweredSince = -1;
+    quietLine.forget();
     emit Open_signals(link, address, number);
     PollLoop poll(ReadWake(), rounds, LinkRoundMs);
     while (poll.next()) {
@@ -66,21 +66,7 @@ bool Field::closeLink()
 
 bool Field::writeLine(const QString &command)
 {
-    if (unansweredSince >= 0 && IsOpen()) {
-        WakeSignal *wake = ReadWake();
-        const qint64 giveUp = Timing::nowMs() + DrainMaxMs;
-        for (;;) {
-            const quint64 seen = wake->sequence();
-            comm->TakeReadBuffer();
-            const qint64 quietEnd = qMax(unansweredSince, comm->LastReceiveMs()) + DrainQuietMs;
-            const qint64 end = qMin(quietEnd, giveUp);
-            const qint64 now = Timing::nowMs();
-            if (now >= end || !IsOpen())
-                break;
-            wake->wait(seen, int(end - now));
-        }
-    }
-    unansweredSince = -1;
+    quietLine.settle(DrainQuietMs, DrainMaxMs);
     ClearReadBuffer();
     if (!IsOpen())
         return false;
@@ -109,7 +95,7 @@ bool Field::readLine(int polls, QString &reply)
     }
     qDebug() << "读取失败：" << GetReadBuffer();
     ClearReadBuffer();
-    unansweredSince = Timing::nowMs();
+    quietLine.markUnanswered();
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "QuietLine.h"
 #include "TransportThread.h"
 
 #include <QByteArray>
@@ -61,7 +62,7 @@ protected:
     ToolComm *const comm = transport.comm();
 
 private:
-    qint64 unansweredSince = -1; // Timing::nowMs() of the last unanswered command
+    QuietLine quietLine{comm}; // the wait of writeLine
 };
 
 // A source with fixed lists of models and links whose replies are single

@@ -25,12 +25,6 @@ using Columns = CollectorProfile;
 
 namespace {
 
-template <class Driver>
-Collection *make(const ArvelModel &row)
-{
-    return new Driver(row);
-}
-
 QStringList bauds(int count)
 {
     QStringList list;
@@ -120,7 +114,9 @@ void brenikFrame(ArvelModel &m)
     m.options.maskReadTries = 1;
 }
 
-QList<ArvelModel> buildRows()
+} // namespace
+
+QList<ArvelModel> ArvelModels::build()
 {
     QList<ArvelModel> rows;
     for (int i = 0; i < ArvelModels::Count; ++i)
@@ -330,8 +326,6 @@ QList<ArvelModel> buildRows()
     return rows;
 }
 
-} // namespace
-
 const QStringList &ArvelModel::codeNamesOf(const QString &type) const
 {
     for (const TypeCodes &t : typeCodeNames)
@@ -347,28 +341,3 @@ int ArvelModel::speedCodeOf(const QString &speed) const
             return s.code;
     return otherSpeedCode;
 }
-
-namespace ArvelModels {
-
-const QList<ArvelModel> &rows()
-{
-    static const QList<ArvelModel> table = buildRows();
-    return table;
-}
-
-const ArvelModel &row(Id id)
-{
-    return rows().at(int(id));
-}
-
-const ArvelModel *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace ArvelModels

@@ -2,13 +2,12 @@
 
 #include "ArvelConstants.h"
 #include "ModbusProfile.h"
+#include "ModelTable.h"
 
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class Collection;
 
 // Where the raw block reads of a model find its readings (ModbusBlockCollection).
 struct ArvelBlockLayout
@@ -95,27 +94,22 @@ struct ArvelModel : ModbusProfile
 };
 
 // The table of the family: one row per model.
-namespace ArvelModels {
+struct ArvelModels : ModelTable::Family<ArvelModel, ArvelModels>
+{
+    enum Id {
+        Ntc12Rh4,    // CollectionArvel_12NTC_4RH
+        Ntc6Pa2,     // CollectionArvel_6NTC_2Pa
+        Ntc16,       // CollectionArvel_NTC_16CH
+        Ntc32,       // CollectionArvel_NTC_32CH
+        Ntc36,       // CollectionArvel_NTC_36CH
+        Rtd36,       // CollectionArvel_RTD_36CH
+        Rtd16,       // CollectionArvel_RTD_16CH
+        Tc68,        // CollectionArvel_TC_68CH
+        BrenikRtd32, // CollectionBrenik_RTD_32CH
+        BrenikNtc32, // CollectionBrenik_NTC_32CH
+        Count
+    };
 
-enum Id {
-    Ntc12Rh4,     // CollectionArvel_12NTC_4RH
-    Ntc6Pa2,      // CollectionArvel_6NTC_2Pa
-    Ntc16,        // CollectionArvel_NTC_16CH
-    Ntc32,        // CollectionArvel_NTC_32CH
-    Ntc36,        // CollectionArvel_NTC_36CH
-    Rtd36,        // CollectionArvel_RTD_36CH
-    Rtd16,        // CollectionArvel_RTD_16CH
-    Tc68,         // CollectionArvel_TC_68CH
-    BrenikRtd32,  // CollectionBrenik_RTD_32CH
-    BrenikNtc32,  // CollectionBrenik_NTC_32CH
-    Count
+    // The rows, one per Id in its order.
+    static QList<ArvelModel> build();
 };
-
-const ArvelModel &row(Id id);
-const QList<ArvelModel> &rows();
-// The row naming this model text (exact, case-sensitive); null when none does.
-const ArvelModel *find(const QString &model);
-// A new driver for the model text, owned by the caller; null when no row names it.
-Collection *create(const QString &model);
-
-} // namespace ArvelModels

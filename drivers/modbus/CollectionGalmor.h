@@ -26,7 +26,7 @@ class CollectionGalmor : public ModbusHexCollection
 {
     Q_OBJECT
 public:
-    explicit CollectionGalmor(const GalmorModel &row = GalmorModels::row());
+    explicit CollectionGalmor(const GalmorModel &row = GalmorModels::row(GalmorModels::Galmor));
 
     // Seconds a channel of the speed, times the channels.
     double GetScanTime(QString speed, int channelCount) override;

@@ -28,7 +28,7 @@ class CollectionHestra_N : public ArvelCollection
 {
     Q_OBJECT
 public:
-    explicit CollectionHestra_N(const ArvelModel &row = HestraModels::row());
+    explicit CollectionHestra_N(const ArvelModel &row = HestraModels::row(HestraModels::HestraN));
 
     bool Open(QString link, QString address, QString baudOrPort, QString &result) override;
 

@@ -25,7 +25,7 @@ class CollectionJorvel : public ModbusHexCollection
 {
     Q_OBJECT
 public:
-    explicit CollectionJorvel(const JorvelModel &row = JorvelModels::row());
+    explicit CollectionJorvel(const JorvelModel &row = JorvelModels::row(JorvelModels::Jorvel));
 
     bool SetCollect(QString speed, double interval, QList<Struct_Channel> channels) override;
     // One value per record of the SetCollect list, in its order.

@@ -16,12 +16,6 @@ using Columns = CollectorProfile;
 
 namespace {
 
-template <class Driver>
-Collection *make(const FenwyV1Model &row)
-{
-    return new Driver(row);
-}
-
 QStringList list(const char *const *texts, int count)
 {
     QStringList out;
@@ -88,7 +82,9 @@ QStringList thermistorHeaders()
             QStringLiteral("Parameter1"), QStringLiteral("Parameter2")};
 }
 
-QList<FenwyV1Model> buildRows()
+} // namespace
+
+QList<FenwyV1Model> FenwyV1Models::build()
 {
     QList<FenwyV1Model> rows;
     for (int i = 0; i < FenwyV1Models::Count; ++i)
@@ -159,30 +155,3 @@ QList<FenwyV1Model> buildRows()
     }
     return rows;
 }
-
-} // namespace
-
-namespace FenwyV1Models {
-
-const QList<FenwyV1Model> &rows()
-{
-    static const QList<FenwyV1Model> table = buildRows();
-    return table;
-}
-
-const FenwyV1Model &row(Id id)
-{
-    return rows().at(int(id));
-}
-
-const FenwyV1Model *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace FenwyV1Models

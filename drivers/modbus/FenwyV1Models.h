@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ModbusProfile.h"
+#include "ModelTable.h"
 
 #include <QList>
 #include <QString>
-
-class Collection;
 
 // One model of the Fenwy V1 collectors: its profile (lists, register map,
 // options) and where the module keeps its channel configuration. The
@@ -28,22 +27,17 @@ struct FenwyV1Model : ModbusProfile
 };
 
 // The table of the family: one row per model.
-namespace FenwyV1Models {
+struct FenwyV1Models : ModelTable::Family<FenwyV1Model, FenwyV1Models>
+{
+    enum Id {
+        NtcV1,   // CollectionFenwy_NTC_V1
+        NtcV1_1, // CollectionFenwy_NTC_V1_1
+        RtdV1,   // CollectionFenwy_RTD_V1
+        Pcr,     // CollectionFenwy_PCR_V1
+        TcV1,    // CollectionFenwy_TC_V1
+        Count
+    };
 
-enum Id {
-    NtcV1,     // CollectionFenwy_NTC_V1
-    NtcV1_1,   // CollectionFenwy_NTC_V1_1
-    RtdV1,     // CollectionFenwy_RTD_V1
-    Pcr,       // CollectionFenwy_PCR_V1
-    TcV1,      // CollectionFenwy_TC_V1
-    Count
+    // The rows, one per Id in its order.
+    static QList<FenwyV1Model> build();
 };
-
-const FenwyV1Model &row(Id id);
-const QList<FenwyV1Model> &rows();
-// The row naming this model text (exact, case-sensitive); null when none does.
-const FenwyV1Model *find(const QString &model);
-// A new driver for the model text, owned by the caller; null when no row names it.
-Collection *create(const QString &model);
-
-} // namespace FenwyV1Models

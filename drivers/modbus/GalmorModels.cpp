@@ -10,15 +10,7 @@
 using namespace Words;
 using Columns = CollectorProfile;
 
-namespace {
-
-template <class Driver>
-Collection *make(const GalmorModel &row)
-{
-    return new Driver(row);
-}
-
-QList<GalmorModel> buildRows()
+QList<GalmorModel> GalmorModels::build()
 {
     GalmorModel m;
     m.create = make<CollectionGalmor>;
@@ -91,30 +83,3 @@ QList<GalmorModel> buildRows()
     m.options.identityLetterIndex = Galmor::TypeLetterIndex;
     return {m};
 }
-
-} // namespace
-
-namespace GalmorModels {
-
-const QList<GalmorModel> &rows()
-{
-    static const QList<GalmorModel> table = buildRows();
-    return table;
-}
-
-const GalmorModel &row(Id id)
-{
-    return rows().at(int(id));
-}
-
-const GalmorModel *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace GalmorModels

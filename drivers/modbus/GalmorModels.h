@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ModbusProfile.h"
+#include "ModelTable.h"
 
 #include <QList>
 #include <QString>
-
-class Collection;
 
 // The Galmor unit's row: its lists, register map and options.
 struct GalmorModel : ModbusProfile
@@ -14,18 +13,13 @@ struct GalmorModel : ModbusProfile
     Create create = nullptr;
 };
 
-namespace GalmorModels {
+struct GalmorModels : ModelTable::Family<GalmorModel, GalmorModels>
+{
+    enum Id {
+        Galmor, // CollectionGalmor
+        Count
+    };
 
-enum Id {
-    Galmor,   // CollectionGalmor
-    Count
+    // The rows, one per Id in its order.
+    static QList<GalmorModel> build();
 };
-
-const GalmorModel &row(Id id = Galmor);
-const QList<GalmorModel> &rows();
-// The row naming this model text (exact, case-sensitive); null when none does.
-const GalmorModel *find(const QString &model);
-// A new driver for the model text, owned by the caller; null when no row names it.
-Collection *create(const QString &model);
-
-} // namespace GalmorModels

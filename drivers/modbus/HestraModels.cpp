@@ -8,15 +8,7 @@
 using namespace Words;
 using Columns = CollectorProfile;
 
-namespace {
-
-template <class Driver>
-Collection *make(const ArvelModel &row)
-{
-    return new Driver(row);
-}
-
-QList<ArvelModel> buildRows()
+QList<ArvelModel> HestraModels::build()
 {
     ArvelModel m;
     m.create = make<CollectionHestra_N>;
@@ -73,30 +65,3 @@ QList<ArvelModel> buildRows()
     m.options.replyPollMs = Hestra::ReplyPollMs;
     return {m};
 }
-
-} // namespace
-
-namespace HestraModels {
-
-const QList<ArvelModel> &rows()
-{
-    static const QList<ArvelModel> table = buildRows();
-    return table;
-}
-
-const ArvelModel &row(Id id)
-{
-    return rows().at(int(id));
-}
-
-const ArvelModel *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace HestraModels

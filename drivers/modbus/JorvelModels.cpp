@@ -9,15 +9,7 @@
 using namespace Words;
 using Columns = CollectorProfile;
 
-namespace {
-
-template <class Driver>
-Collection *make(const JorvelModel &row)
-{
-    return new Driver(row);
-}
-
-QList<JorvelModel> buildRows()
+QList<JorvelModel> JorvelModels::build()
 {
     JorvelModel m;
     m.create = make<CollectionJorvel>;
@@ -61,30 +53,3 @@ QList<JorvelModel> buildRows()
     m.options.tcpFraming = false;
     return {m};
 }
-
-} // namespace
-
-namespace JorvelModels {
-
-const QList<JorvelModel> &rows()
-{
-    static const QList<JorvelModel> table = buildRows();
-    return table;
-}
-
-const JorvelModel &row(Id id)
-{
-    return rows().at(int(id));
-}
-
-const JorvelModel *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace JorvelModels

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ModbusProfile.h"
+#include "ModelTable.h"
 
 #include <QList>
 #include <QString>
-
-class Collection;
 
 // The Jorvel thermometer's row: its lists, register map and options.
 struct JorvelModel : ModbusProfile
@@ -14,18 +13,13 @@ struct JorvelModel : ModbusProfile
     Create create = nullptr;
 };
 
-namespace JorvelModels {
+struct JorvelModels : ModelTable::Family<JorvelModel, JorvelModels>
+{
+    enum Id {
+        Jorvel, // CollectionJorvel
+        Count
+    };
 
-enum Id {
-    Jorvel,   // CollectionJorvel
-    Count
+    // The rows, one per Id in its order.
+    static QList<JorvelModel> build();
 };
-
-const JorvelModel &row(Id id = Jorvel);
-const QList<JorvelModel> &rows();
-// The row naming this model text (exact, case-sensitive); null when none does.
-const JorvelModel *find(const QString &model);
-// A new driver for the model text, owned by the caller; null when no row names it.
-Collection *create(const QString &model);
-
-} // namespace JorvelModels

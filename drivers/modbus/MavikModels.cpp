@@ -12,12 +12,6 @@ using Columns = CollectorProfile;
 
 namespace {
 
-template <class Driver>
-Collection *make(const ArvelModel &row)
-{
-    return new Driver(row);
-}
-
 // What both models share: channels "001" and "101"-"120", four-wire, the
 // common register map with all six settings, RTU framing on every link, the
 // reader that keeps the CRC and lower-case hex, and no identity test.
@@ -58,7 +52,9 @@ ArvelModel family(QStringList models)
     return m;
 }
 
-QList<ArvelModel> buildRows()
+} // namespace
+
+QList<ArvelModel> MavikModels::build()
 {
     QList<ArvelModel> rows;
     const QStringList units{Unit::Celsius, Unit::Ohm};
@@ -96,30 +92,3 @@ QList<ArvelModel> buildRows()
     }
     return rows;
 }
-
-} // namespace
-
-namespace MavikModels {
-
-const QList<ArvelModel> &rows()
-{
-    static const QList<ArvelModel> table = buildRows();
-    return table;
-}
-
-const ArvelModel &row(Id id)
-{
-    return rows().at(int(id));
-}
-
-const ArvelModel *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace MavikModels

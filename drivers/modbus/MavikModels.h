@@ -1,27 +1,21 @@
 #pragma once
 
 #include "ArvelModels.h"
+#include "ModelTable.h"
 
 #include <QList>
 #include <QString>
 
-class Collection;
-
 // The rows of the Mavik collectors: CollectionMavik_NTC and
 // CollectionMavik_RTD (MavikConstants.h for their registers).
-namespace MavikModels {
+struct MavikModels : ModelTable::Family<ArvelModel, MavikModels>
+{
+    enum Id {
+        Ntc, // CollectionMavik_NTC: "001" platinum, 101-120 thermistors
+        Rtd, // CollectionMavik_RTD: 21 platinum channels, a conversion code each
+        Count
+    };
 
-enum Id {
-    Ntc,   // CollectionMavik_NTC: "001" platinum, 101-120 thermistors
-    Rtd,   // CollectionMavik_RTD: 21 platinum channels, a conversion code each
-    Count
+    // The rows, one per Id in its order.
+    static QList<ArvelModel> build();
 };
-
-const ArvelModel &row(Id id);
-const QList<ArvelModel> &rows();
-// The row naming this model text (exact, case-sensitive); null when none does.
-const ArvelModel *find(const QString &model);
-// A new driver for the model text, owned by the caller; null when no row names it.
-Collection *create(const QString &model);
-
-} // namespace MavikModels

@@ -167,8 +167,7 @@ bool ModbusHexCollection::WriteData(QString command)
 
 bool ModbusHexCollection::writeFrame(const Modbus::Framing &f, const QByteArray &body)
 {
-    if (drainPending() && IsOpen())
-        drainLine();
+    quietLine.settle(options.drainQuietMs, options.drainMaxMs);
     ClearReadBuffer();
     if (!IsOpen())
         return false;
@@ -296,34 +295,7 @@ QString ModbusHexCollection::textForLog(const QString &hexText)
 
 void ModbusHexCollection::markUnanswered()
 {
-    unansweredSince = Timing::nowMs();
-}
-
-void ModbusHexCollection::drainLine()
-{
-    WakeSignal *wake = ReadWake();
-    const qint64 giveUp = Timing::nowMs() + options.drainMaxMs;
-    QByteArray sample;
-    qint64 discarded = 0;
-    for (;;) {
-        const quint64 seen = wake->sequence();
-        const QByteArray stray = TakeReadBuffer();
-        if (!stray.isEmpty()) {
-            if (sample.size() < kLogBytes)
-                sample += stray.left(kLogBytes - sample.size());
-            discarded += stray.size();
-        }
-        // Quiet since the failed try or since the last byte, whichever came later.
-        const qint64 quietEnd = qMax(unansweredSince, LastReceiveMs()) + options.drainQuietMs;
-        const qint64 end = qMin(quietEnd, giveUp);
-        const qint64 now = Timing::nowMs();
-        if (now >= end || !IsOpen())
-            break;
-        wake->wait(seen, int(end - now));
-    }
-    unansweredSince = -1;
-    if (discarded > 0)
-        qDebug() << "丢弃迟到数据：" << hexForLog(sample, discarded);
+    quietLine.markUnanswered();
 }
 
 bool ModbusHexCollection::readFailed()

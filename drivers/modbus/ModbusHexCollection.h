@@ -3,6 +3,7 @@
 #include "ModbusFraming.h"
 #include "ModbusProfile.h"
 #include "ProfiledCollection.h"
+#include "QuietLine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -60,10 +61,10 @@
 //
 // Late replies: after an unanswered or failed try the reply may still be on
 // its way, and a reply carries nothing that ties it to its request. So the
-// next request first drains the line - it waits until nothing has arrived
-// for options.drainQuietMs (at most options.drainMaxMs, for a line that
-// never falls silent) and discards what came. Exchanges that succeed never
-// wait for it.
+// next request first drains the line (QuietLine): it waits until nothing has
+// arrived for options.drainQuietMs (at most options.drainMaxMs, for a line
+// that never falls silent) and discards what came. Exchanges that succeed
+// never wait for it.
 //
 // All waits go through the timing hook (platform/Timing.h): poll loops wake
 // when bytes arrive, and tests can shorten every documented timeout.
@@ -197,7 +198,6 @@ protected:
     // A try went unanswered (no reply, a bad or unexpected one): its reply may
     // still come, so the next WriteData drains the line first.
     void markUnanswered();
-    bool drainPending() const { return unansweredSince >= 0; }
     // Received bytes for a log line: at most kLogBytes of them as hex, then the
     // total (`total`, or the size of `bytes`); a flood of garbage must not make megabyte log lines.
     static QString hexForLog(const QByteArray &bytes, qint64 total = -1);
@@ -286,13 +286,12 @@ private:
     // A one-register setting in the map's write form.
     bool writeSetting(int reg, quint16 value);
     bool readFailed();   // logs and clears the receive buffer, marks the try unanswered; false
-    void drainLine();    // the drain of WriteData after an unanswered try
     bool waitLinkOpen();
     QString finishReply(const QByteArray &bytes) const;
 
     const Modbus::RtuFraming rtuFraming;
     const Modbus::TcpFraming tcpFraming;
     const Modbus::Framing *currentFraming = &rtuFraming;
-    qint64 unansweredSince = -1;       // Timing::nowMs() of the last unanswered try; -1: none
+    QuietLine quietLine{comm, &ModbusHexCollection::hexForLog}; // the drain of WriteData
     bool heardNothing = false;         // the last failed read timed out on an empty line
 };

@@ -14,13 +14,6 @@ using Columns = CollectorProfile;
 
 namespace {
 
-template <class Driver>
-Collection *make(const ArvelModel &row)
-{
-    // Every row of this table is a ModuleModel.
-    return new Driver(static_cast<const ModuleModel &>(row));
-}
-
 QStringList bauds(int count)
 {
     QStringList list;
@@ -157,7 +150,9 @@ ModuleModel pellorH(const char *model, int channelCount, Collection *(*create)(c
     return m;
 }
 
-QList<ModuleModel> buildRows()
+} // namespace
+
+QList<ModuleModel> PellorModels::build()
 {
     QList<ModuleModel> rows;
     for (int i = 0; i < PellorModels::Count; ++i)
@@ -281,30 +276,3 @@ QList<ModuleModel> buildRows()
     }
     return rows;
 }
-
-} // namespace
-
-namespace PellorModels {
-
-const QList<ModuleModel> &rows()
-{
-    static const QList<ModuleModel> table = buildRows();
-    return table;
-}
-
-const ModuleModel &row(Id id)
-{
-    return rows().at(int(id));
-}
-
-const ModuleModel *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace PellorModels

@@ -15,13 +15,6 @@ using Columns = CollectorProfile;
 
 namespace {
 
-template <class Driver>
-Collection *make(const ArvelModel &row)
-{
-    // Every row of this table is a ModuleModel.
-    return new Driver(static_cast<const ModuleModel &>(row));
-}
-
 QStringList texts(const char *const *list, int count)
 {
     QStringList out;
@@ -161,7 +154,9 @@ ModuleModel dovrel(const char *model, StoredWord type, int coefficientDoubles,
     return m;
 }
 
-QList<ModuleModel> buildRows()
+} // namespace
+
+QList<ModuleModel> TransmitterModels::build()
 {
     QList<ModuleModel> rows;
     for (int i = 0; i < TransmitterModels::Count; ++i)
@@ -192,30 +187,3 @@ QList<ModuleModel> buildRows()
     }
     return rows;
 }
-
-} // namespace
-
-namespace TransmitterModels {
-
-const QList<ModuleModel> &rows()
-{
-    static const QList<ModuleModel> table = buildRows();
-    return table;
-}
-
-const ModuleModel &row(Id id)
-{
-    return rows().at(int(id));
-}
-
-const ModuleModel *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace TransmitterModels

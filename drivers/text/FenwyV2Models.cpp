@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kAnyChannel = std::numeric_limits<int>::max();
 
-template <class Driver>
-Collection *make(const FenwyV2Model &row)
-{
-    return new Driver(row);
-}
-
 CollectorProfile::TypeLists lists(StoredWord type, QStringList units, QStringList wires, QStringList ranges)
 {
     return CollectorProfile::TypeLists{type, units, wires, ranges};
@@ -96,7 +90,9 @@ void scanner(FenwyV2Model &m)
     m.file.xorCheck = true;
 }
 
-QList<FenwyV2Model> buildRows()
+} // namespace
+
+QList<FenwyV2Model> FenwyV2Models::build()
 {
     QList<FenwyV2Model> rows;
     for (int i = 0; i < FenwyV2Models::Count; ++i)
@@ -182,30 +178,3 @@ QList<FenwyV2Model> buildRows()
     }
     return rows;
 }
-
-} // namespace
-
-namespace FenwyV2Models {
-
-const QList<FenwyV2Model> &rows()
-{
-    static const QList<FenwyV2Model> table = buildRows();
-    return table;
-}
-
-const FenwyV2Model &row(Id id)
-{
-    return rows().at(id);
-}
-
-const FenwyV2Model *find(const QString &model)
-{
-    return ModelTable::find(rows(), model);
-}
-
-Collection *create(const QString &model)
-{
-    return ModelTable::create(rows(), model);
-}
-
-} // namespace FenwyV2Models

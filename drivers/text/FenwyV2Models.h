@@ -1,13 +1,12 @@
 #pragma once
 
 #include "CollectorProfile.h"
+#include "ModelTable.h"
 #include "RecordedFile.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class Collection;
 
 // One model of the Fenwy V2 family: its option lists (the profile) and the
 // points in which the six models differ.
@@ -35,15 +34,10 @@ struct FenwyV2Model : CollectorProfile
     const char *settingsFailed = nullptr;
 };
 
-namespace FenwyV2Models {
+struct FenwyV2Models : ModelTable::Family<FenwyV2Model, FenwyV2Models>
+{
+    enum Id { Ntc, Rtd, Vs, Tc, Ht, Ht8, Count };
 
-enum Id { Ntc, Rtd, Vs, Tc, Ht, Ht8, Count };
-
-const FenwyV2Model &row(Id id);
-const QList<FenwyV2Model> &rows();
-// The row naming this model text (exact, case-sensitive); null when none does.
-const FenwyV2Model *find(const QString &model);
-// A new driver for the model text, owned by the caller; null when no row names it.
-Collection *create(const QString &model);
-
-} // namespace FenwyV2Models
+    // The rows, one per Id in its order.
+    static QList<FenwyV2Model> build();
+};

@@ -103,10 +103,7 @@ TextLineCollection::~TextLineCollection() = default;
 
 QString TextLineCollection::bytesForLog(const QByteArray &bytes)
 {
-    QString text = QString::fromLatin1(bytes.left(kLogBytes).toHex(' ')).toUpper();
-    if (bytes.size() > kLogBytes)
-        text += QStringLiteral("... (%1 bytes)").arg(bytes.size());
-    return text;
+    return QuietLine::spacedHex(bytes, bytes.size());
 }
 
 // ---- Lists ----------------------------------------------------------------------
@@ -209,36 +206,12 @@ bool TextLineCollection::closeUnlocked()
 
 void TextLineCollection::markUnanswered()
 {
-    unansweredSince = Timing::nowMs();
-}
-
-void TextLineCollection::drainLine()
-{
-    WakeSignal *wake = ReadWake();
-    const qint64 giveUp = Timing::nowMs() + options.drainMaxMs;
-    QByteArray sample;
-    for (;;) {
-        const quint64 seen = wake->sequence();
-        const QByteArray stray = TakeReadBuffer();
-        if (sample.size() < kLogBytes)
-            sample += stray.left(kLogBytes - sample.size());
-        // Quiet since the failed read or since the last byte, whichever came later.
-        const qint64 quietEnd = qMax(unansweredSince, LastReceiveMs()) + options.drainQuietMs;
-        const qint64 end = qMin(quietEnd, giveUp);
-        const qint64 now = Timing::nowMs();
-        if (now >= end || !IsOpen())
-            break;
-        wake->wait(seen, int(end - now));
-    }
-    unansweredSince = -1;
-    if (!sample.isEmpty())
-        qDebug() << "丢弃迟到数据：" << bytesForLog(sample);
+    quietLine.markUnanswered();
 }
 
 bool TextLineCollection::WriteData(QString command)
 {
-    if (unansweredSince >= 0 && IsOpen())
-        drainLine();
+    quietLine.settle(options.drainQuietMs, options.drainMaxMs);
     ClearReadBuffer();
     if (!IsOpen())
         return false;

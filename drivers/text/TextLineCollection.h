@@ -2,6 +2,7 @@
 
 #include "CollectorProfile.h"
 #include "ProfiledCollection.h"
+#include "QuietLine.h"
 #include "RecordedFile.h"
 
 #include <QList>
@@ -319,7 +320,7 @@ protected:
     // ---- Messages ---------------------------------------------------------------------------
     // Received bytes for a log line, at most kLogBytes of them.
     static QString bytesForLog(const QByteArray &bytes);
-    static constexpr int kLogBytes = 256;
+    static constexpr int kLogBytes = QuietLine::kLogBytes;
 
     const CollectorProfile &profile;
     Options options;
@@ -329,10 +330,9 @@ protected:
     QList<Struct_Channel> m_ActiveChannels;
 
 private:
-    void drainLine();
     bool waitLink(bool open);
 
-    qint64 unansweredSince = -1;   // Timing::nowMs() of the last unanswered read; -1: none
+    QuietLine quietLine{comm};                // the drain of WriteData
     QList<RecordedFile::Column> csvColumns;   // the channel columns of the open file
     int csvLine = 0;                          // lines of the open file read so far
 };
