@@ -10,9 +10,8 @@
 #include <limits>
 
 #include "CalibrationInstruments.h"
-#include "Collection.h"
+#include "InstrumentSession.h"
 #include "MessageSeam.h"
-#include "ModelRegistry.h"
 #include "QTableWidgetL.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
@@ -59,27 +58,35 @@ bool readNumber(const QString &text, double &value)
 CalibrationChannel::CalibrationChannel(QWidget *parent)
     : BusyDialog(parent)
     , ui(new Ui::CalibrationChannelClass)
+    , m_Session(new InstrumentSession(this))
 {
     ui->setupUi(this);
     m_Temps = {ui->lineEdit_Temp1, ui->lineEdit_Temp2, ui->lineEdit_Temp3, ui->lineEdit_Temp4, ui->lineEdit_Temp5,
                ui->lineEdit_Temp6, ui->lineEdit_Temp7, ui->lineEdit_Temp8, ui->lineEdit_Temp9};
     connect(ui->pushButton_All, &QPushButton::clicked, this, &CalibrationChannel::All_clicked);
     connect(ui->pushButton_Next, &QPushButton::clicked, this, &CalibrationChannel::Next_clicked);
-    // Emitted by the worker: queued into the GUI thread.
     connect(this, &CalibrationChannel::Channel_signals, this, &CalibrationChannel::Channel_slots);
+    // The read's report, emitted by the session's worker: queued into the
+    // GUI thread.
+    connect(m_Session, &InstrumentSession::Done_signals, this,
+            [this](int, bool ok, QString message) { emit Channel_signals(ok, message); });
     InitTable();
     LoadSettings();
 }
 
 CalibrationChannel::~CalibrationChannel()
 {
-    // The worker uses the collector object and the read rows.
-    if (m_Worker.joinable())
-        m_Worker.join();
     SaveSettings();
+    // The session waits for a running read before its driver goes.
+    disconnect(m_Session, nullptr, this, nullptr);
+    delete m_Session;
     delete m_Waiting;
-    delete m_Device;
     delete ui;
+}
+
+bool CalibrationChannel::IsBusy() const
+{
+    return m_Session->IsBusy();
 }
 
 bool CalibrationChannel::IsCalibratable(const QString &range)
@@ -162,7 +169,8 @@ void CalibrationChannel::SetSystem(Struct_System *system)
     m_Continued = !m_Rows.isEmpty();
 
     ShowInfo();
-    m_Device = CreateCollection(m_Collection.Model);
+    const bool driver = m_Session->SetModel(m_Collection.Model);
+    m_Session->SetLink(m_Collection);
 
     if (m_System->FieldType == CalibrationLabels::Other) {
         ui->lineEdit_Delay->setEnabled(false);
@@ -174,62 +182,29 @@ void CalibrationChannel::SetSystem(Struct_System *system)
         ShowChannels(true);
         return;
     }
-    if (!m_Device) {
+    if (!driver) {
         MessageSeam::information(this, tr("提示"), tr("不支持的采集器型号：%1").arg(m_Collection.Model));
         return;
     }
+    m_Session->StartReadChannels();
     m_Waiting = new QWaiting(this);
     m_Waiting->SetText(tr("参数获取中，请稍等..."));
     m_Waiting->show();
-    m_Busy = true;
-    m_Worker = std::thread(&CalibrationChannel::therad_GetParameter, this);
-}
-
-void CalibrationChannel::therad_GetParameter()
-{
-    QString message = tr("参数获取成功！");
-    bool ok = false;
-    QList<Struct_Channel> channels;
-    QString result;
-    if (!m_Device->Open(m_Collection.SignalMode, m_Collection.Signal1, m_Collection.Signal2, result)) {
-        message = result.isEmpty() ? tr("设备连接失败！") : result;
-    } else {
-        if (!m_Device->GetChannels(channels)) {
-            channels.clear();
-            message = tr("参数获取失败！");
-        } else {
-            ok = true;
-            for (Struct_Channel &c : channels) {
-                if (!m_Device->GetChannelParameter(c)) {
-                    ok = false;
-                    message = tr("参数获取失败！");
-                    break;
-                }
-            }
-        }
-    }
-    // Closed in every case: a failed open may still hold a half-open link.
-    m_Device->Close();
-
-    QList<Tool::Struct_CalibrationData> rows;
-    for (const Struct_Channel &c : qAsConst(channels))
-        rows << rowFromChannel(m_Calibration.TimeName, c);
-    m_ReadRows = rows;
-    m_Busy = false;
-    emit Channel_signals(ok, message);
 }
 
 void CalibrationChannel::Channel_slots(bool ok, QString message)
 {
-    // The report is the worker's last act: this join is immediate.
-    if (m_Worker.joinable())
-        m_Worker.join();
+    // The report is the worker's last act: this wait is immediate.
+    m_Session->Wait();
     delete m_Waiting;
     m_Waiting = nullptr;
-    m_Rows = m_ReadRows;
-    m_Missing = QList<bool>();
-    for (int i = 0; i < m_Rows.size(); ++i)
+    // Whatever was read, also after a failure.
+    m_Rows.clear();
+    m_Missing.clear();
+    for (const Struct_Channel &c : m_Session->Channels()) {
+        m_Rows << rowFromChannel(m_Calibration.TimeName, c);
         m_Missing << false;
+    }
     if (!ok)
         MessageSeam::information(this, tr("提示"), message);
     ShowChannels(false);

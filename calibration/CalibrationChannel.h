@@ -5,12 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-#include <thread>
-
 #include "Tool.h"
 
-class Collection;
+class InstrumentSession;
 class QCheckBox;
 class QLineEdit;
 class QTableWidgetL;
@@ -30,20 +27,21 @@ class CalibrationChannelClass;
 //     dialog.SetSystem(system);             // once, before exec
 //     if (dialog.exec() == QDialog::Accepted) ... // choices are in system
 //
-// A new project reads the collector's channels and coefficients in a worker
-// (under the wait overlay; the dialog cannot be left meanwhile). A continued
-// project shows its stored channel rows, all chosen; a channel whose stored
-// row is missing is shown as missing and is not part of the run, so it is
-// never stored again as an empty row. The delay and the set points shown are
-// kept as the next calibration's defaults whenever the dialog goes.
+// A new project reads the collector's channels and coefficients in the
+// worker of an instrument session (under the wait overlay; the dialog
+// cannot be left meanwhile). A continued project shows its stored channel
+// rows, all chosen; a channel whose stored row is missing is shown as
+// missing and is not part of the run, so it is never stored again as an
+// empty row. The delay and the set points shown are kept as the next
+// calibration's defaults whenever the dialog goes.
 class CalibrationChannel : public BusyDialog
 {
     Q_OBJECT
 
 public:
     explicit CalibrationChannel(QWidget *parent = nullptr);
-    // Waits for a running worker, stores the delay and set points shown as
-    // defaults, then releases the collector object.
+    // Stores the delay and set points shown as defaults, waits for a
+    // running read, then releases the collector object.
     ~CalibrationChannel() override;
 
     void SetSystem(Struct_System *system);
@@ -53,7 +51,7 @@ public:
 
     // Read by tests.
     QTableWidgetL *Table() const { return m_Table; }
-    bool IsBusy() const override { return m_Busy || m_Worker.joinable(); }
+    bool IsBusy() const override;
     const QList<Tool::Struct_CalibrationData> &Rows() const { return m_Rows; }
 
 signals:
@@ -76,13 +74,11 @@ private:
     QCheckBox *CheckBoxAt(int row) const;
     // Set-point texts from the first line edit up to the first empty one.
     QStringList SetPointTexts() const;
-    void therad_GetParameter();
 
     Ui::CalibrationChannelClass *ui;
     Struct_System *m_System = nullptr;
     Tool::Struct_Calibration m_Calibration;
     Tool::Struct_Collection m_Collection;
-    Collection *m_Device = nullptr;               // owned
     QList<Tool::Struct_CalibrationData> m_Rows;   // one per table row
     QList<bool> m_Missing;                        // per row: no stored row was found
     bool m_Continued = false;
@@ -90,8 +86,7 @@ private:
     QTableWidgetL *m_Table = nullptr;
     QWaiting *m_Waiting = nullptr;
 
-    // Written by the worker, taken by Channel_slots after the join.
-    QList<Tool::Struct_CalibrationData> m_ReadRows;
-    std::atomic<bool> m_Busy{false};
-    std::thread m_Worker;
+    // The collector's driver and the read of its channels: started by
+    // SetSystem, waited for when its report arrives and in the destructor.
+    InstrumentSession *m_Session = nullptr;
 };

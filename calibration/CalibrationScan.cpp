@@ -4,11 +4,9 @@
 #include <QComboBox>
 
 #include "CalibrationInstruments.h"
-#include "Criteria.h"
-#include "Field.h"
+#include "CalibrationLinkTest.h"
 #include "MessageSeam.h"
 #include "Tool.h"
-#include "ToolComm.h"
 
 namespace {
 
@@ -21,23 +19,29 @@ const QString kBle = QStringLiteral("蓝牙");
 CalibrationScan::CalibrationScan(QWidget *parent)
     : BusyDialog(parent)
     , ui(new Ui::CalibrationScanClass)
+    , m_Test(new CalibrationLinkTest(this))
 {
     ui->setupUi(this);
     connect(ui->pushButton_Scan, &QPushButton::clicked, this, &CalibrationScan::Scan_clicked);
     connect(ui->pushButton_OK, &QPushButton::clicked, this, &CalibrationScan::OK_clicked);
     connect(ui->comboBox_Communication, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int i) { Communication_clicked(ui->comboBox_Communication->itemText(i)); });
-    // Emitted by the test worker: queued into the GUI thread.
     connect(this, &CalibrationScan::MessageBox_signals, this, &CalibrationScan::MessageBox_slots);
+    // Emitted by the test's worker: queued into the GUI thread.
+    connect(m_Test, &CalibrationLinkTest::Done_signals, this, &CalibrationScan::TestDone);
 }
 
 CalibrationScan::~CalibrationScan()
 {
-    // The test uses the instrument object: it goes only after the worker.
-    if (m_Worker.joinable())
-        m_Worker.join();
-    delete m_Device;
+    // The test waits for its worker before the instrument object goes.
+    disconnect(m_Test, nullptr, this, nullptr);
+    delete m_Test;
     delete ui;
+}
+
+bool CalibrationScan::IsTesting() const
+{
+    return m_Test->IsBusy();
 }
 
 QStringList CalibrationScan::BaudList()
@@ -58,14 +62,12 @@ void CalibrationScan::CreateDevice(Struct_CalibrationLink link)
     m_Link = link;
     using namespace CalibrationLabels;
     QStringList kinds;
+    m_Test->SetType(m_Link.Type);
     if (m_Link.Type == Bath || m_Link.Type == BathR) {
-        m_Device = CalibrationInstruments::CreateField(m_Link.Type);
         kinds << Tool::getTrText(kSerial);
     } else if (m_Link.Type == Dry || m_Link.Type == DryR) {
-        m_Device = CalibrationInstruments::CreateField(m_Link.Type);
         kinds << Tool::getTrText(kSerial) << Tool::getTrText(kTcp);
     } else if (m_Link.Type == Thermometer) {
-        m_Device = CalibrationInstruments::CreateReferenceThermometer();
         kinds << Tool::getTrText(kBle);
     } else {
         kinds << Other;
@@ -109,9 +111,8 @@ void CalibrationScan::Communication_clicked(QString text)
         ui->comboBox_BaudRate->hide();
         ui->comboBox_Com->clear();
         ui->comboBox_BaudRate->clear();
-        // A short scan on the GUI thread through a transport made for it alone.
-        ToolComm search;
-        ui->comboBox_Com->addItems(search.BleSearch());
+        // A short scan on the GUI thread.
+        ui->comboBox_Com->addItems(CalibrationLinkTest::SearchBluetooth());
     } else {
         ui->label_Com->setText(tr("串口号："));
         ui->label_BaudRate->setText(tr("波特率："));
@@ -160,36 +161,28 @@ void CalibrationScan::Scan_clicked()
         MessageSeam::information(this, tr("提示"), tr("当前模式无需测试！"));
         return;
     }
-    if (!m_Device) {
+    if (!m_Test->HasInstrument()) {
         MessageSeam::information(this, tr("提示"), tr("该设备的驱动尚未提供，无法测试！"));
         return;
     }
+    if (!m_Test->Start(m_Link.SignalMode, m_Link.Signal1, m_Link.Signal2))
+        return;
     ui->pushButton_Scan->setEnabled(false);
     ui->pushButton_OK->setEnabled(false);
-    m_Testing = true;
-    m_Worker = std::thread(&CalibrationScan::therad_Test, this, m_Link.SignalMode, m_Link.Signal1, m_Link.Signal2);
 }
 
-void CalibrationScan::therad_Test(QString mode, QString signal1, QString signal2)
+void CalibrationScan::TestDone(bool ok, const QString &message)
 {
-    QString result;
-    const bool ok = m_Device->Open(mode, signal1, signal2, result);
-    // Closed in both cases: a failed open may still hold a half-open port.
-    m_Device->Close();
-    m_TestOk = ok;
-    m_Testing = false;
-    emit MessageBox_signals(tr("提示"), ok ? tr("测试成功！") : tr("设备连接失败！"));
+    // The report is the worker's last act: this wait is immediate.
+    m_Test->Wait();
+    m_Link.State = ok;
+    ui->pushButton_Scan->setEnabled(true);
+    ui->pushButton_OK->setEnabled(true);
+    emit MessageBox_signals(tr("提示"), message);
 }
 
 void CalibrationScan::MessageBox_slots(QString title, QString text)
 {
-    if (m_Worker.joinable()) {
-        // The report is the worker's last act: this join is immediate.
-        m_Worker.join();
-        m_Link.State = m_TestOk;
-        ui->pushButton_Scan->setEnabled(true);
-        ui->pushButton_OK->setEnabled(true);
-    }
     MessageSeam::information(this, title, text);
 }
 

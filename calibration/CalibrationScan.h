@@ -4,12 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-#include <thread>
-
 #include "Struct_CalibrationLink.h"
 
-class Device;
+class CalibrationLinkTest;
 class QComboBox;
 
 namespace Ui {
@@ -25,22 +22,23 @@ class CalibrationScanClass;
 //     dialog.exec();
 //     link = dialog.GetLink();             // however the dialog was left
 //
-// The test runs in a worker of the dialog; meanwhile the dialog cannot be
-// left (确定, the close button and Esc are refused), so the worker never
-// outlives the instrument object or the record it works on.
+// The test runs in the worker of the dialog's CalibrationLinkTest, which
+// owns the instrument object; meanwhile the dialog cannot be left (确定,
+// the close button and Esc are refused), and the test never outlives the
+// instrument object.
 class CalibrationScan : public BusyDialog
 {
     Q_OBJECT
 
 public:
     explicit CalibrationScan(QWidget *parent = nullptr);
-    // Waits for a running test, then deletes the instrument object.
+    // Waits for a running test, then the instrument object goes.
     ~CalibrationScan() override;
 
     void CreateDevice(Struct_CalibrationLink link);
     Struct_CalibrationLink GetLink() const;
 
-    bool IsTesting() const { return m_Testing || m_Worker.joinable(); }
+    bool IsTesting() const;
     bool IsBusy() const override { return IsTesting(); }
     // The baud rates offered on a serial link, in order.
     static QStringList BaudList();
@@ -59,13 +57,14 @@ protected:
 
 private:
     void TakeWidgets();
-    void therad_Test(QString mode, QString signal1, QString signal2);
+    // The test's report (GUI thread): the record's state, the buttons, then
+    // the box through MessageBox_signals.
+    void TestDone(bool ok, const QString &message);
     static void SelectText(QComboBox *combo, const QString &text);
 
     Ui::CalibrationScanClass *ui;
     Struct_CalibrationLink m_Link;
-    Device *m_Device = nullptr;      // owned; null for "Other" and unavailable drivers
-    std::thread m_Worker;
-    std::atomic<bool> m_Testing{false};
-    std::atomic<bool> m_TestOk{false};
+    // The instrument object of the record's type (none for "Other" and
+    // unavailable drivers) and its test.
+    CalibrationLinkTest *m_Test = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "QTableWidgetL.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
+#include "WindowFit.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -64,7 +65,7 @@ void ChannelConfigAdd::InitTable()
     m_Table->setHorizontalHeaderLabels({tr("状态"), tr("序号"), tr("通道编号"), tr("通道类型"),
                                         tr("通道功能"), tr("接线线制"), tr("单位")});
     m_Table->verticalHeader()->setHidden(true);
-    m_Table->resizeColumnsToContents();
+    FitColumns();
     m_Table->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
@@ -158,7 +159,18 @@ void ChannelConfigAdd::RebuildRows()
     m_Table->setRowCount(0);
     for (int i = 0; i < m_ChannelList.size(); ++i)
         AddRow(i, m_ChannelList.at(i));
+    FitColumns();
+}
+
+void ChannelConfigAdd::FitColumns()
+{
+    // Measured in the form's font, which its style sheet sets at polish.
+    ensurePolished();
     m_Table->resizeColumnsToContents();
+    // The English headers and texts are longer than the form was drawn
+    // for: the window grows (never shrinks) until every column is in view,
+    // as far as the screen allows.
+    WindowFit::WidenForTable(this, m_Table);
 }
 
 QList<Struct_Channel> ChannelConfigAdd::ReadTable() const
@@ -200,7 +212,7 @@ void ChannelConfigAdd::ChannelNum_clicked(QString count)
         }
         AddRow(i, c, t, f, w, u);
     }
-    m_Table->resizeColumnsToContents();
+    FitColumns();
 }
 
 void ChannelConfigAdd::tw_cellClicked(int row, int column)
@@ -269,10 +281,10 @@ void ChannelConfigAdd::CommitCell()
             SetCell(j, ColType, Tool::getTrText(types.first()));
             UpdateRowOptions(j, types.first());
         }
-        m_Table->resizeColumnsToContents();
+        FitColumns();
     } else if (k == ColType) {
         UpdateRowOptions(r, StoredCell(r, ColType));
-        m_Table->resizeColumnsToContents();
+        FitColumns();
     }
 }
 
@@ -353,7 +365,7 @@ void ChannelConfigAdd::ApplyBatch(QList<int> rows, QString type, QString range, 
             continue;
         SetCell(row, ColUnit, unit);
     }
-    m_Table->resizeColumnsToContents();
+    FitColumns();
 }
 
 // ---------------------------------------------------------------------------

@@ -93,6 +93,8 @@ private:
     void AddRow(int row, const QString &channel, const QString &type, const QString &range,
                 const QString &wire, const QString &unit);
     void RebuildRows();
+    // Columns as wide as their headers and cells, all in view.
+    void FitColumns();
     void SetCell(int row, int column, const QString &text);
     QString CellText(int row, int column) const;
     QString StoredCell(int row, int column) const;

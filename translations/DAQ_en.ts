@@ -561,18 +561,6 @@
         <translation>Reading settings, please wait...</translation>
     </message>
     <message>
-        <source>参数获取成功！</source>
-        <translation>Settings read!</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>Device connection failed!</translation>
-    </message>
-    <message>
-        <source>参数获取失败！</source>
-        <translation>Failed to read the settings!</translation>
-    </message>
-    <message>
         <source>数据缺失</source>
         <translation>Data missing</translation>
     </message>
@@ -776,6 +764,17 @@
     </message>
 </context>
 <context>
+    <name>CalibrationLinkTest</name>
+    <message>
+        <source>测试成功！</source>
+        <translation>Test succeeded!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Device connection failed!</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationRun</name>
     <message>
         <source>提示</source>
@@ -955,14 +954,6 @@
     <message>
         <source>该设备的驱动尚未提供，无法测试！</source>
         <translation>The driver of this device is not available yet; it cannot be tested!</translation>
-    </message>
-    <message>
-        <source>测试成功！</source>
-        <translation>Test succeeded!</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>Device connection failed!</translation>
     </message>
     <message>
         <source>设备测试中，请稍等！</source>
@@ -1884,6 +1875,14 @@
     <message>
         <source>参数设置失败！</source>
         <translation>Writing the coefficients failed!</translation>
+    </message>
+    <message>
+        <source>参数获取成功！</source>
+        <translation>Settings read!</translation>
+    </message>
+    <message>
+        <source>参数获取失败！</source>
+        <translation>Failed to read the settings!</translation>
     </message>
 </context>
 <context>

@@ -561,18 +561,6 @@
         <translation>参数获取中，请稍等...</translation>
     </message>
     <message>
-        <source>参数获取成功！</source>
-        <translation>参数获取成功！</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>设备连接失败！</translation>
-    </message>
-    <message>
-        <source>参数获取失败！</source>
-        <translation>参数获取失败！</translation>
-    </message>
-    <message>
         <source>数据缺失</source>
         <translation>数据缺失</translation>
     </message>
@@ -776,6 +764,17 @@
     </message>
 </context>
 <context>
+    <name>CalibrationLinkTest</name>
+    <message>
+        <source>测试成功！</source>
+        <translation>测试成功！</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>设备连接失败！</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationRun</name>
     <message>
         <source>提示</source>
@@ -955,14 +954,6 @@
     <message>
         <source>该设备的驱动尚未提供，无法测试！</source>
         <translation>该设备的驱动尚未提供，无法测试！</translation>
-    </message>
-    <message>
-        <source>测试成功！</source>
-        <translation>测试成功！</translation>
-    </message>
-    <message>
-        <source>设备连接失败！</source>
-        <translation>设备连接失败！</translation>
     </message>
     <message>
         <source>设备测试中，请稍等！</source>
@@ -1884,6 +1875,14 @@
     <message>
         <source>参数设置失败！</source>
         <translation>参数设置失败！</translation>
+    </message>
+    <message>
+        <source>参数获取成功！</source>
+        <translation>参数获取成功！</translation>
+    </message>
+    <message>
+        <source>参数获取失败！</source>
+        <translation>参数获取失败！</translation>
     </message>
 </context>
 <context>

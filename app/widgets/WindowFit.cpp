@@ -17,6 +17,26 @@ namespace {
 
 int g_AvailableWidth = 0;
 
+// Places the widgets from the window down to `widget` at the window's
+// present size. A window not yet shown lays out only its own layout; the
+// layouts of the group boxes and frames inside it follow their resize
+// events, which come when the window is shown, so until then a table in a
+// group box keeps a width it will not have.
+void LayOut(QWidget *window, QWidget *widget)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget())
+        chain.prepend(w);
+    chain.prepend(window);
+    for (QWidget *w : qAsConst(chain)) {
+        if (QLayout *layout = w->layout()) {
+            layout->activate();
+            if (!w->isVisible())
+                layout->setGeometry(w->contentsRect());
+        }
+    }
+}
+
 } // namespace
 
 int AvailableWidth(const QWidget *widget)
@@ -58,8 +78,7 @@ int TableWidth(const QTableView *table)
 void WidenForTable(QWidget *window, QTableView *table)
 {
     window->ensurePolished();
-    if (QLayout *layout = window->layout())
-        layout->activate();
+    LayOut(window, table);
     // What the window holds beside the table stays as wide as it is.
     const int wanted = window->width() + TableWidth(table) - table->width();
     // The frame the window system adds is known once the window is shown.

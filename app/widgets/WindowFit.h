@@ -26,7 +26,8 @@ int TextBoxWidth(const QLineEdit *edit, int characters);
 int TableWidth(const QTableView *table);
 
 // Widens the table's window so that every column is in view, up to the
-// available width; never narrows it.
+// available width; never narrows it. Works on a window not yet shown (the
+// table may sit in a group box), so that it opens at its final size.
 void WidenForTable(QWidget *window, QTableView *table);
 
 } // namespace WindowFit

@@ -461,6 +461,42 @@ void InstrumentSession::therad_SetDataSet(Link link, QList<Struct_Channel> chann
 }
 
 // ---------------------------------------------------------------------------
+// Channels before a calibration (calibration channel dialog)
+
+bool InstrumentSession::StartReadChannels()
+{
+    const Link link = m_Link;
+    return Start(true, [this, link] { therad_GetParameter(link); });
+}
+
+void InstrumentSession::therad_GetParameter(Link link)
+{
+    QString message = tr("参数获取成功！");
+    bool ok = false;
+    QList<Struct_Channel> channels;
+    QString result;
+    if (!Open(link, result)) {
+        message = OpenFailure(result);
+    } else if (!m_Device->GetChannels(channels)) {
+        channels.clear();
+        message = tr("参数获取失败！");
+    } else {
+        ok = true;
+        for (Struct_Channel &c : channels) {
+            if (!m_Device->GetChannelParameter(c)) {
+                ok = false;
+                message = tr("参数获取失败！");
+                break;
+            }
+        }
+    }
+    // Closed in every case: a failed open may still hold a half-open link.
+    m_Device->Close();
+    m_Channels = channels;
+    Report(WorkReadChannels, ok, message);
+}
+
+// ---------------------------------------------------------------------------
 // Data-set workbook
 
 bool InstrumentSession::StartImport(const QString &path, const QString &model)

@@ -18,8 +18,10 @@ class Collection;
 // any window: the connection test and its first scan (collector list page),
 // connect, device settings, disconnect and the baud-rate search (device-
 // settings page), the channel configuration, the coefficients and the
-// channel data sets (channel dialogs). The pages keep their forms and
-// messages and forward the work here.
+// channel data sets (channel dialogs), and the reading of a collector's
+// channels with their coefficients before a calibration (calibration
+// channel dialog). The pages keep their forms and messages and forward the
+// work here.
 //
 // The driver is either the session's own, made through the model registry
 // (SetModel), or one its caller owns (SetDevice). The GUI thread may call
@@ -53,7 +55,8 @@ public:
         WorkReadCoefficients,   // open, every channel's coefficients, close
         WorkWriteCoefficients,  // open, every channel's coefficients, close
         WorkWriteDataSet,       // open, channel configuration, every channel's coefficients, close
-        WorkImport              // read a data-set workbook file (no collector)
+        WorkImport,             // read a data-set workbook file (no collector)
+        WorkReadChannels        // open, channel configuration and every channel's coefficients, close
     };
 
     // A serial number fit to be stored: not empty, at most MaxSerialLength
@@ -125,12 +128,19 @@ public:
     bool StartReadCoefficients(const QList<Struct_Channel> &channels);
     bool StartWriteCoefficients(const QList<Struct_Channel> &channels);
     bool StartWriteDataSet(const QList<Struct_Channel> &channels);
+    // The collector's channel configuration as it reports it, each channel
+    // with its coefficients. After the report: Channels(), also after a
+    // failure: empty when the link did not open or the configuration could
+    // not be read; every channel when a coefficient read failed, those from
+    // the failing one on with only what the configuration gave them.
+    bool StartReadChannels();
     // Reads a data-set workbook of `model`; needs no driver. The file is
     // only read. After the report: ImportSet(); the message is the refusal.
     bool StartImport(const QString &path, const QString &model);
 
     // Results, read after Wait().
     const Tool::Struct_Collection &TestCollection() const { return m_TestCollection; }
+    // The channels of the last connection test or channel read.
     const QList<Struct_Channel> &Channels() const { return m_Channels; }
     const QStringList &Values() const { return m_Values; }
     const QList<Struct_Channel> &ReadList() const { return m_ReadList; }
@@ -175,6 +185,7 @@ private:
     void therad_SetChannelParameter(Link link, QList<Struct_Channel> channels);
     void therad_SetDataSet(Link link, QList<Struct_Channel> channels);
     void therad_Import(QString path, QString model);
+    void therad_GetParameter(Link link);
 
     Collection *m_Device = nullptr;
     bool m_OwnsDevice = false;

@@ -17,9 +17,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 # What a page may include of the instrument framework and the drivers.
 INSTRUMENT_INTERFACES = {'Device.h', 'Collection.h', 'Criteria.h', 'Field.h', 'Struct_Channel.h'}
-# Page files that still open the reference instruments themselves, until
-# that work has its core too.
-PAGES_NOT_YET_MOVED = {'calibration/CalibrationInstruments.cpp', 'calibration/CalibrationScan.cpp'}
 
 
 def is_instrument_library(target, layer):
@@ -62,8 +59,7 @@ def main(layer_map, source_dir):
                         continue
                     other, other_rank, other_layer, other_folder = owner[header]
                     if (layer == 'pages' and is_instrument_library(other, other_layer)
-                            and header not in INSTRUMENT_INTERFACES
-                            and '%s/%s' % (folder, name) not in PAGES_NOT_YET_MOVED):
+                            and header not in INSTRUMENT_INTERFACES):
                         problems.append('%s/%s:%d: page %s includes %s of %s; pages use the registry and '
                                         'the instrument interfaces, the work goes into a core'
                                         % (folder, name, number, target, header, other))

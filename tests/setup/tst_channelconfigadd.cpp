@@ -8,11 +8,15 @@
 #include "ChannelConfigDisplay.h"
 #include "ChannelConfigSet.h"
 #include "CollectionArvel_12NTC_4RH.h"
+#include "InterfaceLanguage.h"
+#include "WindowFit.h"
 #include "QWaiting.h"
 #include "SimServer.h"
 #include "Timing.h"
 
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <memory>
 
 namespace {
@@ -124,6 +128,8 @@ private slots:
     void unchangedTableCheck();
     void buttonsOpenCoefficientAndDataDialogs();
     void switchesHideButtons();
+    void everyColumnInView_data();
+    void everyColumnInView();
     void selectAllAndBatch();
     void batchUsesRealRowsAndCanBeCancelled();
     void failedWritesNeverReadAsSuccess();
@@ -431,6 +437,56 @@ void TstChannelConfigAdd::switchesHideButtons()
     QCOMPARE(count->itemText(8), QStringLiteral("8"));
     QCOMPARE(count->currentText(), QStringLiteral("2"));
     QCOMPARE(f.dialog->windowTitle(), QStringLiteral("通道信息"));
+}
+
+// Every header and cell whole, in both languages: the form's size where
+// the table fits in it, wider where it does not.
+void TstChannelConfigAdd::everyColumnInView_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << "zh";
+    QTest::newRow("English") << "en";
+}
+
+void TstChannelConfigAdd::everyColumnInView()
+{
+    QFETCH(QString, language);
+    InterfaceLanguage tr(language);
+    QVERIFY(tr.IsLoaded());
+    const int formWidth = 649; // as the form is drawn
+    Fixture f(QStringLiteral("normal"),
+              QStringLiteral("1,热敏电阻,R(T),二线制,℃;2,铂电阻,ITS90,四线制,Ω;5,热电偶,K,自动,mV"));
+    ChannelConfigAdd &d = *f.dialog;
+    // Sized before it is shown, so that it opens centred at its size.
+    const QSize before = d.size();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.size(), before);
+
+    QTableWidgetL *t = d.Table();
+    const auto allInView = [t] {
+        const QAbstractItemView *view = t;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const QString what = QStringLiteral("column %1 \"%2\": %3 px")
+                                     .arg(c)
+                                     .arg(t->horizontalHeaderItem(c)->text())
+                                     .arg(t->columnWidth(c));
+            QVERIFY2(t->columnWidth(c) >= t->horizontalHeader()->sectionSizeHint(c), qPrintable(what));
+            QVERIFY2(t->columnWidth(c) >= view->sizeHintForColumn(c), qPrintable(what));
+        }
+        QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+    };
+    allInView();
+    if (QTest::currentTestFailed())
+        return;
+    // The form's width where the table fits in it, else just what it needs.
+    const int needed = d.width() - t->width() + WindowFit::TableWidth(t);
+    QCOMPARE(d.width(), qMax(formWidth, needed));
+
+    // Rows built afresh (the thermocouples' texts are the longest) too.
+    d.ChannelNum_clicked(QStringLiteral("8"));
+    QCoreApplication::processEvents();
+    allInView();
 }
 
 void TstChannelConfigAdd::selectAllAndBatch()

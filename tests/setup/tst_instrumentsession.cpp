@@ -89,6 +89,8 @@ private slots:
     void deviceSettingsStayOpenUntilClosed();
     void baudSearchOverPty();
     void coefficientsAndDataSetOverTcp();
+    void channelsBeforeCalibrationOverTcp_data();
+    void channelsBeforeCalibrationOverTcp();
     void failuresNeverReadAsSuccess_data();
     void failuresNeverReadAsSuccess();
     void oneWorkerAtATimeAndNoDriverDeletedUnderIt();
@@ -276,6 +278,45 @@ void TstInstrumentSession::coefficientsAndDataSetOverTcp()
     }
     QVERIFY(!device->IsOpen());
     delete device;
+    QTRY_COMPARE(sim.connectionCount(), 0);
+}
+
+// The calibration channel dialog's read: the collector's own configuration,
+// each channel with its coefficients; a coefficient block that never
+// answers fails the read, keeps every channel listed, the ones before it
+// with their coefficients, and the link is closed all the same.
+void TstInstrumentSession::channelsBeforeCalibrationOverTcp_data()
+{
+    QTest::addColumn<bool>("silentThird");
+    QTest::newRow("answers") << false;
+    QTest::newRow("third channel's coefficients unanswered") << true;
+}
+
+void TstInstrumentSession::channelsBeforeCalibrationOverTcp()
+{
+    QFETCH(bool, silentThird);
+    SimServer sim(kModel);
+    QVERIFY2(sim.startTcp(), qPrintable(sim.errorString()));
+    const int first = Arvel::RegCoefficientBase;
+    sim.registers().setFloat64(first, 1.25e-3);
+    sim.registers().setFloat64(first + Arvel::CoefficientStride, 2.5e-3);
+    if (silentThird)
+        sim.injectFault(SimFault::noReply(SimFault::Always).onRegister(first + 2 * Arvel::CoefficientStride));
+
+    InstrumentSession session;
+    QVERIFY(session.SetModel(kModel));
+    session.SetLink(tcpRecord(sim));
+    const Outcome o = run(session, [&] { return session.StartReadChannels(); });
+    QCOMPARE(o.work, int(InstrumentSession::WorkReadChannels));
+    QCOMPARE(o.ok, !silentThird);
+    QCOMPARE(o.message, silentThird ? QStringLiteral("参数获取失败！") : QStringLiteral("参数获取成功！"));
+    const QList<Struct_Channel> &channels = session.Channels();
+    QCOMPARE(channels.size(), 16);
+    QCOMPARE(channels.at(12).Unit, QStringLiteral("%RH"));
+    QCOMPARE(channels.at(0).A_C0.toDouble(), 1.25e-3);
+    QCOMPARE(channels.at(1).A_C0.toDouble(), 2.5e-3);
+    QCOMPARE(channels.at(3).A_C0.isEmpty(), silentThird);
+    QVERIFY(!session.IsOpen());
     QTRY_COMPARE(sim.connectionCount(), 0);
 }
 

@@ -1,0 +1,73 @@
+#include "CalibrationLinkTest.h"
+
+#include "CalibrationInstruments.h"
+#include "Criteria.h"
+#include "Field.h"
+#include "ToolComm.h"
+
+CalibrationLinkTest::CalibrationLinkTest(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CalibrationLinkTest::~CalibrationLinkTest()
+{
+    // The test uses the instrument object: it goes only after the worker.
+    Wait();
+    delete m_Device;
+}
+
+bool CalibrationLinkTest::SetType(const QString &type)
+{
+    if (m_Running)
+        return false;
+    Wait();
+    Device *device = nullptr;
+    if (CalibrationLabels::isSource(type))
+        device = CalibrationInstruments::CreateField(type);
+    else if (type == CalibrationLabels::Thermometer)
+        device = CalibrationInstruments::CreateReferenceThermometer();
+    delete m_Device;
+    m_Device = device;
+    return true;
+}
+
+bool CalibrationLinkTest::Start(const QString &mode, const QString &address, const QString &baudOrPort)
+{
+    if (m_Worker.joinable()) {
+        if (m_Running)
+            return false;
+        m_Worker.join(); // ended, its report not waited for
+    }
+    if (!m_Device)
+        return false;
+    m_Running = true;
+    m_Worker = std::thread(&CalibrationLinkTest::therad_Test, this, mode, address, baudOrPort);
+    return true;
+}
+
+void CalibrationLinkTest::Wait()
+{
+    // The report is the worker's last act but one, so this join is
+    // immediate once the report has arrived.
+    if (m_Worker.joinable())
+        m_Worker.join();
+}
+
+QStringList CalibrationLinkTest::SearchBluetooth()
+{
+    // A transport made for the search alone.
+    ToolComm search;
+    return search.BleSearch();
+}
+
+void CalibrationLinkTest::therad_Test(QString mode, QString address, QString baudOrPort)
+{
+    // The instrument's own word is not shown: the test passes or it does not.
+    QString result;
+    const bool ok = m_Device->Open(mode, address, baudOrPort, result);
+    // Closed in both cases: a failed open may still hold a half-open port.
+    m_Device->Close();
+    emit Done_signals(ok, ok ? tr("测试成功！") : tr("设备连接失败！"));
+    m_Running = false;
+}
