@@ -33,11 +33,17 @@ function(daq_library name)
   endif()
 endfunction()
 
-# daq_test(<name> SOURCES <files...> LIBS <targets...>)
+# daq_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [LABELS <labels...>])
 # One Qt Test executable registered with CTest, run offscreen in UTF-8 from
 # a scratch working directory of its own.
+#
+# Labels pick what a run takes (`ctest -L fast`): a test is `fast` unless it
+# names a label of its own or links the simulators (daq_sim), which makes it
+# `sim`. The others: `sim` also for a test that starts socat by itself,
+# `office` (runs LibreOffice), `keyring` (starts a D-Bus session and a
+# keyring daemon), `slow` (long waits even on the test clock).
 function(daq_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
@@ -47,8 +53,16 @@ function(daq_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  set(_labels ${ARG_LABELS})
+  if(daq_sim IN_LIST ARG_LIBS AND NOT sim IN_LIST _labels)
+    list(APPEND _labels sim)
+  endif()
+  if(NOT _labels)
+    set(_labels fast)
+  endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
+    LABELS "${_labels}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;DAQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};DAQ_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
