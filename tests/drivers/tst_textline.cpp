@@ -482,7 +482,7 @@ void TstTextLine::settingsOrder()
     QFETCH(QString, message);
     Rig rig{FenwyV2Models::Id(model)};
     START_TEXT_RIG(rig, kind);
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.clearRequests();
     QString got;
     QVERIFY(rig.dev->SetParameters("01", "9600", ip, "255.255.0.0", "4001", "3", got));
