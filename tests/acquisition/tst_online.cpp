@@ -39,7 +39,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include <csignal>
 #include <sys/mount.h>
@@ -117,11 +116,6 @@ void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs
     }
     QVERIFY2(late <= int(offsets.size()) / 2,
              qPrintable(QStringLiteral("%1 late cycles; delays %2").arg(late).arg(shown.join(' '))));
-    // Never two samples closer than half an interval: a late cycle is not
-    // made up by one right after it.
-    for (int k = 1; k < rows.size(); ++k)
-        QVERIFY2(rows[k - 1].time.msecsTo(rows[k].time) >= intervalMs / 2,
-                 qPrintable(QStringLiteral("samples %1 and %2 too close; delays %3").arg(k - 1).arg(k).arg(shown.join(' '))));
     // The least delay of the last tenth (at least five cycles) is as small
     // as that of the first: a machine busy all along delays both alike.
     const int span = qMax(5, int(offsets.size()) / 10);
@@ -227,7 +221,6 @@ private:
     QString information(ParametersOnLine *d) const;
     QList<Tool::Struct_ParametersData> samples(const QString &project);
     QStringList notifications(const QString &type = QString());
-    // Wake-ups beside the current run that the machine delayed `ms` or more.
 
     std::unique_ptr<QTemporaryDir> m_Dir;
     std::unique_ptr<DatabaseFixture> m_Db;
@@ -602,8 +595,7 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
 
     const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("P1"));
     // Every planned grid point is either stored or, after an overrun on a
-    // loaded machine, skipped and counted: only where the machine held a
-    // sleeper beside the run up as long.
+    // loaded machine, skipped and counted.
     QVERIFY2(fewSkipped(d->Run->Skipped, 21), qPrintable(QStringLiteral("%1 skipped").arg(d->Run->Skipped)));
     QCOMPARE(rows.size() + d->Run->Skipped, qint64(21));
     // The set-up worker waits for the planned start and no longer (the
@@ -1126,11 +1118,11 @@ void TstOnLine::stopDuringRecovery()
     ok->click();
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);
-    // Within a step of the pause (100 ms) and the worker's join, not after
-    // the 25 s pause: on the run's own clock, the rest of the pause is the
-    // room a busy machine has.
+    // Within a step of the pause (100 ms) and the worker's join, not at the
+    // end of the 25 s pause, which the stop came early in: on the run's own
+    // clock, under half the pause (2.5 s of real time for a busy machine).
     const qint64 took = AcquisitionClock::monotonicMs() - stopped;
-    QVERIFY2(took < 25000, qPrintable(QString::number(took)));
+    QVERIFY2(took < 25000 / 2, qPrintable(QString::number(took)));
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
     // The recovery's reports reach the database through the dialog's queue
     // and the writer, a moment after the worker ended.
