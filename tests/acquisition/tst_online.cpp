@@ -19,6 +19,7 @@
 
 #include "DatabaseFixture.h"
 #include "DatabaseLock.h"
+#include "TestParts.h"
 #include "tst_online_fake.h"
 
 #include <QCoreApplication>
@@ -1290,7 +1291,8 @@ void TstOnLine::limitsNotifyAndMailOncePerInterval()
     m_System->EmailInterval = 1; // minutes
     m_System->EmailAutoTrigger = true;
     m_System->EmailAddress = QStringList{QStringLiteral("ops@example.com")};
-    Timing::setSpeedUp(60.0);
+    // The links' waits of most runs (150 ms): a read that a busy machine
+    // made miss a shorter one would be one more "通讯异常" notification.
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
     a.record.Interval = 10;
     plan({a.record}, {"L"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:02:30"));
@@ -1618,5 +1620,7 @@ void TstOnLine::csvCreateFailureIsShownAtOnce()
     QCOMPARE(lines.size() - 1 + skipped, qint64(6));
 }
 
-QTEST_MAIN(TstOnLine)
+// The longest runs in parts of their own (the CMake file sets PARTS 3).
+DAQ_TEST_MAIN_PARTS(TstOnLine, "recovery",
+                    "lockedDatabaseDuringRun limitsNotifyAndMailOncePerInterval runStoresEverySampleOnTheGrid")
 #include "tst_online.moc"
