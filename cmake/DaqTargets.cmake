@@ -33,23 +33,54 @@ function(daq_library name)
   endif()
 endfunction()
 
-# daq_test(<name> SOURCES <files...> LIBS <targets...>)
+# daq_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [LABELS <labels...>]
+#          [PARTS <n>])
 # One Qt Test executable registered with CTest, run offscreen in UTF-8 from
-# a scratch working directory of its own.
+# a scratch working directory of its own. PARTS n registers it n times
+# (<name>_1 ... <name>_n, each with a working directory of its own) with
+# DAQ_TEST_PART=k/n in the environment, for a suite whose rows wait on the
+# clock and can run side by side (the suite picks its k-th part of them).
+#
+# Labels pick what a run takes (`ctest -L fast`): a test is `fast` unless it
+# names a label of its own or links the simulators (daq_sim), which makes it
+# `sim`. The others: `sim` also for a test that starts socat by itself,
+# `office` (runs LibreOffice), `keyring` (starts a D-Bus session and a
+# keyring daemon), `slow` (long waits even on the test clock).
 function(daq_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PARTS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
-  set(_wd ${CMAKE_CURRENT_BINARY_DIR}/${name}.wd)
-  file(MAKE_DIRECTORY ${_wd})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${_wd})
+  set(_env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;DAQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};DAQ_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  set(_tests "")
+  if(ARG_PARTS)
+    foreach(_k RANGE 1 ${ARG_PARTS})
+      set(_wd ${CMAKE_CURRENT_BINARY_DIR}/${name}_${_k}.wd)
+      file(MAKE_DIRECTORY ${_wd})
+      add_test(NAME ${name}_${_k} COMMAND ${name} WORKING_DIRECTORY ${_wd})
+      set_tests_properties(${name}_${_k} PROPERTIES ENVIRONMENT "${_env};DAQ_TEST_PART=${_k}/${ARG_PARTS}")
+      list(APPEND _tests ${name}_${_k})
+    endforeach()
+  else()
+    set(_wd ${CMAKE_CURRENT_BINARY_DIR}/${name}.wd)
+    file(MAKE_DIRECTORY ${_wd})
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${_wd})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
+    set(_tests ${name})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
+  set(_labels ${ARG_LABELS})
+  if(daq_sim IN_LIST ARG_LIBS AND NOT sim IN_LIST _labels)
+    list(APPEND _labels sim)
+  endif()
+  if(NOT _labels)
+    set(_labels fast)
+  endif()
+  set_tests_properties(${_tests} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;DAQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};DAQ_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    LABELS "${_labels}")
 endfunction()
 
 # Layers of the libraries, lowest first. A library uses (links, includes)

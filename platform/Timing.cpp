@@ -9,6 +9,14 @@
 namespace {
 std::atomic<double> g_speedUp{1.0};
 
+// The protocol clock at the last change of the factor, and the real clock
+// then: a new factor applies from that moment on, so the protocol clock
+// never jumps (a test that changes the factor between two steps must not
+// find the driver's stored times in the future or far in the past).
+QBasicMutex g_clockMutex;
+double g_baseProtocolNs = 0;
+qint64 g_baseRealNs = 0;
+
 QElapsedTimer &processClock()
 {
     static QElapsedTimer timer = [] {
@@ -24,6 +32,10 @@ namespace Timing {
 
 void setSpeedUp(double factor)
 {
+    QMutexLocker lock(&g_clockMutex);
+    const qint64 real = processClock().nsecsElapsed();
+    g_baseProtocolNs += double(real - g_baseRealNs) * g_speedUp.load();
+    g_baseRealNs = real;
     g_speedUp.store(factor >= 1.0 ? factor : 1.0);
 }
 
@@ -49,8 +61,11 @@ void sleepMs(int protocolMs)
 
 qint64 nowMs()
 {
-    // Real nanoseconds scaled to protocol milliseconds.
-    return qint64(double(processClock().nsecsElapsed()) * g_speedUp.load() / 1e6);
+    // Real nanoseconds since the last change of the factor, scaled to
+    // protocol time, on top of the protocol time up to that change.
+    QMutexLocker lock(&g_clockMutex);
+    const qint64 real = processClock().nsecsElapsed();
+    return qint64((g_baseProtocolNs + double(real - g_baseRealNs) * g_speedUp.load()) / 1e6);
 }
 
 } // namespace Timing

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """SMTP server over implicit TLS for the alarm e-mail tests.
 
-Listens on 127.0.0.1:<port> with the given certificate, requires AUTH with
-one user and password, refuses the recipients named by --refuse with 550,
-and appends one JSON line per accepted message to --out. Prints READY once
-it listens. Exits when its standard input closes, so it never outlives the
+Listens on 127.0.0.1:<port> (by default a free port the system picks) with
+the given certificate, requires AUTH with one user and password, refuses the recipients named by --refuse with 550,
+and appends one JSON line per accepted message to --out. Prints "READY <port>"
+once it listens. Exits when its standard input closes, so it never outlives the
 test that started it.
 """
 import argparse
@@ -22,7 +22,7 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--port", type=int, required=True)
+    p.add_argument("--port", type=int, default=0)
     p.add_argument("--cert", required=True)
     p.add_argument("--key", required=True)
     p.add_argument("--user", required=True)
@@ -87,7 +87,7 @@ def main():
         os._exit(0)
 
     threading.Thread(target=watch_stdin, daemon=True).start()
-    print("READY", flush=True)
+    print("READY %d" % server.sockets[0].getsockname()[1], flush=True)
     try:
         loop.run_forever()
     finally:

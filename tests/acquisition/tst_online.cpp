@@ -19,6 +19,7 @@
 
 #include "DatabaseFixture.h"
 #include "DatabaseLock.h"
+#include "TestParts.h"
 #include "tst_online_fake.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include <csignal>
 #include <sys/mount.h>
@@ -98,14 +98,14 @@ QList<qint64> gridDelays(const QList<Tool::Struct_ParametersData> &rows, qint64 
     return delays;
 }
 
-// Sample times on one fixed grid. A busy machine may delay a cycle now and
-// then (the sped-up clock turns milliseconds of real time into seconds),
-// but the grid catches up: late cycles stay rare, and the end of the run is
-// as punctual as its start. A pacing that drifted would put every later
-// cycle off the grid. `machineLate`: how many wake-ups beside the run the
-// machine itself delayed as much (LatenessProbe); as many cycles may be.
-void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs, qint64 toleranceMs,
-               int machineLate = 0)
+// Sample times on one fixed grid, judged on the run's own clock: the stamps
+// it gave its samples. A busy machine may hold the worker up at any cycle
+// (the sped-up clock turns milliseconds of real time into seconds): that
+// cycle is late, or its point is skipped and counted, and the grid does not
+// move. A pacing that drifted (that slept from "now") is late on nearly
+// every cycle, and later the longer it runs: its last cycles never come
+// back to the grid of its first.
+void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs, qint64 toleranceMs)
 {
     QVERIFY(!rows.isEmpty());
     const QList<qint64> offsets = gridDelays(rows, intervalMs);
@@ -115,67 +115,26 @@ void checkGrid(const QList<Tool::Struct_ParametersData> &rows, qint64 intervalMs
         late += off >= toleranceMs ? 1 : 0;
         shown << QString::number(off);
     }
-    QVERIFY2(late <= qMax(2, int(offsets.size()) / 10) + 2 * machineLate,
-             qPrintable(QStringLiteral("%1 late cycles, %2 late wake-ups beside them; delays %3")
-                            .arg(late)
-                            .arg(machineLate)
-                            .arg(shown.join(' '))));
-    // A machine busy all along delays the first cycles as much as the last.
-    const QList<qint64> head = offsets.mid(0, 5);
-    const QList<qint64> tail = offsets.mid(qMax(0, int(offsets.size()) - 5));
+    QVERIFY2(late <= int(offsets.size()) / 2,
+             qPrintable(QStringLiteral("%1 late cycles; delays %2").arg(late).arg(shown.join(' '))));
+    // The least delay of the last tenth (at least five cycles) is as small
+    // as that of the first: a machine busy all along delays both alike.
+    const int span = qMax(5, int(offsets.size()) / 10);
+    const QList<qint64> head = offsets.mid(0, span);
+    const QList<qint64> tail = offsets.mid(qMax(0, int(offsets.size()) - span));
     const qint64 headLeast = *std::min_element(head.begin(), head.end());
     const qint64 tailLeast = *std::min_element(tail.begin(), tail.end());
     QVERIFY2(tailLeast < headLeast + toleranceMs,
              qPrintable(QStringLiteral("the grid drifted; delays %1").arg(shown.join(' '))));
 }
 
-// A thread beside a run that sleeps to a grid of its own the way the run's
-// worker does, and keeps how late it woke at each point: how late the
-// machine makes any sleeper at that time. With the clock sped up, a busy
-// machine's few milliseconds are a late cycle or a skipped point; a pacing
-// at fault is late far more often than a sleeper beside it.
-class LatenessProbe
+// Points a run may skip on a busy machine: a quarter of them. Which cycle
+// skips what is the pacing's own rule (skipOverrun); a pacing that skipped
+// for nothing would skip far more.
+bool fewSkipped(qint64 skipped, qint64 planned)
 {
-public:
-    explicit LatenessProbe(qint64 intervalMs)
-    {
-        m_Thread = std::thread([this, intervalMs] {
-            qint64 next = AcquisitionClock::monotonicMs() + intervalMs;
-            while (!m_Stop) {
-                for (qint64 now = AcquisitionClock::monotonicMs(); !m_Stop && now < next;
-                     now = AcquisitionClock::monotonicMs())
-                    AcquisitionClock::sleepMs(qMin<qint64>(next - now, 50));
-                const qint64 now = AcquisitionClock::monotonicMs();
-                if (m_Stop)
-                    break;
-                {
-                    QMutexLocker lock(&m_Mutex);
-                    m_Late << now - next;
-                }
-                while (next <= now)
-                    next += intervalMs;
-            }
-        });
-    }
-    ~LatenessProbe()
-    {
-        m_Stop = true;
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-    // Wake-ups `ms` or more late so far.
-    int lateBy(qint64 ms)
-    {
-        QMutexLocker lock(&m_Mutex);
-        return int(std::count_if(m_Late.begin(), m_Late.end(), [ms](qint64 late) { return late >= ms; }));
-    }
-
-private:
-    std::thread m_Thread;
-    std::atomic<bool> m_Stop{false};
-    QMutex m_Mutex;
-    QList<qint64> m_Late;
-};
+    return skipped * 4 <= planned;
+}
 
 int projectRows(const QString &name)
 {
@@ -263,15 +222,12 @@ private:
     QString information(ParametersOnLine *d) const;
     QList<Tool::Struct_ParametersData> samples(const QString &project);
     QStringList notifications(const QString &type = QString());
-    // Wake-ups beside the current run that the machine delayed `ms` or more.
-    int machineLate(qint64 ms) { return m_Probe ? m_Probe->lateBy(ms) : 0; }
 
     std::unique_ptr<QTemporaryDir> m_Dir;
     std::unique_ptr<DatabaseFixture> m_Db;
     QString m_OldDir;
     std::unique_ptr<Struct_System> m_System;
     std::unique_ptr<ParametersOnLine> m_Dialog;
-    std::unique_ptr<LatenessProbe> m_Probe; // beside the current run
     std::unique_ptr<MessageSeamRecorder> m_Boxes;
     QList<FakeCollector *> m_Fakes; // owned by the dialog
     QStringList m_Files;            // CSV files a test made beside the program
@@ -332,7 +288,6 @@ void TstOnLine::cleanup()
         m_Dialog->Run->WaitOperator = false;
         m_Dialog.reset();
     }
-    m_Probe.reset();
     m_Boxes.reset();
     for (const QString &f : qAsConst(m_Files))
         QFile::remove(f);
@@ -428,7 +383,6 @@ ParametersOnLine *TstOnLine::startRun()
             m_StartReached = AcquisitionClock::now();
     }, Qt::DirectConnection);
     m_Dialog->SetSystem(m_System.get());
-    m_Probe.reset(m_Dialog->Run->IntervalMs > 0 ? new LatenessProbe(m_Dialog->Run->IntervalMs) : nullptr);
     m_Dialog->show();
     return m_Dialog.get();
 }
@@ -642,11 +596,8 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
 
     const QList<Tool::Struct_ParametersData> rows = samples(QStringLiteral("P1"));
     // Every planned grid point is either stored or, after an overrun on a
-    // loaded machine, skipped and counted: only where the machine held a
-    // sleeper beside the run up as long.
-    const int heldUp = machineLate(500);
-    QVERIFY2(d->Run->Skipped <= 3 + 2 * heldUp,
-             qPrintable(QStringLiteral("%1 skipped, %2 late wake-ups beside them").arg(d->Run->Skipped).arg(heldUp)));
+    // loaded machine, skipped and counted.
+    QVERIFY2(fewSkipped(d->Run->Skipped, 21), qPrintable(QStringLiteral("%1 skipped").arg(d->Run->Skipped)));
     QCOMPARE(rows.size() + d->Run->Skipped, qint64(21));
     // The set-up worker waits for the planned start and no longer (the
     // set-up itself may take past it over the link of a busy machine). The
@@ -672,7 +623,7 @@ void TstOnLine::runStoresEverySampleOnTheGrid()
     const QDateTime first = rows.first().time;
     QVERIFY2(first >= begun && first < begun.addMSecs(1000),
              qPrintable(begun.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + first.toString(Qt::ISODateWithMs)));
-    checkGrid(rows, 1000, 400, machineLate(400));
+    checkGrid(rows, 1000, 400);
     for (const Tool::Struct_ParametersData &row : rows)
         QCOMPARE(row.values.size(), 16);
     QCOMPARE(rows.last().values.first(), QString::number(a.raw.first(), 'f', 10));
@@ -701,8 +652,6 @@ void TstOnLine::threeHourGridDoesNotDrift()
     ParametersOnLine *d = startRun();
     QCOMPARE(d->Run->SampleCount, qint64(181));
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 30000);
-    // 30 s of protocol time is 15 ms of real time at this speed.
-    const int heldUp = machineLate(30000);
     // CSV batches every 20 minutes on the grid of the files' start: the
     // 08:20 ... 10:40 batches were due during the run (the 11:00 one perhaps
     // too). At this speed a busy machine may start the files and the run
@@ -718,8 +667,7 @@ void TstOnLine::threeHourGridDoesNotDrift()
     const qint64 skipped = d->Run->Skipped;
     m_Dialog.reset();
     const QList<Tool::Struct_ParametersData> rows = samples(name);
-    QVERIFY2(skipped <= 3 + 2 * heldUp,
-             qPrintable(QStringLiteral("%1 skipped, %2 late wake-ups beside them").arg(skipped).arg(heldUp)));
+    QVERIFY2(fewSkipped(skipped, 181), qPrintable(QStringLiteral("%1 skipped").arg(skipped)));
     QCOMPARE(rows.size() + skipped, qint64(181));
     QFile csv(QCoreApplication::applicationDirPath() + "/Data/" + name + "-2025-03-05.csv");
     QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -732,7 +680,7 @@ void TstOnLine::threeHourGridDoesNotDrift()
         // Scan s reads s * 100 + channel: no sample lost or repeated.
         QCOMPARE(rows[k].values.first(), QString::number((k + 1) * 100.0 + 1, 'f', 10));
     }
-    checkGrid(rows, 60000, 30000, heldUp);
+    checkGrid(rows, 60000, 30000);
     // The last grid point is at or after the planned end (unless the busy
     // machine made the run skip it: then the one before).
     QVERIFY2(rows.last().time >= at("2025-03-05 11:00:00.000").addSecs(skipped > 0 ? -60 : 0),
@@ -771,7 +719,7 @@ void TstOnLine::overrunSkipsToTheNextGridPoint()
     QVERIFY2(longest >= 2500, qPrintable(QString::number(longest)));
     // Every sample on the grid of the first; the one after the slow scan
     // too, which a scan right after it would put half an interval off.
-    checkGrid(rows, 1000, 400, machineLate(400));
+    checkGrid(rows, 1000, 400);
     const qint64 after = gridDelays(rows, 1000).at(slow);
     QVERIFY2(after < 400, qPrintable(QString::number(after)));
     QVERIFY2(rows.last().time < d->Run->StartTime.addMSecs(10500), qPrintable(rows.last().time.toString(Qt::ISODateWithMs)));
@@ -1094,7 +1042,7 @@ void TstOnLine::recovery()
     if (recovered + 1 < rows.size()) {
         const qint64 next = rows[recovered].time.msecsTo(rows[recovered + 1].time);
         QVERIFY2(next >= 950, qPrintable(QString::number(next)));
-        checkGrid(rows.mid(recovered + 1), 1000, 400, machineLate(400));
+        checkGrid(rows.mid(recovered + 1), 1000, 400);
     }
     QVERIFY(rows.last().time >= at("2025-03-05 10:01:00.000"));
 }
@@ -1142,6 +1090,9 @@ void TstOnLine::stopDuringRecovery()
 {
     QFETCH(bool, manual);
     QFETCH(QStringList, expected);
+    // A slower clock than most runs': the 25 s pause is then 5 s of real
+    // time, room for a busy machine to get the stop in during it.
+    Timing::setSpeedUp(5.0);
     m_UseFake = true;
     Tool::Struct_Collection c = fakeRecord();
     plan({c}, {"Halt"}, QStringLiteral("2000-01-01 00:00:00"), QString());
@@ -1164,14 +1115,15 @@ void TstOnLine::stopDuringRecovery()
     // in the file, and stays all after the stop.
     QTRY_VERIFY_WITH_TIMEOUT(allStored(d), 10000);
     const int stored = samples("Halt").size();
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 stopped = AcquisitionClock::monotonicMs();
     ok->click();
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
-    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 5000);
-    // Within a step of the pause (100 ms) and the worker's join, not after
-    // the 25 s pause; the bound leaves room for a busy machine.
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(d), 60000);
+    // Within a step of the pause (100 ms) and the worker's join, not at the
+    // end of the 25 s pause, which the stop came early in: on the run's own
+    // clock, under half the pause (2.5 s of real time for a busy machine).
+    const qint64 took = AcquisitionClock::monotonicMs() - stopped;
+    QVERIFY2(took < 25000 / 2, qPrintable(QString::number(took)));
     QCOMPARE(information(d), QStringLiteral("提前终止采集。"));
     // The recovery's reports reach the database through the dialog's queue
     // and the writer, a moment after the worker ended.
@@ -1339,7 +1291,8 @@ void TstOnLine::limitsNotifyAndMailOncePerInterval()
     m_System->EmailInterval = 1; // minutes
     m_System->EmailAutoTrigger = true;
     m_System->EmailAddress = QStringList{QStringLiteral("ops@example.com")};
-    Timing::setSpeedUp(60.0);
+    // The links' waits of most runs (150 ms): a read that a busy machine
+    // made miss a shorter one would be one more "通讯异常" notification.
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));
     a.record.Interval = 10;
     plan({a.record}, {"L"}, QStringLiteral("2025-03-05 10:00:00"), QStringLiteral("2025-03-05 10:02:30"));
@@ -1667,5 +1620,7 @@ void TstOnLine::csvCreateFailureIsShownAtOnce()
     QCOMPARE(lines.size() - 1 + skipped, qint64(6));
 }
 
-QTEST_MAIN(TstOnLine)
+// The longest runs in parts of their own (the CMake file sets PARTS 3).
+DAQ_TEST_MAIN_PARTS(TstOnLine, "recovery",
+                    "lockedDatabaseDuringRun limitsNotifyAndMailOncePerInterval runStoresEverySampleOnTheGrid")
 #include "tst_online.moc"

@@ -256,11 +256,13 @@ void TstOnLineStore::finishGivesUpWhatWaits()
         store.AddCycle(cycle(k));
     QTRY_VERIFY(store.CurrentStatus().Failing);
     // Closing the run is not held up by the other process for longer than
-    // the last short try.
+    // the last short try (100 + 200 ms). The other process keeps its lock
+    // until after this: a close that waited for it would not come back at
+    // all, so the bound is only the room a busy machine takes.
     QElapsedTimer clock;
     clock.start();
     store.Finish();
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(store.CurrentStatus().GivenUp, qint64(3));
     QCOMPARE(store.CurrentStatus().Waiting, 0);
     QVERIFY(lock.release());

@@ -213,6 +213,9 @@ private slots:
     void rowCapDropsOldest()
     {
         View v(channels({"℃"}), 1);
+        // Every sample redraws the chart: with its graph hidden, 36,001
+        // redraws of up to 10,000 points stay cheap on a busy machine.
+        v.graph(0)->setVisible(false);
         for (int i = 0; i < ParametersChart::RowCap + 1; ++i)
             v.view.AddSample(T0.addSecs(i), {double(i)});
         QCOMPARE(v.rows(), 36000);

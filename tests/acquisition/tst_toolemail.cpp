@@ -211,14 +211,20 @@ private slots:
 
     void unreachableServer()
     {
+        RefusingLocalPort refusing;
+        QVERIFY(refusing.Port() != 0);
         FakeSecrets secrets(kPassword);
+        // A refused connection is a failure at once, not at the end of the
+        // connect wait: that wait is made longer than the test may take.
+        ToolEmail::Settings s = settings(refusing.Port());
+        s.ConnectTimeoutMs = 10 * 60 * 1000;
         QElapsedTimer clock;
         clock.start();
-        ToolEmail mail(settings(FreeLocalPort()), &secrets);
+        ToolEmail mail(s, &secrets);
         QVERIFY(!mail.IsReady());
         QVERIFY2(mail.LastError().startsWith(QStringLiteral("连接失败: ")), qPrintable(mail.LastError()));
         QVERIFY(!mail.SendMails({"a@daq.test"}, "s", "b"));
-        QVERIFY(clock.elapsed() < 4000);
+        QVERIFY(clock.elapsed() < s.ConnectTimeoutMs);
     }
 
     // A server that accepts the connection and then says nothing: the
@@ -235,7 +241,9 @@ private slots:
         ToolEmail mail(s, &secrets);
         QVERIFY(!mail.IsReady());
         QVERIFY2(mail.LastError().startsWith(QStringLiteral("加密连接失败: ")), qPrintable(mail.LastError()));
-        QVERIFY(clock.elapsed() < 3000);
+        // The set wait ended it, not the default one of 30 s.
+        QVERIFY2(clock.elapsed() >= s.ConnectTimeoutMs && clock.elapsed() < ToolEmail::Settings().ConnectTimeoutMs,
+                 qPrintable(QString::number(clock.elapsed())));
     }
 
     // Verification stays on: without the test CA the server is not trusted.
@@ -286,7 +294,8 @@ private slots:
                                     secret, reason));
         QVERIFY(!reason.isEmpty());
         QVERIFY(secret.isEmpty());
-        QVERIFY(clock.elapsed() < 6000);
+        // Bounded by its own wait (with a loaded machine's allowance).
+        QVERIFY2(clock.elapsed() < 10 * 3000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!keyring.ReadSecret(QString(), secret, reason));
     }
 
@@ -358,8 +367,9 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         FakeSecrets good(kPassword);
         ToolEmail::Settings s = settings(silent.serverPort());
-        s.ConnectTimeoutMs = 30000;
-        s.ReplyTimeoutMs = 30000;
+        // Waits longer than the test may take: closing must not wait them out.
+        s.ConnectTimeoutMs = 10 * 60 * 1000;
+        s.ReplyTimeoutMs = 10 * 60 * 1000;
         std::atomic<bool> started{false};
         QStringList notes;
         QElapsedTimer clock;
@@ -381,7 +391,7 @@ private slots:
             QCOMPARE(queue.Dropped(), 2);
             clock.start();
         }
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < s.ReplyTimeoutMs, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(notes, QStringList{QStringLiteral("通讯异常|5封报警邮件未能发送。")});
         bool loggedUnsent = false, loggedPushedOut = false;
         for (const QString &line : m_Log->lines()) {

@@ -73,8 +73,10 @@ private slots:
         QVERIFY(m_Dir.isValid());
         const QString dbus = FindProgram("dbus-daemon");
         const QString keyring = FindProgram("gnome-keyring-daemon");
-        if (dbus.isEmpty() || keyring.isEmpty())
-            QSKIP("dbus-daemon or gnome-keyring-daemon is not installed");
+        if (dbus.isEmpty())
+            QSKIP("dbus-daemon is not installed (package dbus-daemon)");
+        if (keyring.isEmpty())
+            QSKIP("gnome-keyring-daemon is not installed (package gnome-keyring)");
 
         // Both daemons get a home and runtime folder of their own, so no
         // keyring of the machine's user is touched.
@@ -87,55 +89,69 @@ private slots:
         env.insert("XDG_DATA_HOME", m_Dir.filePath("home/.local/share"));
         env.remove("DBUS_SESSION_BUS_ADDRESS");
 
+        // A session bus that starts no service by itself. The system's
+        // session configuration would start a keyring daemon of its own
+        // (without the unlock password, so without a login collection) for
+        // the first keychain job that comes before this test's daemon holds
+        // the Secret Service name; on a busy machine that one won the name.
+        const QString config = m_Dir.filePath("bus.conf");
+        {
+            QFile f(config);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                    "<busconfig><type>session</type>\n<listen>unix:path="
+                    + m_Dir.filePath("run/bus").toUtf8().toPercentEncoding("/")
+                    + "</listen>\n<auth>EXTERNAL</auth>\n"
+                      "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n</busconfig>\n");
+        }
+
+        // The whole set-up has 10 s; past that the test gives up and says
+        // which part did not come up.
+        QDeadlineTimer limit(10000);
         // Each daemon runs under a shell that ends it when its standard input
         // closes: also when this test dies before its clean-up.
         m_Bus = std::make_unique<QProcess>();
         m_Bus->setProcessEnvironment(env);
-        m_Bus->start("/bin/sh", {"-c", "\"$0\" --session --nofork --print-address=1 --address=\"$1\" & d=$!; "
+        m_Bus->start("/bin/sh", {"-c", "\"$0\" --config-file=\"$1\" --nofork --print-address=1 & d=$!; "
                                        "read x; kill $d",
-                                 dbus, "unix:path=" + m_Dir.filePath("run/bus")});
+                                 dbus, config});
         QByteArray address;
-        QDeadlineTimer deadline(30000);
-        while (address.isEmpty() && !deadline.hasExpired() && m_Bus->state() != QProcess::NotRunning)
+        while (address.isEmpty() && !limit.hasExpired() && m_Bus->state() != QProcess::NotRunning)
             if (m_Bus->canReadLine() || m_Bus->waitForReadyRead(100))
                 address = m_Bus->readLine().trimmed();
-        QVERIFY2(!address.isEmpty(), m_Bus->readAllStandardError().constData());
+        QVERIFY2(!address.isEmpty(), qPrintable("the private session bus did not start within 10 s: "
+                                                + QString::fromLocal8Bit(m_Bus->readAllStandardError())));
         // Before the first keychain job: the process's session bus is the private one.
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address));
 
-        // The keyring is up once it takes the mail password. On a loaded
-        // machine the daemon now and then comes up without its login
-        // collection and never creates it: such a daemon is replaced by a
-        // fresh one on an empty keyring folder.
-        QKeychain::WritePasswordJob *write = nullptr;
+        // The daemon makes the login keyring with the password it reads and
+        // unlocks it; it is up once it takes the mail password (until it
+        // holds its bus name, a job fails at once).
+        m_Keyring = std::make_unique<QProcess>();
+        m_Keyring->setProcessEnvironment(env);
+        m_Keyring->start("/bin/sh", {"-c", "printf keyring-unlock-word | \"$0\" --foreground --unlock "
+                                           "--components=secrets & k=$!; read x; kill $k",
+                                     keyring});
+        QVERIFY2(m_Keyring->waitForStarted(int(qMax<qint64>(1, limit.remainingTime()))),
+                 "gnome-keyring-daemon did not start");
         bool stored = false;
-        for (int attempt = 0; attempt < 4 && !stored; ++attempt) {
-            if (m_Keyring) {
-                m_Keyring->closeWriteChannel();
-                m_Keyring->waitForFinished(5000);
-                QDir(m_Dir.filePath("home/.local/share/keyrings")).removeRecursively();
-            }
-            m_Keyring = std::make_unique<QProcess>();
-            m_Keyring->setProcessEnvironment(env);
-            m_Keyring->start("/bin/sh", {"-c", "printf keyring-unlock-word | \"$0\" --foreground --unlock "
-                                               "--components=secrets & k=$!; read x; kill $k",
-                                         keyring});
-            QVERIFY(m_Keyring->waitForStarted(5000));
-            for (QDeadlineTimer ready(20000); !stored && !ready.hasExpired();) {
-                delete write;
-                write = new QKeychain::WritePasswordJob(KeychainSecretSource::KeyringService);
-                write->setInsecureFallback(false);
-                write->setKey(kAccount);
-                write->setBinaryData(kPassword);
-                stored = RunJob(*write, 3000);
-                if (!stored)
-                    QTest::qWait(200);
-            }
+        QString error;
+        while (!stored && !limit.hasExpired() && m_Keyring->state() != QProcess::NotRunning) {
+            QKeychain::WritePasswordJob write(KeychainSecretSource::KeyringService);
+            write.setInsecureFallback(false);
+            write.setKey(kAccount);
+            write.setBinaryData(kPassword);
+            stored = RunJob(write, int(qBound<qint64>(1, limit.remainingTime(), 3000)));
+            error = write.errorString();
+            if (!stored)
+                QTest::qWait(100);
         }
-        const QString error = write ? write->errorString() : QString();
-        delete write;
-        QVERIFY2(stored, qPrintable(error));
+        QVERIFY2(stored, qPrintable(QStringLiteral("the keyring took no password within 10 s (%1); daemon: %2")
+                                        .arg(error.isEmpty() ? QStringLiteral("no answer") : error,
+                                             QString::fromLocal8Bit(m_Keyring->readAllStandardError()).trimmed())));
 
         QVERIFY2(m_Smtp.Start(m_Dir.path(), kAccount, kPassword, {}), "the test SMTP server did not come up");
         QVERIFY(QDir::setCurrent(m_Dir.path()));

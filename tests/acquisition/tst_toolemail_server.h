@@ -11,17 +11,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <memory>
 
-inline quint16 FreeLocalPort()
+// A port of 127.0.0.1 that refuses connections: bound but never listening,
+// and held while the object lives, so no server of another test takes it.
+struct RefusingLocalPort
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
+    QTcpSocket Socket;
+    RefusingLocalPort() { Socket.bind(QHostAddress(QHostAddress::LocalHost), 0); }
+    quint16 Port() const { return Socket.localPort(); }
+};
 
 struct TestSmtpServer
 {
@@ -54,28 +55,25 @@ struct TestSmtpServer
         // Debian's interpreter carries python3-aiosmtpd; another python3 on PATH may not.
         const QString python =
             QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-        // A free port may be taken between probing and binding: retry.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            Port = FreeLocalPort();
-            if (Port == 0)
-                return false;
-            auto server = std::make_unique<QProcess>();
-            QStringList args{"-W", "ignore", script, "--port", QString::number(Port), "--cert", Cert, "--key",
-                             Key, "--user", user, "--password", QString::fromLatin1(password), "--out", Out};
-            for (const QString &r : refuse)
-                args << "--refuse" << r;
-            server->start(python, args);
-            QDeadlineTimer deadline(15000);
-            while (!deadline.hasExpired() && server->state() != QProcess::NotRunning) {
-                if ((server->canReadLine() || server->waitForReadyRead(100))
-                    && server->readLine().trimmed() == "READY") {
+        // The server binds port 0 and names the port it got.
+        auto server = std::make_unique<QProcess>();
+        QStringList args{"-W", "ignore", script, "--cert", Cert, "--key", Key, "--user", user,
+                         "--password", QString::fromLatin1(password), "--out", Out};
+        for (const QString &r : refuse)
+            args << "--refuse" << r;
+        server->start(python, args);
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && server->state() != QProcess::NotRunning) {
+            if (server->canReadLine() || server->waitForReadyRead(100)) {
+                const QList<QByteArray> words = server->readLine().trimmed().split(' ');
+                if (words.size() == 2 && words[0] == "READY" && (Port = quint16(words[1].toUInt())) != 0) {
                     Process = std::move(server);
                     return true;
                 }
             }
-            qWarning() << "SMTP server did not start:" << server->readAllStandardError();
-        } // a server that did not start is killed by its QProcess destructor
-        return false;
+        }
+        qWarning() << "SMTP server did not start:" << server->readAllStandardError();
+        return false; // a server that did not start is killed by its QProcess destructor
     }
 
     void Stop()

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -88,7 +89,7 @@ public:
     bool start(const QString &file, const QString &kind, double holdSeconds)
     {
         const QString script = QStringLiteral(
-            "import sqlite3, sys, time\n"
+            "import select, sqlite3, sys\n"
             "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
             "wal = sys.argv[2] == 'immediate'\n"
             "c.execute('PRAGMA journal_mode=' + ('WAL' if wal else 'DELETE'))\n"
@@ -96,7 +97,7 @@ public:
             "c.execute('BEGIN IMMEDIATE' if wal else 'BEGIN EXCLUSIVE')\n"
             "c.execute('insert into Holder values (1)')\n"
             "print('locked', flush=True)\n"
-            "time.sleep(float(sys.argv[3]))\n"
+            "select.select([sys.stdin], [], [], float(sys.argv[3]))\n"
             "c.execute('COMMIT')\n");
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {QStringLiteral("-c"), script, file, kind, QString::number(holdSeconds)});
@@ -111,6 +112,12 @@ public:
             m_process.waitForReadyRead(100);
         }
         return false;
+    }
+    // Lets the lock go before its time is up.
+    void letGo()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(5000);
     }
     // Whether it ended well (its commit went through) within ms.
     bool finished(int ms)
@@ -168,13 +175,17 @@ struct SplashWatch
 {
     QTimer timer;
     QStringList messages;
+    std::function<void()> onFirstMessage;
     SplashWatch()
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *splash = qobject_cast<QSplashScreen *>(w))
-                    if (!splash->message().isEmpty() && !messages.contains(splash->message()))
+                    if (!splash->message().isEmpty() && !messages.contains(splash->message())) {
                         messages << splash->message();
+                        if (messages.size() == 1 && onFirstMessage)
+                            onFirstMessage();
+                    }
         });
         timer.start(50);
     }
@@ -536,8 +547,10 @@ private slots:
         QTest::addColumn<double>("holdSeconds");
         QTest::addColumn<int>("waitSeconds");
         QTest::addColumn<bool>("started");
-        QTest::newRow("write lock let go") << "immediate" << 1.0 << 60 << true;
-        QTest::newRow("exclusive lock let go") << "exclusive" << 1.0 << 60 << true;
+        // Let go once the wait is on screen (a busy machine may take longer
+        // than any fixed hold to get there).
+        QTest::newRow("write lock let go") << "immediate" << 0.0 << 60 << true;
+        QTest::newRow("exclusive lock let go") << "exclusive" << 0.0 << 60 << true;
         QTest::newRow("write lock kept") << "immediate" << 60.0 << 1 << false;
         QTest::newRow("exclusive lock kept") << "exclusive" << 60.0 << 1 << false;
     }
@@ -552,11 +565,13 @@ private slots:
             QSKIP("/usr/bin/python3 is needed to hold a lock from another process");
         ScratchDir dir;
         LockHolder holder;
-        QVERIFY(holder.start(dir.file(QStringLiteral("DAQ.db3")), kind, holdSeconds));
+        QVERIFY(holder.start(dir.file(QStringLiteral("DAQ.db3")), kind, holdSeconds > 0 ? holdSeconds : 600));
 
         Tavrion::SetDatabaseWaitSeconds(waitSeconds);
         StartUpBoxes rec;
         SplashWatch watch;
+        if (holdSeconds == 0)
+            watch.onFirstMessage = [&holder] { holder.letGo(); };
         QElapsedTimer clock;
         clock.start();
         {

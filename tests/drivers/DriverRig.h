@@ -26,7 +26,7 @@ struct DriverRig : LinkRig<SimServer, Dev>
     }
 
     // The usual start of a test: the simulator on loopback TCP, the driver open.
-    bool openTcp() { return start(QStringLiteral("tcp")) && this->open(); }
+    bool openTcp() { return start(QStringLiteral("tcp")) && this->openOnRealClock(); }
 
     QString refusedChannels(const QList<Struct_Channel> &channels)
     {

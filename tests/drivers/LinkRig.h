@@ -4,6 +4,7 @@
 // simulator of type Sim (one model), over loopback TCP or over a socat pty
 // opened with the real QSerialPort.
 #include "Struct_Channel.h"
+#include "Timing.h"
 
 #include <QtTest>
 #include <memory>
@@ -25,6 +26,19 @@ struct LinkRig
         const bool ok = dev->Open(link, address, baudOrPort, r);
         if (result)
             *result = r;
+        return ok;
+    }
+
+    // Open where no wait is meant to run out (the simulator answers every
+    // step at once), on the real clock: a busy machine that holds a thread
+    // up for longer than a sped-up timeout does not make it fail. The
+    // speed-up is back for what the test does next.
+    bool openOnRealClock(QString *result = nullptr)
+    {
+        const double factor = Timing::speedUp();
+        Timing::setSpeedUp(1.0);
+        const bool ok = open(result);
+        Timing::setSpeedUp(factor);
         return ok;
     }
 

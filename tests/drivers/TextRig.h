@@ -28,7 +28,7 @@ struct TextRig : LinkRig<SimTextServer, Dev>
     // open, the log of the opening commands cleared.
     bool openTcp()
     {
-        const bool ok = start(QStringLiteral("tcp")) && this->open();
+        const bool ok = start(QStringLiteral("tcp")) && this->openOnRealClock();
         this->sim.clearRequests();
         return ok;
     }

@@ -160,7 +160,7 @@ void TstArvel12Ntc4Rh::channelConfigurationRoundTrip()
     QFETCH(QString, kind);
     ArvelRig rig;
     START_DRIVER_RIG(rig, kind);
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("AAAAAA0000000000"));
     QString message = "kept";
     QVERIFY(rig.dev->SetChannels({ch(1, "℃", "", "T(R)"), ch(14, "%RH")}, message));
@@ -258,7 +258,7 @@ void TstArvel12Ntc4Rh::coefficients()
     QFETCH(QString, kind);
     ArvelRig rig;
     START_DRIVER_RIG(rig, kind);
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     Struct_Channel c = ch(1, "℃");
     QVERIFY(rig.dev->GetChannelParameter(c));
     QCOMPARE(c.A_C0, QString("1.000000000000E+00"));

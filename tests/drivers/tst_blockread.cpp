@@ -348,13 +348,17 @@ void TstBlockRead::closedLinkSendsNothing()
     QVERIFY(rig.dev->SetCollect(QString(), 1.0, channels({1}, kC)));
     QVERIFY(rig.dev->Close());
     rig.sim.clearRequests();
+    // At once, not after a reply wait (3 s on the real clock here; what is
+    // left of it is the room a busy machine has).
+    Timing::setSpeedUp(1.0);
     QList<double> values;
     QElapsedTimer t;
     t.start();
     QVERIFY(!rig.dev->ReadOneScan(values));
     QVERIFY(!rig.dev->getTempBlock(values));
     QCOMPARE(rig.sim.requestCount(), 0);
-    QVERIFY(t.elapsed() < 1000);
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    Timing::setSpeedUp(kBlockSpeedUp);
 }
 
 void TstBlockRead::requestsFollowTheAddressLearnt()

@@ -207,7 +207,9 @@ void TstConformance::contract()
     const QString identity = QString::fromLatin1(rig.sim.model().identity);
 
     QString result;
-    const bool opened = rig.open(&result);
+    // Over Modbus TCP framing the driver waits out its RTU probes first (on
+    // the sped-up clock); elsewhere no wait of the open is meant to run out.
+    const bool opened = kind == QLatin1String("mbap") ? rig.open(&result) : rig.openOnRealClock(&result);
     if (kind == QLatin1String("mbap") && !driver->getProfile().options.tcpFraming) {
         // RTU framing only: no fallback to Modbus TCP framing.
         QVERIFY(!opened);

@@ -347,7 +347,7 @@ void TstFenwyV1::scans()
 
     // The settings survive Close and Open.
     QVERIFY(rig.dev->Close());
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     QVERIFY(rig.dev->ReadOneScan(values));
     QCOMPARE(values.size(), 2);
 }

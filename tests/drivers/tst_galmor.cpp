@@ -341,7 +341,10 @@ void TstGalmor::silentOrBadTrigger()
     enable(rig.sim, 0x3);
     QVERIFY(rig.dev->SetCollect("快速", 1, {pt(1), pt(2)}));
     rig.sim.injectFault(fault.onRegister(Galmor::RegTrigger));
-    Timing::setSpeedUp(500);
+    // The silent line waits its rounds out (52 x 3 s), sped up a lot; a bad
+    // reply ends the read at once, well inside rounds that last 7.8 s here
+    // (the rest is the room a busy machine has).
+    Timing::setSpeedUp(waits ? 500 : 20);
     QVERIFY(rig.dev->RequestData());
     QList<double> values{1.0};
     QElapsedTimer t;
@@ -349,7 +352,7 @@ void TstGalmor::silentOrBadTrigger()
     QVERIFY(!rig.dev->ReadOneScan(values));
     QVERIFY(values.isEmpty());
     if (!waits)
-        QVERIFY2(t.elapsed() < 52 * 3000 / 500 / 2, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < Timing::realMs(52 * 3000) / 2, qPrintable(QString::number(t.elapsed())));
     // The next trigger is answered as usual.
     QVERIFY(rig.dev->RequestData());
     QVERIFY(rig.dev->ReadOneScan(values));

@@ -190,7 +190,7 @@ void TstHestraL::scan()
     // scan is started again.
     QVERIFY(rig.dev->Close());
     QVERIFY(!rig.cage().scanning());
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     QVERIFY(!rig.dev->ReadScan(values));
     QVERIFY(rig.dev->SetCollect(QStringLiteral("标准"), 1.0, active));
     QVERIFY(rig.dev->ReadScan(values));
@@ -488,7 +488,7 @@ void TstHestraL::endToEnd()
     QVERIFY(!rig.dev->IsOpen());
     QVERIFY(!rig.cage().scanning());
     // Closing a cage that does not answer its scan stop still closes the link.
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.injectFault(SimFault::noReply().onCommand("REAL:STAT"));
     QVERIFY(rig.dev->Close());
     QVERIFY(!rig.dev->IsOpen());

@@ -157,7 +157,7 @@ void TstLurren::scans()
     QFETCH(bool, merged);
     Rig rig;
     START_TEXT_RIG(rig, kind);
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.lurren().setMergedScan(merged);
     rig.lurren().setScanGapMs(150);
     rig.only({2, 9, 17});

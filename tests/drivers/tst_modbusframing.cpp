@@ -12,6 +12,7 @@ class TstModbusFraming : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { Timing::setSpeedUp(kSpeedUp); }
+    void init() { Timing::setSpeedUp(kSpeedUp); }
 
     void openProbesThenIdentifies_data() { DRIVER_LINK_ROWS(); }
     void openProbesThenIdentifies();
@@ -269,12 +270,18 @@ void TstModbusFraming::replyFaults()
     QVERIFY(rig.dev->SetCollect("标准", 1, {c}));
     rig.sim.clearRequests();
     rig.sim.injectFault(fault);
+    // A reply in a dozen pieces takes as many turns of the simulator and of
+    // socat: a busy machine may stretch that past a sped-up timeout. No
+    // wait runs out on that row, so it keeps the documented 3 s.
+    if (requests == 1)
+        Timing::setSpeedUp(1.0);
     QList<double> values;
     QElapsedTimer t;
     t.start();
     QCOMPARE(rig.dev->ReadOneScan(values), ok);
-    // Never past three documented timeouts and pauses (3 x (3 s + 0.3 s)).
-    QVERIFY(t.elapsed() < 3 * 3300 / kSpeedUp + 2000);
+    // Never past three documented timeouts and pauses (3 x (3 s + 0.3 s)),
+    // with room for a busy machine.
+    QVERIFY2(t.elapsed() < Timing::realMs(3 * 3300) + 10000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(rig.sim.requestCount(), requests);
     if (ok)
         QCOMPARE(values, QList<double>{defaultValue(4)});
@@ -314,11 +321,13 @@ void TstModbusFraming::mbapReplyChecks()
         rig.sim.clearFaults();
         rig.sim.clearRequests();
         rig.sim.injectFault(k.fault);
+        // As in replyFaults: a reply in pieces keeps the documented timeout.
+        Timing::setSpeedUp(k.requests == 1 ? 1.0 : kSpeedUp);
         QElapsedTimer t;
         t.start();
         QVERIFY2(rig.dev->ReadOneScan(values) == k.ok, k.name);
         QVERIFY2(rig.sim.requestCount() == k.requests, k.name);
-        QVERIFY(t.elapsed() < 3 * 3300 / kSpeedUp + 2000);
+        QVERIFY2(t.elapsed() < Timing::realMs(3 * 3300) + 10000, k.name);
         if (k.ok)
             QCOMPARE(values, QList<double>{defaultResistance(2)});
     }

@@ -173,7 +173,7 @@ void TstRtd16Brenik::getChannelsFromMaskAndCodes()
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     // Mask bytes 05 00 00 00: channels 1 and 3; code byte 0 = 0x24: channel 1
     // code 0, channel 2 code 1, channel 3 code 2.
     rig.sim.registers().setU32(Arvel::RegEnableMask32, 0x00000005);
@@ -226,7 +226,7 @@ void TstRtd16Brenik::getChannelsFailureKeepsList()
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.clearRequests();
     rig.sim.injectFault(fault);
     const QList<Struct_Channel> before{validRecord(m, 2, 1, kOhm)};
@@ -277,7 +277,7 @@ void TstRtd16Brenik::setChannelsRefusesBeforeWriting()
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     QList<Struct_Channel> list{validRecord(m, 1, 0), validRecord(m, 3, 1)};
     Struct_Channel &bad = list[1];
     if (field == "empty")
@@ -301,7 +301,7 @@ void TstRtd16Brenik::setChannelsWritesMaskAndKeepsOtherCodes()
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     const QByteArray codesBefore = rig.sim.registers().bytes(Arvel::RegFunctionCodes, 4);
     // First and last channel; channel 6 takes code 1 ("CVD" / "T(R)").
     const QList<Struct_Channel> list{validRecord(m, 1, 2), validRecord(m, 6, 1),
@@ -352,7 +352,7 @@ void TstRtd16Brenik::setChannelsReportsFailedWrites()
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.injectFault(fault);
     QString text;
     QVERIFY(!rig.dev->SetChannels({validRecord(m, 2, 0)}, text));
@@ -365,7 +365,7 @@ void TstRtd16Brenik::coefficientsOfUnknownChannelAreRefused()
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.clearRequests();
     for (int n : {0, -1, m.channels + 1}) {
         Struct_Channel c = validRecord(m, n, 2);
@@ -399,7 +399,7 @@ void TstRtd16Brenik::rtdCoefficients()
     const ModelInfo &m = info(key);
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.clearRequests();
 
     Struct_Channel c = validRecord(m, channel, 2);
@@ -447,7 +447,7 @@ void TstRtd16Brenik::rtdCoefficientTextsAreParsedStrictly()
     const ModelInfo &m = info("brenik-rtd");
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.clearRequests();
     // An editable column that holds no number is refused, nothing is sent.
     for (const QString &range : {QStringLiteral("PT"), QStringLiteral("ITS90")}) {
@@ -504,7 +504,7 @@ void TstRtd16Brenik::ntcCoefficients()
     const ModelInfo &m = info("brenik-ntc");
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.clearRequests();
     Struct_Channel c = makeChannel(channel, m.type, range, m.wire, kC);
     QVERIFY(rig.dev->GetChannelParameter(c));
@@ -537,7 +537,7 @@ void TstRtd16Brenik::ntcSetCoefficients()
     const ModelInfo &m = info("brenik-ntc");
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.clearRequests();
     Struct_Channel c = makeChannel(5, m.type, range, m.wire, kC);
     c.A_C0 = texts.value(0);
@@ -572,7 +572,7 @@ void TstRtd16Brenik::ntcFunctionCodesRoundTrip()
     const ModelInfo &m = info("brenik-ntc");
     Rig rig(m.simName, m.make());
     START_DRIVER_RIG(rig, QStringLiteral("tcp"));
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.registers().setBytes(Arvel::RegFunctionCodes, QByteArray::fromHex("ffffffffffffffff"));
     const QList<Struct_Channel> list{
         makeChannel(1, m.type, "R(T)", m.wire, kC), makeChannel(2, m.type, "T(R)", m.wire, kC),

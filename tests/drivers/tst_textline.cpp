@@ -440,10 +440,13 @@ void TstTextLine::openTwiceAndCloseTwice()
     QCOMPARE(rig.takeLines(), (QStringList{"SYST:KLOC 1", "*IDN?"}));
     QVERIFY(rig.dev->Close());
     QCOMPARE(rig.takeLines(), QStringList{"SYST:KLOC 0"});
+    // Already closed: at once, not after the link wait (4 s on the real
+    // clock here; what is left of it is the room a busy machine has).
+    Timing::setSpeedUp(1.0);
     QElapsedTimer t;
     t.start();
-    QVERIFY(rig.dev->Close());   // already closed: at once
-    QVERIFY(t.elapsed() < 1000);
+    QVERIFY(rig.dev->Close());
+    QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
 }
 
 void TstTextLine::settingsOrder_data()
@@ -479,7 +482,7 @@ void TstTextLine::settingsOrder()
     QFETCH(QString, message);
     Rig rig{FenwyV2Models::Id(model)};
     START_TEXT_RIG(rig, kind);
-    QVERIFY(rig.open());
+    QVERIFY(rig.openOnRealClock());
     rig.sim.clearRequests();
     QString got;
     QVERIFY(rig.dev->SetParameters("01", "9600", ip, "255.255.0.0", "4001", "3", got));

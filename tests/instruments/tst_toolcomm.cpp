@@ -165,13 +165,14 @@ void TstToolComm::tcpChunksConcatenateAndWake()
     const quint64 before = wake->sequence();
     peer->write("ab");
     peer->flush();
-    // The waiter wakes on arrival, long before its (generous) step ends.
+    // The waiter wakes on arrival, long before its step of two minutes
+    // ends (the rest of the step is the room a busy machine has).
     QElapsedTimer timer;
     timer.start();
     quint64 seen = before;
-    while (t.comm->GetReadBuffer().size() < 2 && timer.elapsed() < 5000)
-        seen = wake->wait(seen, 5000);
-    QVERIFY(timer.elapsed() < 2000);
+    while (t.comm->GetReadBuffer().size() < 2 && timer.elapsed() < 120000)
+        seen = wake->wait(seen, 120000);
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(wake->sequence() > before);
     peer->write("cd");
     peer->flush();

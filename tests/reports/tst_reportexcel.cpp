@@ -1,8 +1,7 @@
-// The report workbook as openpyxl and LibreOffice read it.
+// The report workbook as openpyxl reads it (LibreOffice: tst_reportexcel_office).
 #include <QtTest>
 
 #include <QJsonArray>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "DatabaseFixture.h"
@@ -33,7 +32,6 @@ private slots:
     void oneQuantityTwoUnits();
     void refusals();
     void tooManyRowsFailsWithoutFile();
-    void libreOfficeReadsTheXlsName();
     void linkWordInEnglish();
 
 private:
@@ -306,33 +304,6 @@ void TestReportExcel::tooManyRowsFailsWithoutFile()
     QVERIFY2(excel.ErrorString().contains("1048577"), qPrintable(excel.ErrorString()));
     QVERIFY(!excel.Save(m_Dir.filePath("big.xls")));
     QVERIFY(!QFile::exists(m_Dir.filePath("big.xls")));
-}
-
-void TestReportExcel::libreOfficeReadsTheXlsName()
-{
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
-        QSKIP("LibreOffice (libreoffice-calc-nogui) not installed");
-    const Tool::Struct_Parameters p = project("LO", {"1-1", "1-2", "1-3"}, {"℃", "℃", "%RH"});
-    const auto rows = samples("LO", at("2024-03-01 10:00:00"), 6, 3, 1000, [](int s, int c) { return 21 + s * 0.5 + c; });
-    const QString path = write(p, rows, {true, true, true, false, true}, {at("2024-03-01 10:00:00")},
-                               {at("2024-03-01 10:00:05")}, "lo.xls");
-    QVERIFY(!path.isEmpty());
-    QTemporaryDir profile;
-    QProcess lo;
-    lo.setWorkingDirectory(m_Dir.path());
-    lo.start(soffice, {"-env:UserInstallation=file://" + profile.path(), "--headless", "--convert-to", "pdf",
-                       "--outdir", m_Dir.path(), path});
-    QVERIFY(lo.waitForFinished(180000));
-    const QString pdf = m_Dir.filePath("lo.pdf");
-    QVERIFY2(QFile::exists(pdf), lo.readAllStandardError().constData());
-    QProcess text;
-    text.start("pdftotext", {pdf, "-"});
-    QVERIFY(text.waitForFinished(30000));
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char *word : {"采集报告", "设备列表:", "1.数据表", "工作数据表", "1-3(%RH)", "03-01 10:00:05.000",
-                             "23.50", "温度横向分析表", "最大温度通道", "湿度竖向分析表", "全均值"})
-        QVERIFY2(t.contains(QString::fromUtf8(word)), word);
 }
 
 // Both workbooks name the link in the interface's language, not by the

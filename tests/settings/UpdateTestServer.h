@@ -50,27 +50,21 @@ struct UpdateTestServer
         const QString script = QString::fromLocal8Bit(qgetenv("DAQ_SOURCE_DIR")) + "/tests/settings/update_server.py";
         const QString python =
             QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-        // A free port may be taken between probing and binding: retry.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            {
-                QTcpServer probe;
-                if (!probe.listen(QHostAddress::LocalHost, 0))
-                    return false;
-                Port = probe.serverPort();
-            }
-            auto server = std::make_unique<QProcess>();
-            server->start(python, {"-W", "ignore", script, "--port", QString::number(Port), "--cert", Cert, "--key",
-                                   Key, "--routes", Routes, "--log", Log});
-            QDeadlineTimer deadline(15000);
-            while (!deadline.hasExpired() && server->state() != QProcess::NotRunning) {
-                if ((server->canReadLine() || server->waitForReadyRead(100))
-                    && server->readLine().trimmed() == "READY") {
+        // The server binds port 0 and names the port it got.
+        auto server = std::make_unique<QProcess>();
+        server->start(python, {"-W", "ignore", script, "--cert", Cert, "--key", Key, "--routes", Routes,
+                               "--log", Log});
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && server->state() != QProcess::NotRunning) {
+            if (server->canReadLine() || server->waitForReadyRead(100)) {
+                const QList<QByteArray> words = server->readLine().trimmed().split(' ');
+                if (words.size() == 2 && words[0] == "READY" && (Port = quint16(words[1].toUInt())) != 0) {
                     Process = std::move(server);
                     return true;
                 }
             }
-            qWarning() << "update server did not start:" << server->readAllStandardError();
         }
+        qWarning() << "update server did not start:" << server->readAllStandardError();
         return false;
     }
 

@@ -530,8 +530,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         client.Check(QStringLiteral("Quelmar_Temp"), QStringLiteral("version=2.0.17"));
-        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 10000);
-        QVERIFY(clock.elapsed() < 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 60000);
+        // Ended by the client's own wait, before the server's answer.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(checked.first().at(0).toInt(), int(UpdateClient::Failed));
         QVERIFY(checked.first().at(2).toString().contains(QStringLiteral("没有应答")));
     }

@@ -14,7 +14,8 @@ change them while the server runs:
                          "stall_after": <bytes>, "stall": <seconds>,
                          "hold_until": "<file>"}} # after stall_after bytes, wait until the file exists
 A path without a route gets 404. Every request is appended to the log file as
-one JSON line {"path": ..., "host": ...}. Prints READY once listening.
+one JSON line {"path": ..., "host": ...}. Listens on 127.0.0.1:<port> (0, the
+default: a free port the system picks) and prints "READY <port>" once listening.
 
 By hand (writes a throw-away certificate and prints the config.ini lines):
   /usr/bin/python3 update_server.py --demo DIR
@@ -104,7 +105,7 @@ def serve(port, cert, key, routes, log):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), make_handler(routes, log, threading.Lock()))
     server.daemon_threads = True
     server.socket = context.wrap_socket(server.socket, server_side=True)
-    print("READY", flush=True)
+    print("READY %d" % server.server_address[1], flush=True)
     server.serve_forever()
 
 
@@ -135,7 +136,7 @@ def demo(folder):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--port", type=int)
+    p.add_argument("--port", type=int, default=0)
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--routes")

@@ -179,6 +179,10 @@ void TstAcquisitionSet::formAsBuilt()
 
 void TstAcquisitionSet::connectReadWriteDisconnectOverTcp()
 {
+    // Every step answers at once: on the real clock, a busy machine that
+    // holds a thread up cannot make a sped-up reply wait run out.
+    Timing::setSpeedUp(1.0);
+    auto sped = qScopeGuard([] { Timing::setSpeedUp(20.0); });
     SimServer sim(kModel);
     QVERIFY2(sim.startTcp(), qPrintable(sim.errorString()));
     sim.setAddress(0x0A);

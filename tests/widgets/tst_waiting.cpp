@@ -134,11 +134,13 @@ private slots:
         QVERIFY(button);
         QCOMPARE(button->text(), QStringLiteral("确定"));
         QTimer::singleShot(0, button, &QPushButton::click);
-        QTimer::singleShot(5000, &dialog, &QDialog::reject); // safety net, never hang
-        QElapsedTimer timer;
-        timer.start();
+        bool safetyNet = false; // never hang; the button, not the net, ends the run
+        QTimer::singleShot(60000, &dialog, [&] {
+            safetyNet = true;
+            dialog.reject();
+        });
         dialog.exec();
-        QVERIFY(timer.elapsed() < 4000);
+        QVERIFY(!safetyNet);
         QVERIFY(!dialog.isVisible());
     }
 };
