@@ -693,9 +693,10 @@ void TstOnLine::overrunSkipsToTheNextGridPoint()
     // A scan that takes 2.5 intervals: the run goes on at the next grid
     // point ahead, never with scans back to back, and still ends at its
     // planned end. A slower clock than the other runs': the scan right
-    // after the slow one must lie on the grid, with no room for a busy
-    // machine's late cycle there.
-    Timing::setSpeedUp(10.0);
+    // after the slow one must lie within 400 ms of its grid point (a scan
+    // right after the slow one would lie 500 ms off), which leaves a busy
+    // machine 200 ms of real time for a late cycle.
+    Timing::setSpeedUp(2.0);
     m_UseFake = true;
     Tool::Struct_Collection c = fakeRecord();
     AcquisitionClock::setWallOrigin(at("2025-03-05 09:59:59.500"));

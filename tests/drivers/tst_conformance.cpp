@@ -20,9 +20,46 @@
 #include "StoredWords.h"
 #include "TransmitterModels.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 constexpr double kSpeedUp = 10.0;
+
+// A Modbus TCP request: protocol identifier 0 and the length field counting
+// the rest of the frame.
+bool isMbapFrame(const QByteArray &f)
+{
+    return f.size() >= 8 && f.at(2) == 0 && f.at(3) == 0
+           && ((quint8(f.at(4)) << 8) | quint8(f.at(5))) == f.size() - 6;
+}
+
+// Over Modbus TCP framing the driver first waits out its RTU probes, which
+// runs on the sped-up clock; from its first Modbus TCP request on nothing is
+// meant to run out, so the rest of the open runs on the real clock and a busy
+// machine cannot make a sound reply miss a sped-up timeout.
+template <class Rig>
+bool openAfterFallbackOnRealClock(Rig &rig, QString *result)
+{
+    const double factor = Timing::speedUp();
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done.load()) {
+            const QList<QByteArray> requests = rig.sim.requests();
+            if (std::any_of(requests.cbegin(), requests.cend(), isMbapFrame)) {
+                Timing::setSpeedUp(1.0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const bool ok = rig.open(result);
+    done.store(true);
+    watcher.join();
+    Timing::setSpeedUp(factor);
+    return ok;
+}
 
 // What the contract needs to know of a model besides its rows.
 struct ConformanceRow
@@ -209,7 +246,8 @@ void TstConformance::contract()
     QString result;
     // Over Modbus TCP framing the driver waits out its RTU probes first (on
     // the sped-up clock); elsewhere no wait of the open is meant to run out.
-    const bool opened = kind == QLatin1String("mbap") ? rig.open(&result) : rig.openOnRealClock(&result);
+    const bool opened = kind == QLatin1String("mbap") ? openAfterFallbackOnRealClock(rig, &result)
+                                                      : rig.openOnRealClock(&result);
     if (kind == QLatin1String("mbap") && !driver->getProfile().options.tcpFraming) {
         // RTU framing only: no fallback to Modbus TCP framing.
         QVERIFY(!opened);

@@ -259,8 +259,13 @@ QStringList record(const QString &model, SimLinkServer &sim, bool textLines,
     std::unique_ptr<Collection> dev(CreateCollection(model));
     QStringList lines = Script(*dev, sim, textLines, scanRequest).run();
     // A request that made no frame in this framing is logged once the line
-    // has been quiet for a moment: let it arrive before the last look.
-    QTest::qWait(100);
+    // has been quiet for a moment, or when the link closes: the driver has
+    // closed, so wait until the simulator has seen it close.
+    QDeadlineTimer closed(10000);
+    while (sim.connectionCount() > 0 && !closed.hasExpired())
+        QTest::qWait(5);
+    if (sim.connectionCount() > 0)
+        lines << QStringLiteral("simulator: the link is still open");
     for (const QByteArray &r : sim.requests())
         lines << requestText(r, textLines);
     return lines;

@@ -296,6 +296,13 @@ void SimEngine::removeLink(QIODevice *device)
         return;
     it->closed = true;
     it->idle->stop();
+    // Bytes that were still waiting for their quiet gap are what the peer
+    // sent last: log them as the gap would have, so no request is lost
+    // because the peer closed first.
+    if (!it->buffer.isEmpty()) {
+        logRequest(it->buffer, QByteArray());
+        it->buffer.clear();
+    }
     if (it->queueTimer)
         it->queueTimer->stop();
     if (qobject_cast<QTcpSocket *>(device))
