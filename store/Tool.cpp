@@ -955,12 +955,7 @@ bool Tool::backupDatabase(QString sourceFile, QString target, QString *error)
     // SQLite writes a journal beside a copy too large for its cache; after a
     // failure (a full disk) it stays. Only files that were not there before
     // are ours to remove.
-    QStringList sideFiles;
-    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
-        const QString side = target + QLatin1String(suffix);
-        if (!QFileInfo::exists(side))
-            sideFiles << side;
-    }
+    const QStringList sideFiles = newSideFiles(target);
 
     std::function<void(QSqlDatabase &)> hook;
     {
@@ -996,6 +991,17 @@ bool Tool::backupDatabase(QString sourceFile, QString target, QString *error)
         return fail(why);
     }
     return true;
+}
+
+QStringList Tool::newSideFiles(const QString &base)
+{
+    QStringList out;
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString side = base + QLatin1String(suffix);
+        if (!QFileInfo::exists(side))
+            out << side;
+    }
+    return out;
 }
 
 QString Tool::backupFileName(const QString &folder, const QDateTime &now)

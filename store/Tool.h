@@ -277,6 +277,10 @@ public:
     // automatic backup alike. Two backups of one minute share the name, and
     // the second is refused by backupDatabase.
     static QString backupFileName(const QString &folder, const QDateTime &now);
+    // The files SQLite may make beside the database file base ("-wal",
+    // "-shm", "-journal") that do not exist yet: whatever appears under
+    // these names while we work on a file of our own is ours to remove.
+    static QStringList newSideFiles(const QString &base);
 
     // ---- SystemSet ------------------------------------------------------
     // A missing row is inserted (empty Data, or "false" for the Bool form).

@@ -27,23 +27,6 @@ QAtomicInt g_Counter;
 QMutex g_HookMutex;
 std::function<void(const QString &)> g_CopyHook;
 
-// The files SQLite keeps beside a database while it is open or after a
-// failure.
-const char *const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
-
-// The side files of base that do not exist yet: whatever appears under these
-// names while we work on base is ours to remove.
-QStringList NewSideFiles(const QString &base)
-{
-    QStringList out;
-    for (const char *suffix : kSideSuffixes) {
-        const QString side = base + QLatin1String(suffix);
-        if (!QFileInfo::exists(side))
-            out << side;
-    }
-    return out;
-}
-
 // Copies the bytes of from into to (the claimed, empty file, or a new one),
 // on disk when it returns true. SQLite never sees from.
 bool CopyBytes(const QString &from, const QString &to, bool createNew, QString &why)
@@ -127,6 +110,59 @@ bool Exists(const QString &file)
     return QFileInfo::exists(file);
 }
 
+// What a look at a file tells: whether it is there, which file it is, its
+// size and when it was last written (to the nanosecond where the file
+// system keeps it).
+struct Look
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t seconds = 0;
+    long nanoseconds = 0;
+
+    bool operator==(const Look &o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+               && seconds == o.seconds && nanoseconds == o.nanoseconds;
+    }
+};
+
+Look LookAt(const QString &file)
+{
+    Look look;
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return look;
+    look.exists = true;
+    look.device = st.st_dev;
+    look.inode = st.st_ino;
+    look.size = st.st_size;
+    look.seconds = st.st_mtim.tv_sec;
+    look.nanoseconds = st.st_mtim.tv_nsec;
+    return look;
+}
+
+// The chosen file and the logs that go with it.
+QList<Look> LookAtChosen(const QString &chosen)
+{
+    return {LookAt(chosen), LookAt(chosen + QStringLiteral("-wal")), LookAt(chosen + QStringLiteral("-journal"))};
+}
+
+// false with the operator's reason when file is no database this program
+// can use. The file is opened read-write with SQLite's defensive settings,
+// so SQLite may complete or roll back a log left beside it: for files of
+// our own only.
+bool CheckFile(const QString &file, QString &why)
+{
+    if (!QFileInfo(file).isFile()) {
+        why = DatabaseRestore::tr("文件不存在或不是普通文件：") + file;
+        return false;
+    }
+    return WithConnection(file, Check, why);
+}
+
 } // namespace
 
 QStringList DatabaseRestore::RequiredTables()
@@ -149,16 +185,6 @@ bool DatabaseRestore::IsSameFile(const QString &a, const QString &b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool DatabaseRestore::CheckFile(const QString &file, QString &why)
-{
-    const QFileInfo info(file);
-    if (!info.isFile()) {
-        why = tr("文件不存在或不是普通文件：") + file;
-        return false;
-    }
-    return WithConnection(file, Check, why);
-}
-
 bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingFile, QString &copy, QString &why)
 {
     if (!QFileInfo(chosen).isFile()) {
@@ -177,10 +203,11 @@ bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingF
     }
     const QString target = claim.fileName();
     claim.close();
-    const QStringList sideFiles = NewSideFiles(target);
+    const QStringList sideFiles = Tool::newSideFiles(target);
 
     // The chosen file's own log holds committed pages (WAL) or the way back
     // from an unfinished change (rollback journal): it goes with the copy.
+    const QList<Look> before = LookAtChosen(chosen);
     bool ok = CopyBytes(chosen, target, false, why);
     for (const char *suffix : {"-wal", "-journal"}) {
         const QString log = chosen + QLatin1String(suffix);
@@ -195,8 +222,16 @@ bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingF
         }
         if (hook)
             hook(target);
-        ok = CheckFile(target, why);
+        // Without a lock on the chosen file, only an unchanged file and log
+        // make a copy that is one state of the database.
+        if (LookAtChosen(chosen) != before) {
+            qDebug().noquote() << "restore: the chosen file changed while it was copied:" << chosen;
+            why = tr("所选文件正在被其他程序修改，请稍后再试。");
+            ok = false;
+        }
     }
+    if (ok)
+        ok = CheckFile(target, why);
     // A copied log is folded into the file, and the file left in rollback
     // mode (the program puts it back in WAL mode when it opens it).
     if (ok)

@@ -12,8 +12,8 @@
 // runs in this order:
 //   1. Refuse the working file itself under any name (IsSameFile).
 //   2. PrepareCopy: the chosen file's bytes are copied beside the working
-//      file, and only the copy is opened and checked (CheckFile): the chosen
-//      file is read as plain bytes, so nothing is ever made beside it and a
+//      file, and only the copy is opened and checked: the chosen file is
+//      read as plain bytes, so nothing is ever made beside it and a
 //      read-only folder does not matter.
 //   3. (The operator confirms.)
 //   4. SwapIn, with the database closed: the live file is kept under a
@@ -36,17 +36,18 @@ public:
     // bind mount).
     static bool IsSameFile(const QString &a, const QString &b);
 
-    // false with the operator's reason when file is no database this program
-    // can use: it does not read back whole ("PRAGMA integrity_check"), lacks
-    // one of RequiredTables(), or fails ToolSqlUp::checkSchema. The file is
-    // opened read-write with SQLite's defensive settings, so SQLite may
-    // complete or roll back a log left beside it: for files of our own only.
-    static bool CheckFile(const QString &file, QString &why);
-
     // Copies chosen (with a "-wal" or "-journal" of its own, which hold part
     // of its content) to a new file beside workingFile, checks the copy and
-    // turns it into one self-contained file. On success copy names it (the
-    // caller removes it when it is not used); on failure nothing is left.
+    // turns it into one self-contained file. The copy is refused when it is
+    // no database this program can use: it does not read back whole
+    // ("PRAGMA integrity_check"), lacks one of RequiredTables(), or fails
+    // ToolSqlUp::checkSchema. The files are copied as plain bytes without a
+    // lock, so chosen, its "-wal" and its "-journal" are looked at (size,
+    // modification time, identity) before and after the copy: when another
+    // program changed any of them meanwhile, the copy could pair an old
+    // file with a newer log, and it is refused. On success copy names it
+    // (the caller removes it when it is not used); on failure nothing is
+    // left.
     static bool PrepareCopy(const QString &chosen, const QString &workingFile, QString &copy,
                             QString &why);
 
@@ -61,7 +62,7 @@ public:
     static bool SwapIn(const QString &copy, const QString &workingFile, const QDateTime &now,
                        QString &kept, QString &why);
 
-    // Test seam: called with the copy's name after PrepareCopy wrote it and
-    // before it is checked.
+    // Test seam: called with the copy's name after PrepareCopy wrote it,
+    // before the chosen files are looked at again and the copy is checked.
     static void SetCopyHook(std::function<void(const QString &copy)> hook);
 };

@@ -375,6 +375,64 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"DAQ.db3", "backup.db3"}));
     }
 
+    void changedWhileCopied_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("rows added") << "grow";
+        QTest::newRow("a log appears") << "log";
+        QTest::newRow("rewritten in place, same size") << "rewrite";
+    }
+
+    // Another program writes to the chosen file while its bytes are copied
+    // (the hook runs between the copy and the second look): the copy could
+    // pair the file with a log of another state, so it is refused and
+    // removed, whatever the change.
+    void changedWhileCopied()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("work")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pick")));
+        const QString working = dir.filePath(QStringLiteral("work/DAQ.db3"));
+        const QString chosen = dir.filePath(QStringLiteral("pick/backup.db3"));
+        QVERIFY(MakeDatabase(working, QStringLiteral("live")));
+        QVERIFY(MakeDatabase(chosen, QStringLiteral("b")));
+        const QString writer = QStringLiteral("writer");
+        bool changed = false;
+        DatabaseRestore::SetCopyHook([&](const QString &) {
+            if (change == QLatin1String("grow")) {
+                QStringList rows;
+                for (int i = 0; i < 50; ++i)
+                    rows << QStringLiteral("insert into ParametersData values ('Q', '%1', '%2')").arg(i).arg(QString(400, 'q'));
+                changed = Exec(chosen, rows);
+            } else if (change == QLatin1String("log")) {
+                // The writer stays open: its pages are only in the "-wal".
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), writer);
+                db.setDatabaseName(chosen);
+                QSqlQuery q(db);
+                changed = db.open() && q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))
+                          && q.exec(QStringLiteral("update SystemSet set Data = 'c'"))
+                          && QFile::exists(chosen + QStringLiteral("-wal"));
+            } else {
+                QFile f(chosen);
+                const QDateTime written = QFileInfo(chosen).lastModified();
+                changed = f.open(QIODevice::ReadWrite) && f.seek(4096 * 5) && f.write("zz") == 2
+                          && f.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime);
+            }
+        });
+        QString copy, why;
+        const bool ok = DatabaseRestore::PrepareCopy(chosen, working, copy, why);
+        if (QSqlDatabase::contains(writer)) {
+            QSqlDatabase::database(writer).close();
+            QSqlDatabase::removeDatabase(writer);
+        }
+        QVERIFY(changed);
+        QVERIFY(!ok);
+        QCOMPARE(why, QStringLiteral("所选文件正在被其他程序修改，请稍后再试。"));
+        QVERIFY(copy.isEmpty());
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("work"))).entryList(QDir::Files), QStringList{"DAQ.db3"});
+    }
+
     void swapKeepsTheLiveFile()
     {
         QTemporaryDir dir;
