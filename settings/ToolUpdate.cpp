@@ -137,6 +137,7 @@ void ToolUpdate::httpFinished_slots(int result, QString path, QString why)
         emit Finished();
         return;
     case UpdateClient::Saved:
+        m_Saved = m_Client->SavedIdentity();
         break;
     default:
         Inform(tr("下载失败！") + QLatin1Char('\n') + why);
@@ -167,7 +168,7 @@ void ToolUpdate::Install(const QString &path)
     // still be the downloaded file itself, inside the download folder.
     QString installer;
     QString why;
-    if (!UpdateClient::InstallerInFolder(path, m_Folder, installer, why)) {
+    if (!UpdateClient::InstallerInFolder(path, m_Folder, m_Saved, installer, why)) {
         Inform(why);
         emit Finished();
         return;

@@ -17,7 +17,8 @@ class QWidget;
 //
 // A downloaded installer is started only when the server's answer carried
 // its SHA-256, the file matches it, the operator confirms and the name still
-// holds a regular file inside the download folder; the program then ends
+// holds the very file the download saved, unchanged, inside the download
+// folder; the program then ends
 // (QCoreApplication::quit), so the main window stores its page and closes
 // the database as on a normal exit.
 class ToolUpdate : public QObject
@@ -64,6 +65,8 @@ private:
     QWidget *m_Parent = nullptr;
     UpdateClient *m_Client = nullptr;
     UpdateClient::Release m_Release;
+    // The installer as the download left it; only that file is started.
+    UpdateClient::FileIdentity m_Saved;
     QString m_Folder;
     QPointer<QProgressDialog> m_Progress;
 };

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "Tool.h"
 
@@ -179,7 +180,29 @@ bool UpdateClient::DownloadTarget(const Settings &settings, const QString &url, 
     return true;
 }
 
-bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder, QString &installer, QString &why)
+bool UpdateClient::FileIdentity::operator==(const FileIdentity &o) const
+{
+    return Valid == o.Valid && Device == o.Device && Inode == o.Inode && Size == o.Size
+           && ModifiedSeconds == o.ModifiedSeconds && ModifiedNanoseconds == o.ModifiedNanoseconds;
+}
+
+UpdateClient::FileIdentity UpdateClient::IdentityOf(const QString &path)
+{
+    FileIdentity id;
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return id;
+    id.Valid = true;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Size = st.st_size;
+    id.ModifiedSeconds = st.st_mtim.tv_sec;
+    id.ModifiedNanoseconds = st.st_mtim.tv_nsec;
+    return id;
+}
+
+bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder, const FileIdentity &saved,
+                                     QString &installer, QString &why)
 {
     const QFileInfo info(path);
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
@@ -188,6 +211,11 @@ bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder,
         || QFileInfo(canonical).absolutePath() != canonicalFolder) {
         qDebug().noquote() << "update file refused for the start:" << path << "->" << canonical;
         why = tr("安装程序不是下载文件夹中的普通文件，不会运行：") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    if (!saved.Valid || IdentityOf(canonical) != saved) {
+        qDebug().noquote() << "update file refused for the start, not the file downloaded:" << canonical;
+        why = tr("安装程序在下载后被更改或替换，不会运行：") + QDir::toNativeSeparators(path);
         return false;
     }
     installer = canonical;
@@ -372,6 +400,8 @@ bool UpdateClient::Download(const QString &url, const QString &path, const QStri
     m_File = std::move(file);
     m_Path = path;
     m_Sha256 = sha256;
+    m_Hash.reset();
+    m_Saved = FileIdentity();
     m_Received = 0;
     m_Total = 0;
     m_WriteFailed = false;
@@ -412,6 +442,7 @@ void UpdateClient::DownloadData()
         m_Download->abort();
         return;
     }
+    m_Hash.addData(data);
     m_Received += data.size();
     emit Progress(m_Received, m_Total);
 }
@@ -449,15 +480,9 @@ void UpdateClient::DownloadFinished()
                            tr("文件不完整：收到 %1 字节，应为 %2 字节。").arg(m_Received).arg(m_Total));
     if (!m_File->flush())
         return EndDownload(DownloadFailed, tr("写入下载文件失败：") + m_File->errorString());
-    if (!m_Sha256.isEmpty()) {
-        // Hashed through the handle that wrote it, not by name.
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (!m_File->seek(0) || !hash.addData(m_File.get()))
-            return EndDownload(DownloadFailed, tr("写入下载文件失败：") + m_File->errorString());
-        if (hash.result().toHex() != m_Sha256.toLower().toLatin1()) {
-            qDebug().noquote() << "update file does not match its SHA-256, removed:" << m_File->fileName();
-            return EndDownload(HashMismatch, QString());
-        }
+    if (!m_Sha256.isEmpty() && m_Hash.result().toHex() != m_Sha256.toLower().toLatin1()) {
+        qDebug().noquote() << "update file does not match its SHA-256, removed:" << m_File->fileName();
+        return EndDownload(HashMismatch, QString());
     }
     // rename() replaces the name itself and never writes through it; what
     // was planted at the name meanwhile is refused all the same.
@@ -466,6 +491,12 @@ void UpdateClient::DownloadFinished()
         return EndDownload(DownloadFailed, tr("下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：")
                                                + QDir::toNativeSeparators(m_Path));
     }
+    // The file this program wrote, known by its handle.
+    struct stat written;
+    if (::fstat(m_File->handle(), &written) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        return EndDownload(DownloadFailed, tr("写入下载文件失败：") + reason);
+    }
     m_File->close();
     if (std::rename(QFile::encodeName(m_File->fileName()).constData(), QFile::encodeName(m_Path).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
@@ -473,6 +504,14 @@ void UpdateClient::DownloadFinished()
     }
     m_File->setAutoRemove(false);
     m_File.reset();
+    // From here on the name is all that leads to the file: what lies there
+    // when the installer is started must still be this very file, unchanged.
+    const FileIdentity saved = IdentityOf(m_Path);
+    if (!saved.Valid || saved.Device != quint64(written.st_dev) || saved.Inode != quint64(written.st_ino)) {
+        qDebug().noquote() << "update download: another file took its name at once:" << m_Path;
+        return EndDownload(DownloadFailed, tr("下载文件在保存时被替换：") + QDir::toNativeSeparators(m_Path));
+    }
+    m_Saved = saved;
     EndDownload(Saved, QString());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFutureWatcher>
 #include <QNetworkReply>
 #include <QObject>
@@ -101,10 +102,33 @@ public:
     // reason otherwise.
     static bool DownloadTarget(const Settings &settings, const QString &url, const QString &folder,
                                QString &path, QString &why);
+    // Which file lies at a name, and in what state: device, inode, size and
+    // modification time. Two looks are equal only when the same file was
+    // not written in between.
+    struct FileIdentity
+    {
+        bool Valid = false;
+        quint64 Device = 0;
+        quint64 Inode = 0;
+        qint64 Size = 0;
+        qint64 ModifiedSeconds = 0;
+        qint64 ModifiedNanoseconds = 0;
+        bool operator==(const FileIdentity &o) const;
+        bool operator!=(const FileIdentity &o) const { return !(*this == o); }
+    };
+    // The file at path itself (a symbolic link is not followed); not Valid
+    // when nothing is there.
+    static FileIdentity IdentityOf(const QString &path);
+
     // Whether path may be handed to the launcher: a regular file, not a
-    // symbolic link, whose canonical path lies directly in folder. installer
-    // is that canonical path; false with the operator's reason otherwise.
-    static bool InstallerInFolder(const QString &path, const QString &folder, QString &installer, QString &why);
+    // symbolic link, whose canonical path lies directly in folder, and
+    // still the file the download saved (saved: its identity right after
+    // the rename; the operator's answer may take a while, and anything with
+    // write access to the folder could put another file at the name
+    // meanwhile). installer is that canonical path; false with the
+    // operator's reason otherwise.
+    static bool InstallerInFolder(const QString &path, const QString &folder, const FileIdentity &saved,
+                                  QString &installer, QString &why);
     // Whole percent of total (0 when total is unknown), never above 100.
     static int ProgressPercent(qint64 received, qint64 total);
 
@@ -129,6 +153,9 @@ public:
     // reports the cancel.
     void CancelDownload();
     bool IsDownloading() const { return m_Download != nullptr; }
+    // The identity of the file the last download saved, taken right after
+    // it was renamed to its name; not Valid when none was saved.
+    const FileIdentity &SavedIdentity() const { return m_Saved; }
 
 signals:
     void Checked(int answer, UpdateClient::Release release, QString message);
@@ -169,6 +196,9 @@ private:
     std::unique_ptr<QTemporaryFile> m_File;
     QString m_Path;
     QString m_Sha256;
+    // Fed with every chunk as it is written: the file is never read back.
+    QCryptographicHash m_Hash{QCryptographicHash::Sha256};
+    FileIdentity m_Saved;
     qint64 m_Received = 0;
     qint64 m_Total = 0;
     bool m_WriteFailed = false;

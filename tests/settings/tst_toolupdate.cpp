@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 #include "AboutUs.h"
 #include "MessageSeam.h"
 #include "ToolUpdate.h"
@@ -494,6 +496,51 @@ private slots:
         const QFileInfo left(target);
         QCOMPARE(left.isSymLink(), plant != QLatin1String("folder"));
         QCOMPARE(left.isDir(), plant == QLatin1String("folder"));
+    }
+
+    void swappedAtTheQuestion_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::newRow("another file renamed over it") << "rename";
+        QTest::newRow("written to in place") << "append";
+    }
+
+    // The downloaded installer is changed while the operator is asked
+    // whether to run it: a regular file in the folder all the same, but
+    // not the one that was checked, so it is never handed to the launcher.
+    void swappedAtTheQuestion()
+    {
+        QFETCH(QString, swap);
+        m_Server.SetRoutes({{kQuery, Answer({{"latestVersion", "2.0.18"}, {"updateContent", "x"},
+                                             {"updateFileUrl", m_Server.Url("/files/setup.sh")},
+                                             {"updateFileSha256", Sha(kInstaller)}})},
+                            {"/files/setup.sh", FileRoute(kInstaller)}});
+        const QString target = m_Downloads + "/setup.sh";
+        const QByteArray other("#!/bin/sh\necho other\n");
+        bool swapped = false;
+        MessageSeamRecorder rec;
+        MessageSeam::setAnswerer([&](const MessageSeam::Box &box) {
+            rec.boxes.append(box);
+            if (box.kind != MessageSeam::Question)
+                return QMessageBox::Ok;
+            if (swap == QLatin1String("rename")) {
+                QFile f(m_Downloads + "/other.sh");
+                swapped = f.open(QIODevice::WriteOnly) && f.write(other) == other.size();
+                f.close();
+                swapped = swapped && ::rename(QFile::encodeName(f.fileName()).constData(),
+                                              QFile::encodeName(target).constData()) == 0;
+            } else {
+                QFile f(target);
+                swapped = f.open(QIODevice::Append) && f.write("\necho other\n") > 0;
+            }
+            return QMessageBox::Yes;
+        });
+        RunCheck();
+        QVERIFY(swapped);
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("安装程序在下载后被更改或替换，不会运行：")),
+                 qPrintable(rec.texts().join(" | ")));
+        QVERIFY(m_Launcher.started.isEmpty());
+        QCOMPARE(m_Quits, 0);
     }
 
     void certificateNotFromTheTestCa()
