@@ -1,5 +1,6 @@
 #include "CollectionJorvel.h"
 #include "RecordedCsv.h"
+#include "RecordedTime.h"
 
 #include "ChannelRules.h"
 #include "JorvelConstants.h"
@@ -217,7 +218,7 @@ bool CollectionJorvel::GetCSVData(QDateTime &time, QStringList &values)
     const QStringList fields = RecordedCsv::readLine(csvFile).split(QLatin1Char(','));
     if (fields.size() != kFields)
         return false;
-    const QDateTime at = RecordedCsv::timeOf(fields.first().trimmed());
+    const QDateTime at = RecordedTime::read(fields.first().trimmed(), false);
     if (!at.isValid())
         return false;
     QStringList read;

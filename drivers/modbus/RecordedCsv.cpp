@@ -1,5 +1,7 @@
 #include "RecordedCsv.h"
 
+#include "RecordedTime.h"
+
 #include <QDebug>
 
 #include <cmath>
@@ -27,20 +29,6 @@ bool isDigit(QChar c)
 }
 
 } // namespace
-
-QDateTime timeOf(const QString &text)
-{
-    // "yyyy-MM-dd hh:mm:ss" to the character: Qt's own reader also takes a
-    // sign or a blank where a digit of the year belongs.
-    static const QString form = QStringLiteral("dddd-dd-dd dd:dd:dd");
-    if (text.size() != form.size())
-        return QDateTime();
-    for (int i = 0; i < form.size(); ++i) {
-        if (form.at(i) == QLatin1Char('d') ? !isDigit(text.at(i)) : text.at(i) != form.at(i))
-            return QDateTime();
-    }
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
 
 bool open(QFile &file, const QString &fileName, int minFields, int lastChannel,
           QList<Struct_Channel> &channels, int &columns)
@@ -92,7 +80,7 @@ bool next(QFile &file, int columns, QDateTime &time, QStringList &values)
         qDebug() << "通道数量异常！" << fields.size() - 1 << "/" << columns;
         return false;
     }
-    const QDateTime at = timeOf(fields.first().trimmed());
+    const QDateTime at = RecordedTime::read(fields.first().trimmed(), false);
     if (!at.isValid())
         return false;
     QStringList read;

@@ -37,13 +37,10 @@ bool open(QFile &file, const QString &fileName, int minFields, int lastChannel,
 // with six digits after the point ("1.250000E+01"). At the end of the file:
 // true with `values` empty and `time` unchanged. A line with fewer than two
 // fields (logged as "通道数量异常！"), fewer fields than columns, a time that
-// timeOf does not read or a value that is no number: false, with
+// is not "yyyy-MM-dd hh:mm:ss" (RecordedTime::read) or a value that is no
+// number: false, with
 // `values` empty and `time` unchanged.
 bool next(QFile &file, int columns, QDateTime &time, QStringList &values);
-
-// A recorded time stamp "yyyy-MM-dd hh:mm:ss", read as local time: exactly
-// those digits and separators and a valid date and time, else invalid.
-QDateTime timeOf(const QString &text);
 
 // The next line of a recorded file as UTF-8, whatever the locale, without
 // its line end.

@@ -95,10 +95,7 @@ QByteArray xorCheck(const QByteArray &bytes);
 
 // A time stamp read as local time, as QDateTime::fromString(text, format)
 // reads it; invalid when the text is not of that form. The two forms of
-// the recorded files are read digit by digit and carry the local offset
-// from UTC as a fixed offset, asked of the system once per hour of local
-// time: a file of a few hundred thousand records must not ask it for
-// every record.
+// the recorded files are read strictly, by RecordedTime::read.
 QDateTime localTime(const QString &text, const QString &format);
 
 } // namespace RecordedFile
