@@ -177,7 +177,12 @@ void ParametersImport::Open_clicked()
     }
     ui->pushButton_Set->setEnabled(!m_Records.isEmpty());
     ui->pushButton_Save->setEnabled(!m_Records.isEmpty());
-    MessageSeam::information(this, m_Info, tr("数据读取成功！"));
+    QString done = tr("数据读取成功！");
+    // The -1000 of a damaged field looks like a switched-off input in the
+    // table: the operator is told how many values were not read.
+    if (file.damaged > 0)
+        done += QLatin1Char('\n') + tr("%1个数值无法识别，已记为-1000。").arg(file.damaged);
+    MessageSeam::information(this, m_Info, done);
 }
 
 void ParametersImport::Set_clicked()

@@ -20,6 +20,7 @@ bool Collection::RequestData() { return true; }
 bool Collection::OpenCSV(QString, QList<Struct_Channel> &) { return false; }
 bool Collection::GetCSVData(QDateTime &, QStringList &) { return false; }
 bool Collection::CloseCSV() { return false; }
+int Collection::GetCSVDamagedCount() { return 0; }
 
 void Collection::ClearReadBuffer()
 {

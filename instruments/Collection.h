@@ -63,6 +63,10 @@ public:
     virtual bool OpenCSV(QString fileName, QList<Struct_Channel> &channels);
     virtual bool GetCSVData(QDateTime &time, QStringList &values);
     virtual bool CloseCSV();
+    // Values of the recorded file opened last that were no number and were
+    // read as "-1000" (a damaged field), counted since OpenCSV; 0 for the
+    // families that refuse such a line instead.
+    virtual int GetCSVDamagedCount();
     // Six flags: address, baud rate, IP address, subnet mask, port, filter.
     virtual QList<bool> GetParameterMask() = 0;
     virtual bool GetParameters(QString &serial, QString &version, QString &address, QString &baud,

@@ -71,6 +71,7 @@ Read read(Collection &collector, const QString &path, File &file, QString *badUn
             out.latest = record.Time;
         out.records << record;
     }
+    out.damaged = collector.GetCSVDamagedCount();
     collector.CloseCSV();
     file = out;
     return result;

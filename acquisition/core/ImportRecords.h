@@ -40,6 +40,9 @@ struct File
     QList<Struct_ImportData> records;   // in file order, never sorted
     QDateTime earliest;
     QDateTime latest;
+    // Values of the file that were no number and that the driver read as
+    // "-1000" (the card cage's damaged fields).
+    int damaged = 0;
 };
 
 enum class Read {

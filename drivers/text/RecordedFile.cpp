@@ -138,10 +138,12 @@ bool parseHeader(const QByteArray &line, const Layout &layout, int lastChannel, 
 }
 
 Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Column> &columns,
-                   QDateTime &time, QStringList &values, QString &why)
+                   QDateTime &time, QStringList &values, QString &why, int *damagedCount)
 {
     values.clear();
     why.clear();
+    if (damagedCount)
+        *damagedCount = 0;
     bool ended = false;
     QByteArray body = withoutLineEnd(line, &ended);
     if (layout.xorCheck) {
@@ -192,6 +194,8 @@ Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Col
     values = read;
     if (!damaged.isEmpty())
         why = QStringLiteral("数据格式错误，记为-1000：") + damaged.join(QLatin1Char(' '));
+    if (damagedCount)
+        *damagedCount = damaged.size();
     return Result::Record;
 }
 

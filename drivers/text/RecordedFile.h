@@ -86,9 +86,10 @@ enum class Result {
 // exactly the layout's digits and a valid date and time, or a check that
 // does not match fails the line. `why` holds the diagnostic of a failed
 // line; of a record, the fields read as "-1000" for being no number
-// ("field:text", fields counted from 1), else it is empty.
+// ("field:text", fields counted from 1), else it is empty. `damaged`, when
+// given, receives the number of those fields (0 unless a record).
 Result parseRecord(const QByteArray &line, const Layout &layout, const QList<Column> &columns,
-                   QDateTime &time, QStringList &values, QString &why);
+                   QDateTime &time, QStringList &values, QString &why, int *damaged = nullptr);
 
 // The scanners' check: two lower-case hex digits of the exclusive-or of `bytes`.
 QByteArray xorCheck(const QByteArray &bytes);

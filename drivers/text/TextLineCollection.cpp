@@ -897,6 +897,7 @@ bool TextLineCollection::OpenCSV(QString fileName, QList<Struct_Channel> &channe
         return false;
     QList<RecordedFile::Column> columns;
     csvLine = 1;
+    csvDamaged = 0;
     if (!RecordedFile::parseHeader(csvFile.readLine(), fileLayout, GetChannelCount(), columns))
         return false;
     for (const RecordedFile::Column &c : qAsConst(columns)) {
@@ -920,10 +921,12 @@ bool TextLineCollection::GetCSVData(QDateTime &time, QStringList &values)
     if (csvFile.atEnd())
         return true;
     QString why;
+    int damaged = 0;
     const QByteArray line = csvFile.readLine();
     ++csvLine;
-    switch (RecordedFile::parseRecord(line, fileLayout, csvColumns, time, values, why)) {
+    switch (RecordedFile::parseRecord(line, fileLayout, csvColumns, time, values, why, &damaged)) {
     case RecordedFile::Result::Record:
+        csvDamaged += damaged;
         if (!why.isEmpty())
             qDebug().noquote() << why << QStringLiteral("第%1行：").arg(csvLine) + QString::fromUtf8(line).trimmed();
         return true;
@@ -943,6 +946,11 @@ bool TextLineCollection::CloseCSV()
 {
     csvFile.close();
     return true;
+}
+
+int TextLineCollection::GetCSVDamagedCount()
+{
+    return csvDamaged;
 }
 
 // ---- Coefficient columns ----------------------------------------------------------------

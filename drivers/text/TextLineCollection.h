@@ -118,6 +118,7 @@ public:
     bool OpenCSV(QString fileName, QList<Struct_Channel> &channels) override;
     bool GetCSVData(QDateTime &time, QStringList &values) override;
     bool CloseCSV() override;
+    int GetCSVDamagedCount() override;
 
     // ---- Line syntax ------------------------------------------------------------------
     enum class Comma { With, Without };
@@ -335,4 +336,5 @@ private:
     QuietLine quietLine{comm};                // the drain of WriteData
     QList<RecordedFile::Column> csvColumns;   // the channel columns of the open file
     int csvLine = 0;                          // lines of the open file read so far
+    int csvDamaged = 0;                       // its values read as -1000 for being no number
 };

@@ -96,9 +96,10 @@ void TstImportText::importThroughTheDialog()
     QCOMPARE(rows.first().values.size(), writer.columns().size());
 }
 
-// One damaged field in a day's card-cage file: the file imports, -1000
-// stands in that field (as for an input switched off), every other value
-// stays on its channel, and the log names the line and the field.
+// Damaged fields in a day's card-cage file: the file imports, -1000
+// stands in each (as for an input switched off), every other value stays
+// on its channel, the log names the line and the field, and the operator
+// is told how many values were not read (an "OFF" is no damage).
 void TstImportText::damagedCageFieldReadsAsMinus1000()
 {
     DatabaseFixture db;
@@ -110,7 +111,7 @@ void TstImportText::damagedCageFieldReadsAsMinus1000()
     file.write("Record,Time,B1-Ch1(C),B1-Ch2(C),B2-Ch1(C)\r\n"
                "1,2024-05-01 10:00:00.000,21.5,OFF,22.5\r\n"
                "2,2024-05-01 10:00:01.000,21.6,abc,22.6\r\n"
-               "3,2024-05-01 10:00:02.000,21.7,23.0,22.7\r\n");
+               "3,2024-05-01 10:00:02.000,21.7,23.0,\r\n");
     file.close();
     Struct_System system;
     system.ProjectName = QStringList{QStringLiteral("damaged")};
@@ -119,10 +120,11 @@ void TstImportText::damagedCageFieldReadsAsMinus1000()
     d.SetSystem(&system);
     rec.queueFile(path);
     QTest::ignoreMessage(QtDebugMsg, "数据格式错误，记为-1000：4:abc 第3行：2,2024-05-01 10:00:01.000,21.6,abc,22.6");
+    QTest::ignoreMessage(QtDebugMsg, "数据格式错误，记为-1000：5: 第4行：3,2024-05-01 10:00:02.000,21.7,23.0,");
     click(d, "pushButton_Open");
-    QCOMPARE(rec.texts(), QStringList{"数据读取成功！"});
+    QCOMPARE(rec.texts(), QStringList{"数据读取成功！\n2个数值无法识别，已记为-1000。"});
     QCOMPARE(d.Rows()->rowCount(), 3);
-    const QStringList expected[] = {{"21.5", "-1000", "22.5"}, {"21.6", "-1000", "22.6"}, {"21.7", "23.0", "22.7"}};
+    const QStringList expected[] = {{"21.5", "-1000", "22.5"}, {"21.6", "-1000", "22.6"}, {"21.7", "23.0", "-1000"}};
     for (int row = 0; row < 3; ++row)
         QCOMPARE((QStringList{cell(d, row, 2), cell(d, row, 3), cell(d, row, 4)}), expected[row]);
 
@@ -136,6 +138,16 @@ void TstImportText::damagedCageFieldReadsAsMinus1000()
         for (int c = 0; c < 3; ++c)
             QCOMPARE(rows[row].values[c].toDouble(), expected[row][c].toDouble());
     }
+
+    // The count is the file's: a sound file opened next reads plainly.
+    const QString sound = m_Files.filePath(QStringLiteral("sound.csv"));
+    QFile next(sound);
+    QVERIFY(next.open(QIODevice::WriteOnly));
+    next.write("Record,Time,B1-Ch1(C)\r\n1,2024-05-01 10:00:00.000,OFF\r\n");
+    next.close();
+    rec.queueFile(sound);
+    click(d, "pushButton_Open");
+    QCOMPARE(rec.texts().last(), QString("数据读取成功！"));
 }
 
 // A card-cage file with a damaged time stamp: the read stops with a message
