@@ -103,10 +103,19 @@ void SystemSet::Fill()
 
 void SystemSet::ShowEmailServerHint()
 {
-    // The server and the account are not settings of this page: without
-    // them every alarm mail would fail later, seen only as a
+    // The server, its port and the account are not settings of this page:
+    // without them every alarm mail would fail later, seen only as a
     // communication notification.
-    const bool missing = ui->checkBox_Trigger->isChecked() && !ToolEmail::LoadSettings().IsConfigured();
+    const ToolEmail::Settings mail = ToolEmail::LoadSettings();
+    const bool missing = ui->checkBox_Trigger->isChecked() && !mail.IsConfigured();
+    if (missing) {
+        // Named by what is wrong: a server and an account that are set
+        // would only mislead the operator into looking for them.
+        ui->label_EmailServer->setText(
+            mail.Server.isEmpty() || mail.Account.isEmpty()
+                ? tr("报警邮件无法发送：未设置邮件服务器。请在工作目录的 config.ini 的 [Email] 组中填写 Server 和 Account（见 README 的“报警邮件”一节）。")
+                : tr("报警邮件无法发送：工作目录的 config.ini 的 [Email] 组中的 Port 无效，应为 1 到 65535 之间的端口号（见 README 的“报警邮件”一节）。"));
+    }
     ui->label_EmailServer->setVisible(missing);
 }
 

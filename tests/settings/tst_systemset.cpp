@@ -146,11 +146,15 @@ public slots:
 // A scratch working directory with a fresh "DAQ.db3" (all eight tables, the
 // settings rows loaded as at start-up) and the settings page on it.
 // The [Email] group of config.ini in the working directory.
-void WriteMailServer(const QString &server, const QString &account)
+void WriteMailServer(const QString &server, const QString &account, const QString &port = QString())
 {
     QSettings ini(QStringLiteral("config.ini"), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Email/Server"), server);
     ini.setValue(QStringLiteral("Email/Account"), account);
+    if (port.isEmpty())
+        ini.remove(QStringLiteral("Email/Port"));
+    else
+        ini.setValue(QStringLiteral("Email/Port"), port);
 }
 
 struct Fixture
@@ -730,6 +734,16 @@ private slots:
         WriteMailServer(QStringLiteral("smtp.lab.test"), QString());
         f.MakePage();
         QVERIFY(f.child<QLabel>("label_EmailServer")->isVisibleTo(f.page.get()));
+        QVERIFY(f.child<QLabel>("label_EmailServer")->text().contains(QStringLiteral("未设置邮件服务器")));
+        // Server and account set, the port is what is wrong: the hint says so.
+        for (const QString &port : {QStringLiteral("0"), QStringLiteral("70000"), QStringLiteral("smtp")}) {
+            WriteMailServer(QStringLiteral("smtp.lab.test"), QStringLiteral("alarm@lab.test"), port);
+            f.MakePage();
+            QLabel *portHint = f.child<QLabel>("label_EmailServer");
+            QVERIFY2(portHint->isVisibleTo(f.page.get()), qPrintable(port));
+            QVERIFY2(portHint->text().contains(QStringLiteral("Port 无效")), qPrintable(portHint->text()));
+            QVERIFY(!portHint->text().contains(QStringLiteral("未设置邮件服务器")));
+        }
         WriteMailServer(QStringLiteral("smtp.lab.test"), QStringLiteral("alarm@lab.test"));
         f.MakePage();
         QVERIFY(!f.child<QLabel>("label_EmailServer")->isVisibleTo(f.page.get()));
