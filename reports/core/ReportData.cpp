@@ -101,8 +101,7 @@ void ReportData::SetPages(const QList<bool> &flags)
 
 QString ReportData::TitleWord(int group) const
 {
-    const bool sameWord = !Channels2.isEmpty() && Type1 == Type2;
-    if (!sameWord)
+    if (!GroupsShareWord())
         return GroupWord(group);
     return GroupWord(group) + QLatin1Char('(') + (group == 1 ? Unit1 : Unit2) + QLatin1Char(')');
 }

@@ -101,6 +101,10 @@ public:
     // groups have the same word (℃ with ℉: "温度(℃)", "温度(℉)"), so that
     // the two groups' tables can be told apart.
     QString TitleWord(int group) const;
+    // Whether both groups have channels and the same word (℃ with ℉, V
+    // with mV, two "其他" units): their tables then need the units to be
+    // told apart.
+    bool GroupsShareWord() const { return !Channels2.isEmpty() && Type1 == Type2; }
     const QStringList &GroupLabels(int group) const { return group == 1 ? Channels1 : Channels2; }
     const QVector<int> &GroupIndexes(int group) const { return group == 1 ? Group1 : Group2; }
     static QStringList HorizontalHeaders(const QString &word);

@@ -122,7 +122,7 @@ void VerificationReportExcel::AfterSetData(int precision, const QList<bool> &pag
     // would give two sheets of one name, which a workbook cannot hold: then
     // the analysis sheets, their titles and the page list name each group
     // with its unit.
-    const bool clash = !m_Data.Channels2.isEmpty() && m_Data.Type1 == m_Data.Type2;
+    const bool clash = m_Data.GroupsShareWord();
     m_GroupWords = QStringList{QString(), m_Data.TitleWord(1), m_Data.TitleWord(2)};
     // Words that fit a sheet name: a long unit is shortened so that the
     // table kind at the end of the name stays.
