@@ -1511,7 +1511,7 @@
     </message>
     <message>
         <source>工作簿的型号“%1”与采集器的型号“%2”不符</source>
-        <translation>The workbook's model &quot;%1&quot; does not match the collector's model &quot;%2&quot;</translation>
+        <translation>The workbook&apos;s model &quot;%1&quot; does not match the collector&apos;s model &quot;%2&quot;</translation>
     </message>
     <message>
         <source>单元格A3不是“%1”（工作簿可能是在另一种界面语言下导出的）</source>
@@ -1750,6 +1750,10 @@
     <message>
         <source>日志未能并入副本</source>
         <translation>its log could not be merged into the copy</translation>
+    </message>
+    <message>
+        <source>所选文件正在被其他程序修改，请稍后再试。</source>
+        <translation>The chosen file is being changed by another program. Please try again later.</translation>
     </message>
 </context>
 <context>
@@ -2356,6 +2360,10 @@ Limit</translation>
     <message>
         <source>数据保存成功！</source>
         <translation>Data saved successfully!</translation>
+    </message>
+    <message>
+        <source>%1个数值无法识别，已记为-1000。</source>
+        <translation>%1 value(s) could not be read and were recorded as -1000.</translation>
     </message>
 </context>
 <context>
@@ -3091,6 +3099,10 @@ The current database is kept as a dated file. Continue?</translation>
         <source>报警邮件无法发送：未设置邮件服务器。请在工作目录的 config.ini 的 [Email] 组中填写 Server 和 Account（见 README 的“报警邮件”一节）。</source>
         <translation>Alarm e-mails cannot be sent: no mail server is set. Fill in Server and Account in the [Email] group of config.ini in the working folder (see the README, section “Alarm e-mail”).</translation>
     </message>
+    <message>
+        <source>报警邮件无法发送：工作目录的 config.ini 的 [Email] 组中的 Port 无效，应为 1 到 65535 之间的端口号（见 README 的“报警邮件”一节）。</source>
+        <translation>Alarm e-mails cannot be sent: the Port in the [Email] group of config.ini in the working folder is not valid; it must be a port number from 1 to 65535 (see the README, section “Alarm e-mail”).</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetDevice</name>
@@ -3662,6 +3674,14 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：</source>
         <translation>The entry of that name in the download folder is not a regular file (for example a symbolic link); download refused: </translation>
+    </message>
+    <message>
+        <source>安装程序在下载后被更改或替换，不会运行：</source>
+        <translation>The installer was changed or replaced after the download; it will not be started: </translation>
+    </message>
+    <message>
+        <source>下载文件在保存时被替换：</source>
+        <translation>The downloaded file was replaced while it was being saved: </translation>
     </message>
 </context>
 <context>

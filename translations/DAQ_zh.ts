@@ -1751,6 +1751,10 @@
         <source>日志未能并入副本</source>
         <translation>日志未能并入副本</translation>
     </message>
+    <message>
+        <source>所选文件正在被其他程序修改，请稍后再试。</source>
+        <translation>所选文件正在被其他程序修改，请稍后再试。</translation>
+    </message>
 </context>
 <context>
     <name>EmailSecretSource</name>
@@ -2348,6 +2352,10 @@
     <message>
         <source>数据保存成功！</source>
         <translation>数据保存成功！</translation>
+    </message>
+    <message>
+        <source>%1个数值无法识别，已记为-1000。</source>
+        <translation>%1个数值无法识别，已记为-1000。</translation>
     </message>
 </context>
 <context>
@@ -3083,6 +3091,10 @@
         <source>报警邮件无法发送：未设置邮件服务器。请在工作目录的 config.ini 的 [Email] 组中填写 Server 和 Account（见 README 的“报警邮件”一节）。</source>
         <translation>报警邮件无法发送：未设置邮件服务器。请在工作目录的 config.ini 的 [Email] 组中填写 Server 和 Account（见 README 的“报警邮件”一节）。</translation>
     </message>
+    <message>
+        <source>报警邮件无法发送：工作目录的 config.ini 的 [Email] 组中的 Port 无效，应为 1 到 65535 之间的端口号（见 README 的“报警邮件”一节）。</source>
+        <translation>报警邮件无法发送：工作目录的 config.ini 的 [Email] 组中的 Port 无效，应为 1 到 65535 之间的端口号（见 README 的“报警邮件”一节）。</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetDevice</name>
@@ -3654,6 +3666,14 @@
     <message>
         <source>下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：</source>
         <translation>下载文件夹中的同名项不是普通文件（例如符号链接），已拒绝下载：</translation>
+    </message>
+    <message>
+        <source>安装程序在下载后被更改或替换，不会运行：</source>
+        <translation>安装程序在下载后被更改或替换，不会运行：</translation>
+    </message>
+    <message>
+        <source>下载文件在保存时被替换：</source>
+        <translation>下载文件在保存时被替换：</translation>
     </message>
 </context>
 <context>
