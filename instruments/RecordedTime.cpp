@@ -25,7 +25,7 @@ int digits(const QString &text, int at, int count)
 // small cache, per thread. False for an hour in which the offset changes.
 bool cachedOffset(const QDate &date, int hour, int *offset)
 {
-    thread_local QHash<qint64, int> cache;   // julian day * 24 + hour -> offset, or kMixed
+    thread_local QHash<qint64, int> cache; // julian day * 24 + hour -> offset, or kMixed
     constexpr int kMixed = std::numeric_limits<int>::min();
     const qint64 key = date.toJulianDay() * 24 + hour;
     auto it = cache.constFind(key);
@@ -35,7 +35,7 @@ bool cachedOffset(const QDate &date, int hour, int *offset)
         const QDateTime first(date, QTime(hour, 0, 0, 0), Qt::LocalTime);
         const QDateTime last(date, QTime(hour, 59, 59, 999), Qt::LocalTime);
         const bool steady = first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc()
-            && first.msecsTo(last) == 3599999;
+                         && first.msecsTo(last) == 3599999;
         it = cache.insert(key, steady ? first.offsetFromUtc() : kMixed);
     }
     if (*it == kMixed)

@@ -125,7 +125,7 @@ struct Look
     bool operator==(const Look &o) const
     {
         return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-               && seconds == o.seconds && nanoseconds == o.nanoseconds;
+            && seconds == o.seconds && nanoseconds == o.nanoseconds;
     }
 };
 

@@ -183,7 +183,7 @@ bool UpdateClient::DownloadTarget(const Settings &settings, const QString &url, 
 bool UpdateClient::FileIdentity::operator==(const FileIdentity &o) const
 {
     return Valid == o.Valid && Device == o.Device && Inode == o.Inode && Size == o.Size
-           && ModifiedSeconds == o.ModifiedSeconds && ModifiedNanoseconds == o.ModifiedNanoseconds;
+        && ModifiedSeconds == o.ModifiedSeconds && ModifiedNanoseconds == o.ModifiedNanoseconds;
 }
 
 UpdateClient::FileIdentity UpdateClient::IdentityOf(const QString &path)

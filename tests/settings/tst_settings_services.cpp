@@ -403,7 +403,9 @@ private slots:
             if (change == QLatin1String("grow")) {
                 QStringList rows;
                 for (int i = 0; i < 50; ++i)
-                    rows << QStringLiteral("insert into ParametersData values ('Q', '%1', '%2')").arg(i).arg(QString(400, 'q'));
+                    rows << QStringLiteral("insert into ParametersData values ('Q', '%1', '%2')")
+                                .arg(i)
+                                .arg(QString(400, QLatin1Char('q')));
                 changed = Exec(chosen, rows);
             } else if (change == QLatin1String("log")) {
                 // The writer stays open: its pages are only in the "-wal".
@@ -411,13 +413,13 @@ private slots:
                 db.setDatabaseName(chosen);
                 QSqlQuery q(db);
                 changed = db.open() && q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))
-                          && q.exec(QStringLiteral("update SystemSet set Data = 'c'"))
-                          && QFile::exists(chosen + QStringLiteral("-wal"));
+                       && q.exec(QStringLiteral("update SystemSet set Data = 'c'"))
+                       && QFile::exists(chosen + QStringLiteral("-wal"));
             } else {
                 QFile f(chosen);
                 const QDateTime written = QFileInfo(chosen).lastModified();
                 changed = f.open(QIODevice::ReadWrite) && f.seek(4096 * 5) && f.write("zz") == 2
-                          && f.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime);
+                       && f.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime);
             }
         });
         QString copy, why;
