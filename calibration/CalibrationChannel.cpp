@@ -198,12 +198,15 @@ void CalibrationChannel::Channel_slots(bool ok, QString message)
     m_Session->Wait();
     delete m_Waiting;
     m_Waiting = nullptr;
-    // Whatever was read, also after a failure.
+    // Whatever was read, also after a failure. A channel whose coefficients
+    // never came holds defaults, not the collector's values: a run would
+    // write them over the collector's own, so it is shown as missing.
     m_Rows.clear();
     m_Missing.clear();
-    for (const Struct_Channel &c : m_Session->Channels()) {
-        m_Rows << rowFromChannel(m_Calibration.TimeName, c);
-        m_Missing << false;
+    const QList<Struct_Channel> &channels = m_Session->Channels();
+    for (int i = 0; i < channels.size(); ++i) {
+        m_Rows << rowFromChannel(m_Calibration.TimeName, channels.at(i));
+        m_Missing << (i >= m_Session->CoefficientsRead());
     }
     if (!ok)
         MessageSeam::information(this, tr("提示"), message);

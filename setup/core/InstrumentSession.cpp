@@ -474,6 +474,7 @@ void InstrumentSession::therad_GetParameter(Link link)
     QString message = tr("参数获取成功！");
     bool ok = false;
     QList<Struct_Channel> channels;
+    int read = 0;
     QString result;
     if (!Open(link, result)) {
         message = OpenFailure(result);
@@ -488,11 +489,13 @@ void InstrumentSession::therad_GetParameter(Link link)
                 message = tr("参数获取失败！");
                 break;
             }
+            ++read;
         }
     }
     // Closed in every case: a failed open may still hold a half-open link.
     m_Device->Close();
     m_Channels = channels;
+    m_CoefficientsRead = read;
     Report(WorkReadChannels, ok, message);
 }
 

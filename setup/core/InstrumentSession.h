@@ -132,7 +132,10 @@ public:
     // with its coefficients. After the report: Channels(), also after a
     // failure: empty when the link did not open or the configuration could
     // not be read; every channel when a coefficient read failed, those from
-    // the failing one on with only what the configuration gave them.
+    // the failing one on with only what the configuration gave them (gain 1,
+    // offset 0, blank coefficients), which are not the collector's values:
+    // only the first CoefficientsRead() channels may be calibrated, as a run
+    // writes gain, offset and coefficients back.
     bool StartReadChannels();
     // Reads a data-set workbook of `model`; needs no driver. The file is
     // only read. After the report: ImportSet(); the message is the refusal.
@@ -142,6 +145,10 @@ public:
     const Tool::Struct_Collection &TestCollection() const { return m_TestCollection; }
     // The channels of the last connection test or channel read.
     const QList<Struct_Channel> &Channels() const { return m_Channels; }
+    // Of the last channel read: how many channels of Channels(), from the
+    // first, carry the coefficients the collector reported (all of them
+    // after a successful read).
+    int CoefficientsRead() const { return m_CoefficientsRead; }
     const QStringList &Values() const { return m_Values; }
     const QList<Struct_Channel> &ReadList() const { return m_ReadList; }
     // The collector holds the data set's channel configuration, whether or
@@ -195,6 +202,7 @@ private:
     // Written by the worker, read by the GUI thread after the join.
     Tool::Struct_Collection m_TestCollection;
     QList<Struct_Channel> m_Channels;
+    int m_CoefficientsRead = 0;
     QStringList m_Values;
     QList<Struct_Channel> m_ReadList;
     bool m_ConfigWritten = false;

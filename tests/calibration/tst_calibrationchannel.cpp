@@ -135,7 +135,9 @@ private slots:
     }
 
     // What a failed read leaves: the driver's own word, or the read failure
-    // with the channels read so far.
+    // with every channel listed. Channels whose coefficients never came are
+    // shown as missing and cannot be chosen: a run would write the blank
+    // coefficients, gain 1 and offset 0 over the collector's own.
     void failedReads_data()
     {
         QTest::addColumn<QString>("failAt");
@@ -143,7 +145,7 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("open") << "open" << "Open Error" << 0;
         QTest::newRow("channels") << "channels" << "参数获取失败！" << 0;
-        QTest::newRow("coefficients of channel 2") << "parameter" << "参数获取失败！" << 3;
+        QTest::newRow("coefficients of channel 3") << "parameter" << "参数获取失败！" << 4;
     }
     void failedReads()
     {
@@ -152,10 +154,10 @@ private slots:
         QFETCH(int, rows);
         CalibrationDb db;
         auto *collector = new RunCollector;
-        collector->reportedRanges = QStringList{"CVD", "CVD", "CVD"};
+        collector->reportedRanges = QStringList{"CVD", "CVD", "CVD", "CVD"};
         collector->failedOpens = failAt == "open" ? -1 : 0;
         collector->channelsOk = failAt != "channels";
-        collector->failParameterOf = failAt == "parameter" ? 2 : 0;
+        collector->failParameterOf = failAt == "parameter" ? 3 : 0;
         InstrumentHooks hooks(collector);
         Struct_System sys;
         prepare(sys, CalibrationLabels::Other);
@@ -166,11 +168,24 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(d.Table()->rowCount(), rows);
         QVERIFY(!collector->IsOpen());
-        if (rows) {
-            QCOMPARE(d.Rows()[0].A, QStringLiteral("1.0"));
-            QCOMPARE(d.Rows()[1].A, QString());
-            QCOMPARE(d.Rows()[2].A, QString());
+        if (!rows)
+            return;
+        QCOMPARE(d.Rows()[1].A, QStringLiteral("2.0"));
+        for (int i = 0; i < rows; ++i) {
+            const bool read = i < 2;
+            QCOMPARE(box(d, i)->isEnabled(), read);
+            QCOMPARE(d.Table()->item(i, 2)->text(), QString::number(i + 1));
+            QCOMPARE(d.Table()->item(i, 3)->text(), read ? QStringLiteral("铂电阻") : QStringLiteral("数据缺失"));
         }
+        d.findChild<QPushButton *>("pushButton_All")->click();
+        QVERIFY(!box(d, 2)->isChecked() && !box(d, 3)->isChecked());
+        // Even a box ticked by other means hands over only what was read.
+        box(d, 3)->setChecked(true);
+        d.Next_clicked();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(sys.CHNumber, (QStringList{"1", "2"}));
+        QCOMPARE(sys.CalibrationData.size(), 2);
+        QCOMPARE(sys.CalibrationData[1].A, QStringLiteral("2.0"));
     }
 
     // With a source: the delay and the set points up to the first gap, each

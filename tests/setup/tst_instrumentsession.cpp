@@ -284,7 +284,8 @@ void TstInstrumentSession::coefficientsAndDataSetOverTcp()
 // The calibration channel dialog's read: the collector's own configuration,
 // each channel with its coefficients; a coefficient block that never
 // answers fails the read, keeps every channel listed, the ones before it
-// with their coefficients, and the link is closed all the same.
+// with their coefficients and counted as read, and the link is closed all
+// the same.
 void TstInstrumentSession::channelsBeforeCalibrationOverTcp_data()
 {
     QTest::addColumn<bool>("silentThird");
@@ -316,6 +317,7 @@ void TstInstrumentSession::channelsBeforeCalibrationOverTcp()
     QCOMPARE(channels.at(0).A_C0.toDouble(), 1.25e-3);
     QCOMPARE(channels.at(1).A_C0.toDouble(), 2.5e-3);
     QCOMPARE(channels.at(3).A_C0.isEmpty(), silentThird);
+    QCOMPARE(session.CoefficientsRead(), silentThird ? 2 : 16);
     QVERIFY(!session.IsOpen());
     QTRY_COMPARE(sim.connectionCount(), 0);
 }
