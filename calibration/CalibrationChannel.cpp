@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "CalibrationInstruments.h"
+#include "ChannelDataFile.h"
 #include "InstrumentSession.h"
 #include "MessageSeam.h"
 #include "QTableWidgetL.h"
@@ -39,8 +40,9 @@ Tool::Struct_CalibrationData rowFromChannel(const QString &name, const Struct_Ch
     r.R0 = c.R0_C4;
     r.A4 = c.A4_C5;
     r.B4 = c.B4_C6;
-    r.Offset_M = QString::number(double(c.MX_B_M), 'g', 6);
-    r.Offset_B = QString::number(double(c.MX_B_B), 'g', 6);
+    // Every digit the float holds: the run writes gain and offset back.
+    r.Offset_M = ChannelDataFile::scaleText(c.MX_B_M);
+    r.Offset_B = ChannelDataFile::scaleText(c.MX_B_B);
     r.Parameter1 = c.Parameter1;
     r.Parameter2 = c.Parameter2;
     return r;

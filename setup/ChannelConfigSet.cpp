@@ -64,14 +64,6 @@ bool ChannelConfigSet::IsBusy() const
     return m_Session->IsBusy();
 }
 
-QString ChannelConfigSet::scaleText(float value)
-{
-    const QString two = QString::number(double(value), 'f', 2);
-    if (two.toFloat() == value)
-        return two;
-    return QString::number(double(value), 'g', 9);
-}
-
 QString ChannelConfigSet::coefficientText(const QString &read)
 {
     // A driver leaves the fields a channel's function does not use as the
@@ -291,8 +283,8 @@ void ChannelConfigSet::Get_slots(bool ok, QString message)
         const QStringList coefficients{c.A_C0, c.B_C1, c.C_C2, c.D_C3, c.R0_C4, c.A4_C5, c.B4_C6};
         for (int j = 0; j < coefficients.size(); ++j)
             SetCell(i, ColFirstCoefficient + j, coefficientText(coefficients.at(j)));
-        SetCell(i, ColGain, scaleText(c.MX_B_M));
-        SetCell(i, ColOffset, scaleText(c.MX_B_B));
+        SetCell(i, ColGain, ChannelDataFile::scaleText(c.MX_B_M));
+        SetCell(i, ColOffset, ChannelDataFile::scaleText(c.MX_B_B));
         SetCell(i, ColParameter1, c.Parameter1);
         SetCell(i, ColParameter2, c.Parameter2);
     }

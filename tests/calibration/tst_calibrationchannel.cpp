@@ -7,13 +7,15 @@
 #include "QWaiting.h"
 #include "Struct_System.h"
 
-#include "CalibrationTestSupport.h"
+#include "CalibrationRunSupport.h"
 #include "MessageSeam.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <cstring>
 
 namespace {
 
@@ -61,6 +63,13 @@ bool waitRead(CalibrationChannel &d)
     return idle;
 }
 
+quint32 bits(float value)
+{
+    quint32 out;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+}
+
 } // namespace
 
 class TstCalibrationChannel : public QObject
@@ -105,7 +114,7 @@ private slots:
             QVERIFY(!box(d, i)->isChecked());
         }
         QCOMPARE(d.Rows()[0].A, QStringLiteral("1.0"));
-        QCOMPARE(d.Rows()[0].Offset_M, QStringLiteral("1"));
+        QCOMPARE(d.Rows()[0].Offset_M, QStringLiteral("1.00"));
         QCOMPARE(d.Rows()[0].Name, kProject);
         QVERIFY(d.Rows()[0].CList.isEmpty());
         QVERIFY(!edit(d, "lineEdit_Delay")->isEnabled() && !edit(d, "lineEdit_Temp1")->isEnabled());
@@ -186,6 +195,65 @@ private slots:
         QCOMPARE(sys.CHNumber, (QStringList{"1", "2"}));
         QCOMPARE(sys.CalibrationData.size(), 2);
         QCOMPARE(sys.CalibrationData[1].A, QStringLiteral("2.0"));
+    }
+
+    // Gain and offset travel from the read through the project rows into the
+    // run's write-back with every bit of the collector's float: a register
+    // the calibration does not fit is written back as it was.
+    void gainAndOffsetReachTheRunUnrounded_data()
+    {
+        QTest::addColumn<float>("gain");
+        QTest::addColumn<float>("offset");
+        QTest::newRow("seven digits") << 1.0000123f << -0.0123456789f;
+        QTest::newRow("two decimals") << 1.5f << -0.25f;
+        QTest::newRow("large and small") << 1234.5678f << 3.0e-7f;
+    }
+    void gainAndOffsetReachTheRunUnrounded()
+    {
+        QFETCH(float, gain);
+        QFETCH(float, offset);
+        Timing::setSpeedUp(1000);
+        struct Restore
+        {
+            ~Restore() { Timing::setSpeedUp(1); }
+        } restore;
+        CalibrationDb db;
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::DryR);
+        {
+            auto *collector = new RunCollector;
+            collector->reportedRanges = QStringList{"CVD"};
+            collector->gain = gain;
+            collector->offset = offset;
+            InstrumentHooks hooks(collector);
+            MessageSeamRecorder rec;
+            CalibrationChannel d;
+            d.SetSystem(&sys);
+            QVERIFY(waitRead(d));
+            box(d, 0)->setChecked(true);
+            edit(d, "lineEdit_Delay")->setText("0");
+            edit(d, "lineEdit_Temp1")->setText("0");
+            edit(d, "lineEdit_Temp2")->setText("100");
+            edit(d, "lineEdit_Temp3")->setText("200");
+            d.Next_clicked();
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(sys.CalibrationData.size(), 1);
+        QCOMPARE(bits(sys.CalibrationData[0].Offset_M.toFloat()), bits(gain));
+        QCOMPARE(bits(sys.CalibrationData[0].Offset_B.toFloat()), bits(offset));
+
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        InstrumentHooks hooks(collector, new BenchField(&bench));
+        CalibrationRun run;
+        RunReports rep(run);
+        QCOMPARE(run.SetSystem(&sys), QString());
+        run.Start();
+        QVERIFY(waitIdle(run));
+        QVERIFY2(rep.boxes.isEmpty(), qPrintable(rep.boxes.join("|")));
+        QCOMPARE(collector->parameterWrites.size(), 1);
+        QCOMPARE(bits(collector->parameterWrites[0].MX_B_M), bits(gain));
+        QCOMPARE(bits(collector->parameterWrites[0].MX_B_B), bits(offset));
     }
 
     // With a source: the delay and the set points up to the first gap, each
