@@ -861,6 +861,14 @@
         <translation>: Point taken!</translation>
     </message>
     <message>
+        <source>设置温场温度失败！</source>
+        <translation>The temperature source did not accept the set point!</translation>
+    </message>
+    <message>
+        <source>获取温场稳定失败！</source>
+        <translation>Failed to query the stability of the temperature source!</translation>
+    </message>
+    <message>
         <source>： 温场温度设置成功：</source>
         <translation>: Set point accepted: </translation>
     </message>

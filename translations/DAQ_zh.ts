@@ -861,6 +861,14 @@
         <translation>： 数据采集成功！</translation>
     </message>
     <message>
+        <source>设置温场温度失败！</source>
+        <translation>设置温场温度失败！</translation>
+    </message>
+    <message>
+        <source>获取温场稳定失败！</source>
+        <translation>获取温场稳定失败！</translation>
+    </message>
+    <message>
         <source>： 温场温度设置成功：</source>
         <translation>： 温场温度设置成功：</translation>
     </message>

@@ -427,7 +427,7 @@ bool CalibrationRun::SetFieldTemp(int point, double temperature, QString &error)
         return true;
     }
     if (!m_Field->SetTemp(temperature)) {
-        error = QStringLiteral("设置温场温度失败！");
+        error = tr("设置温场温度失败！");
         return false;
     }
     emit TableItem_signals(point, false);
@@ -443,7 +443,7 @@ bool CalibrationRun::SetFieldTemp(int point, double temperature, QString &error)
         }
         bool stable = false;
         if (!m_Field->IsStable(stable)) {
-            error = QStringLiteral("获取温场稳定失败！");
+            error = tr("获取温场稳定失败！");
             return false;
         }
         if (!m_State)

@@ -4,6 +4,7 @@
 // refusals before anything opens. Everything it tells the operator is read
 // from its signals.
 #include "CalibrationRunSupport.h"
+#include "InterfaceLanguage.h"
 
 namespace {
 
@@ -75,15 +76,34 @@ private slots:
         QVERIFY(run.Controls().CloseEnabled && run.MayClose());
     }
 
-    // The reference fails at the third point: the box says so, the two
+    // The reference, the set point or the stability query fails at the
+    // third point: the box says so in the operator's language, the two
     // points taken stay stored, nothing is fitted and nothing written.
-    void referenceFailsAtThirdPoint()
+    void failsAtThirdPoint_data()
     {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reference") << "read" << "zh" << "标准获取温度失败!";
+        QTest::newRow("set point") << "set" << "zh" << "设置温场温度失败！";
+        QTest::newRow("stability") << "stable" << "zh" << "获取温场稳定失败！";
+        QTest::newRow("set point, English") << "set" << "en" << "The temperature source did not accept the set point!";
+        QTest::newRow("stability, English")
+            << "stable" << "en" << "Failed to query the stability of the temperature source!";
+    }
+    void failsAtThirdPoint()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        InterfaceLanguage translation(language);
+        QVERIFY(translation.IsLoaded());
         CalibrationDb db;
         Bench bench;
         auto *collector = new RunCollector(&bench);
         auto *field = new BenchField(&bench);
-        field->failReadAt = 3;
+        // One stability query per point: the third is the third point's.
+        (failing == "read" ? field->failReadAt : failing == "set" ? field->failSetAt : field->failStableAt) = 3;
         InstrumentHooks hooks(collector, field);
         Struct_System sys;
         prepare(sys, CalibrationLabels::BathR, CalibrationLabels::BathR, {"0", "50", "100", "150"},
@@ -93,7 +113,7 @@ private slots:
         RunReports rep(run);
         QVERIFY(start(run, sys));
         QVERIFY(waitIdle(run));
-        QCOMPARE(rep.boxes, QStringList{"标准获取温度失败!"});
+        QCOMPARE(rep.boxes, QStringList{message});
         const Tool::Struct_CalibrationData row = storedRow(kProject, "1");
         QCOMPARE(row.CList, (QStringList{"0.000000", "50.000000"}));
         QCOMPARE(row.A, QStringLiteral("0"));
