@@ -69,12 +69,16 @@ QString ChannelConfigSet::coefficientText(const QString &read)
     // A driver leaves the fields a channel's function does not use as the
     // caller gave them, mostly empty; they are zero to the collector, and a
     // blank cell would refuse every later write and save of the table.
+    if (read.trimmed().isEmpty())
+        return QStringLiteral("0");
     bool ok = false;
     const double v = read.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v == 0.0)
+    if (ok && v == 0.0)
         return QStringLiteral("0");
     // Otherwise the driver's text as it is: shortened, it would be written
-    // back shortened.
+    // back shortened; a text that is no number ("nan", a garbled reply)
+    // shows what the collector holds, and the numeric check refuses to
+    // write it back.
     return read;
 }
 
