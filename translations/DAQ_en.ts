@@ -781,6 +781,10 @@
         <translation>Notice</translation>
     </message>
     <message>
+        <source>校准进行中，不能重新设置！</source>
+        <translation>A calibration is running; it cannot be set up again!</translation>
+    </message>
+    <message>
         <source>不支持的采集器型号：%1</source>
         <translation>Unsupported collector model: %1</translation>
     </message>

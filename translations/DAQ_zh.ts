@@ -781,6 +781,10 @@
         <translation>提示</translation>
     </message>
     <message>
+        <source>校准进行中，不能重新设置！</source>
+        <translation>校准进行中，不能重新设置！</translation>
+    </message>
+    <message>
         <source>不支持的采集器型号：%1</source>
         <translation>不支持的采集器型号：%1</translation>
     </message>

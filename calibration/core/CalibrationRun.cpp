@@ -87,6 +87,9 @@ void CalibrationRun::DeleteDevices()
 
 QString CalibrationRun::SetSystem(Struct_System *system)
 {
+    // The worker and the open instruments use what a new set-up replaces.
+    if (!MayClose())
+        return tr("校准进行中，不能重新设置！");
     m_Delay = system->CalibrationDelay;
     m_Calibration.TimeName = system->TimeName;
     m_Calibration.Model = system->Model;
@@ -146,6 +149,8 @@ void CalibrationRun::Start()
 
 bool CalibrationRun::CreateDevices()
 {
+    if (!MayClose())
+        return false;
     DeleteDevices();
     m_Automatic = m_Links.FieldType != CalibrationLabels::Other;
     m_CriteriaUsed = m_Links.CriteriaType != CalibrationLabels::Other;

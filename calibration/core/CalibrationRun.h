@@ -78,11 +78,14 @@ public:
 
     // Takes the calibration choices of the record (copied; the record is
     // not kept) and creates the instruments. Returns why the run cannot
-    // start, or an empty text. Once.
+    // start, or an empty text. Once; refused, nothing changed, while a run
+    // goes on (MayClose false).
     QString SetSystem(Struct_System *system);
     // Starts the automatic run, or the manual run's opening worker.
     void Start();
 
+    // Replaces the instruments by new ones for the choices taken; false,
+    // nothing replaced, while a run goes on (MayClose false).
     bool CreateDevices();
     // Run in a worker; the first failing step gives false with its text.
     bool OpenDevices(QString &error);

@@ -124,6 +124,54 @@ private slots:
         QVERIFY(run.MayClose());
     }
 
+    // While the run talks to its instruments, or holds the collector open
+    // between points, nothing replaces them: a new set-up is refused and the
+    // run goes on with the instruments it has.
+    void instrumentsKeptWhileRunning()
+    {
+        CalibrationDb db;
+        {
+            Bench bench;
+            auto *collector = new RunCollector(&bench);
+            auto *field = new BenchField(&bench);
+            field->holdOpen = true;
+            InstrumentHooks hooks(collector, field);
+            Struct_System sys;
+            prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200"}, cvdRecords({1}),
+                    collectorRecord());
+            CalibrationRun run;
+            RunReports rep(run);
+            QVERIFY(start(run, sys));
+            QVERIFY(QTest::qWaitFor([&] { return collector->IsOpen(); }, 20000));
+            QVERIFY(run.IsBusy());
+            QVERIFY(!run.CreateDevices());
+            QCOMPARE(run.SetSystem(&sys), QStringLiteral("校准进行中，不能重新设置！"));
+            field->holdOpen = false;
+            QVERIFY(waitIdle(run));
+            QVERIFY2(rep.boxes.isEmpty(), qPrintable(rep.boxes.join("|")));
+            QCOMPARE(collector->parameterWrites.size(), 1);
+            QCOMPARE(storedRow(kProject, "1").CList.size(), 3);
+        }
+        {
+            auto *collector = new RunCollector;
+            InstrumentHooks hooks(collector);
+            Struct_System sys;
+            prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, cvdRecords({2}), collectorRecord());
+            CalibrationRun run;
+            RunReports rep(run);
+            QVERIFY(start(run, sys));
+            QVERIFY(QTest::qWaitFor([&] { return run.CanTakePoint(); }, 20000));
+            QVERIFY(!run.CreateDevices());
+            QVERIFY(!run.SetSystem(&sys).isEmpty());
+            QVERIFY(run.TakePoint(0, 20.0));
+            QVERIFY(waitIdle(run));
+            QCOMPARE(collector->scans.load(), 1);
+            run.End();
+            QVERIFY(QTest::qWaitFor([&] { return run.MayClose(); }, 20000));
+            QVERIFY(!collector->IsOpen());
+        }
+    }
+
     // A channel whose fit is refused (a resistance of 0 Ω) keeps its record
     // and its collector coefficients; a channel the collector refuses is
     // named; both are told in one box, and the others are written.
