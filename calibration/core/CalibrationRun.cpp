@@ -63,6 +63,12 @@ CalibrationRun::~CalibrationRun()
     m_State = false;
     if (m_Worker.joinable())
         m_Worker.join();
+    // A stopped run still fits and writes into the collector; its queued
+    // saves die with the run, so they are stored here, on the thread that
+    // owns the database: the collector never holds coefficients the
+    // database did not record.
+    while (StoreNextSave()) {
+    }
     DeleteDevices();
 }
 
@@ -616,25 +622,31 @@ bool CalibrationRun::MayClose() const
 
 void CalibrationRun::Save_slots()
 {
+    StoreNextSave();
+}
+
+bool CalibrationRun::StoreNextSave()
+{
     PendingSave save;
     {
         QMutexLocker lock(&m_SaveMutex);
         if (m_PendingSaves.isEmpty())
-            return;
+            return false;
         save = m_PendingSaves.takeFirst();
     }
     // The rows stored already hold this copy (the end of a run that fitted
     // nothing): nothing to store again, nothing to log twice.
     if (save.changes <= m_StoredChanges)
-        return;
+        return true;
     // One transaction: a failed save leaves the rows of the last good one.
     if (!Tool::saveCalibration(save.project, save.records)) {
         emit MessageBox_signals(m_Tip, tr("数据库保存数据失败！"));
-        return;
+        return true;
     }
     m_StoredChanges = save.changes;
     emit PlainTextEdit_signals(timeOfDay() + save.logLine);
     emit PlainTextEdit_signals(QString());
+    return true;
 }
 
 void CalibrationRun::SetButton_slots()

@@ -72,8 +72,10 @@ public:
     };
 
     explicit CalibrationRun(QObject *parent = nullptr);
-    // Joins a running worker, then closes and deletes the reference, the
-    // source and the collector.
+    // Stops and joins a running worker, stores the saves it left (the end
+    // of a stopped automatic run writes coefficients into the collector),
+    // then closes and deletes the reference, the source and the collector.
+    // On the thread that owns the run and its database connection.
     ~CalibrationRun() override;
 
     // Takes the calibration choices of the record (copied; the record is
@@ -156,6 +158,9 @@ private:
     void DeleteDevices();
     // Reference temperature and one scan (worker). False with the text.
     bool ReadPoint(double &reference, QList<double> &values, QString &error);
+    // Stores the oldest copy handed over (GUI thread); false when none was
+    // waiting.
+    bool StoreNextSave();
     // Copies the project for Save_slots and emits Save_signals (worker);
     // `logLine` is what a successful save adds to the run log. A copy that
     // is no newer than the rows already stored is not stored again.

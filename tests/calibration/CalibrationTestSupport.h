@@ -237,6 +237,7 @@ public:
     std::atomic<int> scans{0};
     QList<Struct_Channel> collected;      // the SetCollect list
     QList<Struct_Channel> parameterWrites; // SetChannelParameter, in order
+    std::function<void(const Struct_Channel &)> onWrite; // each of them, also after the run
     // Coefficients GetChannelParameter reports (text "<channel>.<k>"), with
     // this gain and offset.
     bool parametersOk = true;
@@ -282,6 +283,8 @@ public:
     bool SetChannelParameter(Struct_Channel c) override
     {
         parameterWrites << c;
+        if (onWrite)
+            onWrite(c);
         return !refuseWrite.contains(c.channel);
     }
     bool GetChannelParameter(Struct_Channel &c) override

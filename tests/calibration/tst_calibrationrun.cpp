@@ -6,6 +6,8 @@
 #include "CalibrationRunSupport.h"
 #include "InterfaceLanguage.h"
 
+#include <memory>
+
 namespace {
 
 const QString kProject = kRunProject;
@@ -170,6 +172,40 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return run.MayClose(); }, 20000));
             QVERIFY(!collector->IsOpen());
         }
+    }
+
+    // A run deleted while the source settles at its fourth point ends as a
+    // stop does: it fits the three points and writes the coefficients into
+    // the collector, and what it wrote is stored before the run is gone.
+    void deletedRunStoresWhatItWrote()
+    {
+        CalibrationDb db;
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        QList<Struct_Channel> written;
+        collector->onWrite = [&written](const Struct_Channel &c) { written << c; };
+        auto *field = new BenchField(&bench);
+        field->onSet = [field](double t) { field->neverStable = t > 250; };
+        InstrumentHooks hooks(collector, field);
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200", "300"}, cvdRecords({1}),
+                collectorRecord());
+
+        auto run = std::make_unique<CalibrationRun>();
+        RunReports rep(*run);
+        QVERIFY(start(*run, sys));
+        QVERIFY(QTest::qWaitFor([&] { return field->sets == 4 && field->stableQueries > 4; }, 20000));
+        drainEvents();
+        QCOMPARE(storedRow(kProject, "1").CList.size(), 3);
+        QCOMPARE(storedRow(kProject, "1").A, QStringLiteral("0"));
+        run.reset(); // no event reaches the run any more
+
+        QCOMPARE(written.size(), 1);
+        const Tool::Struct_CalibrationData row = storedRow(kProject, "1");
+        QVERIFY2(relative(number(row.A), 3.9083E-3) < 1e-7, qPrintable(row.A));
+        QCOMPARE(row.A, written.first().A_C0);
+        QCOMPARE(row.R0, written.first().R0_C4);
+        QVERIFY(rep.logText().contains(QStringLiteral("校准系数保存成功")));
     }
 
     // A channel whose fit is refused (a resistance of 0 Ω) keeps its record
