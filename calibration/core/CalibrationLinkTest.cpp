@@ -3,7 +3,6 @@
 #include "CalibrationInstruments.h"
 #include "Criteria.h"
 #include "Field.h"
-#include "ToolComm.h"
 
 CalibrationLinkTest::CalibrationLinkTest(QObject *parent)
     : QObject(parent)
@@ -52,13 +51,6 @@ void CalibrationLinkTest::Wait()
     // immediate once the report has arrived.
     if (m_Worker.joinable())
         m_Worker.join();
-}
-
-QStringList CalibrationLinkTest::SearchBluetooth()
-{
-    // A transport made for the search alone.
-    ToolComm search;
-    return search.BleSearch();
 }
 
 void CalibrationLinkTest::therad_Test(QString mode, QString address, QString baudOrPort)

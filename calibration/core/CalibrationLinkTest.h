@@ -48,10 +48,6 @@ public:
     // Joins the test whose report has arrived.
     void Wait();
 
-    // The Bluetooth LE device names an advertisement scan finds (about
-    // 1.5 s on the calling thread), the last one used among them.
-    static QStringList SearchBluetooth();
-
 signals:
     // ok: the instrument answered; message: what the operator is told.
     void Done_signals(bool ok, QString message);

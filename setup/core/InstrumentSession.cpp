@@ -3,12 +3,12 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include "BleLink.h"
 #include "ChannelDataFile.h"
 #include "Collection.h"
 #include "ModelRegistry.h"
 #include "OperatorInput.h"
 #include "Timing.h"
-#include "ToolComm.h"
 
 namespace {
 
@@ -69,8 +69,7 @@ QString InstrumentSession::SerialPortRefusal(const QString &port)
 
 QStringList InstrumentSession::SearchBluetooth()
 {
-    ToolComm comm;
-    return comm.BleSearch();
+    return BleLink::Search();
 }
 
 // ---------------------------------------------------------------------------

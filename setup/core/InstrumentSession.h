@@ -72,7 +72,9 @@ public:
     // device); else what the operator is told.
     static QString SerialPortRefusal(const QString &port);
     // The Bluetooth LE device names an advertisement scan finds (about
-    // 1.5 s on the calling thread), the last one used among them.
+    // 1.5 s on the calling thread), the last one used among them: the
+    // search of the collector list page and of the calibration link dialog,
+    // both on the GUI thread.
     static QStringList SearchBluetooth();
     // Pause between two rates of the baud-rate search.
     static constexpr int SearchPauseMs = 1000;
