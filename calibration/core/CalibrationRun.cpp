@@ -61,8 +61,7 @@ CalibrationRun::~CalibrationRun()
     // A worker still running (only if the run is deleted before it ended)
     // is asked to stop and joined before its instruments go.
     m_State = false;
-    if (m_Worker.joinable())
-        m_Worker.join();
+    m_Worker.Wait();
     // A stopped run still fits and writes into the collector; its queued
     // saves die with the run, so they are stored here, on the thread that
     // owns the database: the collector never holds coefficients the
@@ -266,12 +265,7 @@ void CalibrationRun::Calculate()
 
 bool CalibrationRun::StartWorker(std::function<void()> body)
 {
-    if (m_Busy)
-        return false;
-    if (m_Worker.joinable())
-        m_Worker.join();
-    m_Busy = true;
-    m_Worker = std::thread([this, body] {
+    return m_Worker.Start([this, body] {
         body();
         // A run that has ended is left with its own button. Posted events
         // die with the run, and the destructor joins this thread first.
@@ -282,9 +276,7 @@ bool CalibrationRun::StartWorker(std::function<void()> body)
                     SetControls([](Struct_Controls &c) { c.CloseEnabled = true; });
             },
             Qt::QueuedConnection);
-        m_Busy = false;
     });
-    return true;
 }
 
 void CalibrationRun::SetControls(const std::function<void(Struct_Controls &)> &change)
@@ -513,7 +505,7 @@ void CalibrationRun::therad_Open()
 
 bool CalibrationRun::CanTakePoint() const
 {
-    return !m_Automatic && m_State && !m_Busy;
+    return !m_Automatic && m_State && !IsBusy();
 }
 
 bool CalibrationRun::TakePoint(int point, double typed)
@@ -614,7 +606,7 @@ bool CalibrationRun::RunEnded() const
 
 bool CalibrationRun::MayClose() const
 {
-    return RunEnded() && !m_Busy;
+    return RunEnded() && !IsBusy();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
+#include "OwnedWorker.h"
 #include "Struct_Channel.h"
 #include "Tool.h"
 
@@ -113,7 +113,7 @@ public:
     const QStringList &ChannelNumbers() const { return m_Numbers; }
 
     bool IsRunning() const { return m_State; }
-    bool IsBusy() const { return m_Busy; }
+    bool IsBusy() const { return m_Worker.IsRunning(); }
     // The collector is closed and no run goes on; MayClose: nor does a worker.
     bool RunEnded() const;
     bool MayClose() const;
@@ -221,6 +221,5 @@ private:
     Struct_Controls m_Controls;
     QList<bool> m_EnabledBefore;
 
-    std::atomic<bool> m_Busy{false};
-    std::thread m_Worker;
+    OwnedWorker m_Worker;
 };

@@ -130,30 +130,21 @@ bool InstrumentSession::IsOpen() const
 
 void InstrumentSession::Wait()
 {
-    // The report is the worker's last act but one, so this join is
-    // immediate once the report has arrived.
-    if (m_Worker.joinable())
-        m_Worker.join();
+    // The report is the worker's last act, so this join is immediate once
+    // the report has arrived.
+    m_Worker.Wait();
 }
 
 bool InstrumentSession::Start(bool needsDevice, std::function<void()> body)
 {
-    if (m_Worker.joinable()) {
-        if (m_Running)
-            return false;
-        m_Worker.join(); // ended, its report not waited for
-    }
-    if (needsDevice && !m_Device)
+    if (m_Worker.IsRunning() || (needsDevice && !m_Device))
         return false;
-    m_Running = true;
-    m_Worker = std::thread(std::move(body));
-    return true;
+    return m_Worker.Start(std::move(body));
 }
 
 void InstrumentSession::Report(Work work, bool ok, const QString &message)
 {
     emit Done_signals(int(work), ok, message);
-    m_Running = false;
 }
 
 QString InstrumentSession::OpenFailure(const QString &result) const

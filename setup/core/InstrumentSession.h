@@ -5,10 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
+#include "OwnedWorker.h"
 #include "Struct_Channel.h"
 #include "Tool.h"
 
@@ -26,8 +25,8 @@ class Collection;
 // The driver is either the session's own, made through the model registry
 // (SetModel), or one its caller owns (SetDevice). The GUI thread may call
 // the driver's option lists and checks directly (Device()); everything that
-// talks to the collector runs in the session's worker: one at a time, a
-// std::thread member that gets copies of what it sends. Each piece of work
+// talks to the collector runs in the session's worker: one at a time, an
+// owned thread that gets copies of what it sends. Each piece of work
 // ends by emitting Done_signals(work, ok, message) as its last act, from the
 // worker thread, so a receiver in the GUI thread gets it queued; it then
 // calls Wait(), which joins at once, and reads the results (TestCollection,
@@ -100,7 +99,7 @@ public:
     void SetLink(const Tool::Struct_Collection &collection);
 
     // A worker has been started and not yet waited for (GUI thread).
-    bool IsBusy() const { return m_Worker.joinable(); }
+    bool IsBusy() const { return m_Worker.IsStarted(); }
     bool IsOpen() const;
     // Joins the worker whose report has arrived.
     void Wait();
@@ -210,6 +209,5 @@ private:
     bool m_ConfigWritten = false;
     Tool::Struct_ChannelData m_ImportSet;
 
-    std::thread m_Worker;
-    std::atomic<bool> m_Running{false}; // cleared after the report: the join is then immediate
+    OwnedWorker m_Worker; // its body's last act is the report: the join is then immediate
 };
