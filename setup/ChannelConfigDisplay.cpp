@@ -259,11 +259,12 @@ void ChannelConfigDisplay::Set_clicked()
         return;
     }
 
+    // Set before the worker starts: its report takes this list.
+    m_WritingList = list;
     if (!m_Session->StartWriteDataSet(list))
         return;
     ui->pushButton_Set->setEnabled(false);
     ShowWaiting(tr("参数设置中，请稍等..."));
-    m_WritingList = list;
 }
 
 void ChannelConfigDisplay::ShowWaiting(const QString &text)

@@ -103,14 +103,16 @@ bool InstrumentSession::SetModel(const QString &model)
     return true;
 }
 
-void InstrumentSession::SetDevice(Collection *device)
+bool InstrumentSession::SetDevice(Collection *device)
 {
-    Wait();
+    if (IsBusy() || IsOpen())
+        return false;
     if (m_OwnsDevice)
         delete m_Device;
     m_Device = device;
     m_OwnsDevice = false;
     m_Model.clear();
+    return true;
 }
 
 void InstrumentSession::SetLink(const QString &mode, const QString &address, const QString &baudOrPort)

@@ -87,8 +87,10 @@ public:
     // driver kept, for a model the registry does not know, and while a
     // worker runs or the link is open.
     bool SetModel(const QString &model);
-    // A driver the caller owns and keeps alive while the session lives.
-    void SetDevice(Collection *device);
+    // A driver the caller owns and keeps alive while the session lives;
+    // false, the previous driver kept, while a worker runs or the link is
+    // open.
+    bool SetDevice(Collection *device);
     Collection *Device() const { return m_Device; }
     // The model the session's own driver was made for; empty otherwise.
     QString Model() const { return m_Model; }

@@ -195,8 +195,11 @@ void TstInstrumentSession::deviceSettingsStayOpenUntilClosed()
     QCOMPARE(session.Values().at(2).toLower(), QStringLiteral("0a"));
     QCOMPARE(session.Values().at(6), QStringLiteral("4001"));
     QVERIFY(session.IsOpen());
-    // An open link keeps its driver.
+    // An open link keeps its driver, the session's own or a borrowed one.
     QVERIFY(!session.SetModel(kModel));
+    Collection *const own = session.Device();
+    QVERIFY(!session.SetDevice(nullptr));
+    QCOMPARE(session.Device(), own);
 
     const QStringList six{QStringLiteral("0b"), session.Values().at(3), QStringLiteral("10.1.2.3"),
                           session.Values().at(5), QStringLiteral("5020"), session.Values().at(7)};
@@ -414,9 +417,12 @@ void TstInstrumentSession::oneWorkerAtATimeAndNoDriverDeletedUnderIt()
         QVERIFY(session.StartTest(Tool::Struct_Collection(), Tool::Struct_Collection()));
         QVERIFY(session.IsBusy());
         QTRY_VERIFY(dev->busy.load());
-        // A second piece of work, or another driver, waits its turn.
+        // A second piece of work, or another driver, waits its turn; the
+        // GUI thread is not held up joining the worker.
         QVERIFY(!session.StartClose());
         QVERIFY(!session.SetModel(QStringLiteral("Scripted")));
+        QVERIFY(!session.SetDevice(nullptr));
+        QVERIFY(dev->busy.load());
         QCOMPARE(session.Device(), dev);
         // The session goes while its worker still talks to the collector.
     }
