@@ -177,14 +177,6 @@ void ChannelConfigDisplay::Delete_clicked()
     RefreshNames();
 }
 
-bool ChannelConfigDisplay::ReadWorkbook(const Xlsx::Sheet &sheet, Tool::Struct_ChannelData &set, QString *refusal)
-{
-    const QString why = ChannelDataFile::readWorkbook(sheet, m_Collection.Model, set);
-    if (refusal)
-        *refusal = why;
-    return why.isEmpty();
-}
-
 void ChannelConfigDisplay::Import_clicked()
 {
     if (IsBusy())
