@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "CalibrationInstruments.h"
+#include "ChannelDataFile.h"
 #include "InstrumentSession.h"
 #include "MessageSeam.h"
 #include "QTableWidgetL.h"
@@ -39,8 +40,9 @@ Tool::Struct_CalibrationData rowFromChannel(const QString &name, const Struct_Ch
     r.R0 = c.R0_C4;
     r.A4 = c.A4_C5;
     r.B4 = c.B4_C6;
-    r.Offset_M = QString::number(double(c.MX_B_M), 'g', 6);
-    r.Offset_B = QString::number(double(c.MX_B_B), 'g', 6);
+    // Every digit the float holds: the run writes gain and offset back.
+    r.Offset_M = ChannelDataFile::scaleText(c.MX_B_M);
+    r.Offset_B = ChannelDataFile::scaleText(c.MX_B_B);
     r.Parameter1 = c.Parameter1;
     r.Parameter2 = c.Parameter2;
     return r;
@@ -198,12 +200,15 @@ void CalibrationChannel::Channel_slots(bool ok, QString message)
     m_Session->Wait();
     delete m_Waiting;
     m_Waiting = nullptr;
-    // Whatever was read, also after a failure.
+    // Whatever was read, also after a failure. A channel whose coefficients
+    // never came holds defaults, not the collector's values: a run would
+    // write them over the collector's own, so it is shown as missing.
     m_Rows.clear();
     m_Missing.clear();
-    for (const Struct_Channel &c : m_Session->Channels()) {
-        m_Rows << rowFromChannel(m_Calibration.TimeName, c);
-        m_Missing << false;
+    const QList<Struct_Channel> &channels = m_Session->Channels();
+    for (int i = 0; i < channels.size(); ++i) {
+        m_Rows << rowFromChannel(m_Calibration.TimeName, channels.at(i));
+        m_Missing << (i >= m_Session->CoefficientsRead());
     }
     if (!ok)
         MessageSeam::information(this, tr("提示"), message);

@@ -29,7 +29,9 @@ class CalibrationChannelClass;
 //
 // A new project reads the collector's channels and coefficients in the
 // worker of an instrument session (under the wait overlay; the dialog
-// cannot be left meanwhile). A continued project shows its stored channel
+// cannot be left meanwhile); when the read fails partway, the channels
+// whose coefficients were not read are shown as missing and cannot be
+// chosen. A continued project shows its stored channel
 // rows, all chosen; a channel whose stored row is missing is shown as
 // missing and is not part of the run, so it is never stored again as an
 // empty row. The delay and the set points shown are kept as the next
@@ -80,7 +82,7 @@ private:
     Tool::Struct_Calibration m_Calibration;
     Tool::Struct_Collection m_Collection;
     QList<Tool::Struct_CalibrationData> m_Rows;   // one per table row
-    QList<bool> m_Missing;                        // per row: no stored row was found
+    QList<bool> m_Missing;                        // per row: no stored row, or coefficients not read
     bool m_Continued = false;
     QList<QLineEdit *> m_Temps;
     QTableWidgetL *m_Table = nullptr;

@@ -5,6 +5,7 @@
 
 #include "CalibrationInstruments.h"
 #include "CalibrationLinkTest.h"
+#include "InstrumentSession.h"
 #include "MessageSeam.h"
 #include "Tool.h"
 
@@ -112,7 +113,7 @@ void CalibrationScan::Communication_clicked(QString text)
         ui->comboBox_Com->clear();
         ui->comboBox_BaudRate->clear();
         // A short scan on the GUI thread.
-        ui->comboBox_Com->addItems(CalibrationLinkTest::SearchBluetooth());
+        ui->comboBox_Com->addItems(InstrumentSession::SearchBluetooth());
     } else {
         ui->label_Com->setText(tr("串口号："));
         ui->label_BaudRate->setText(tr("波特率："));

@@ -70,6 +70,11 @@ bool CalibrationWork::IsBusy() const
 
 void CalibrationWork::SetSystem(Struct_System *system)
 {
+    // A run going on keeps its instruments, its tables and its controls.
+    if (!m_Run->MayClose()) {
+        MessageSeam::information(this, m_Tip, m_Run->SetSystem(system));
+        return;
+    }
     const QString refusal = m_Run->SetSystem(system);
     InitTables();
     if (!refusal.isEmpty()) {

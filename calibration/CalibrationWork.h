@@ -38,6 +38,7 @@ public:
 
     void SetSystem(Struct_System *system);
 
+    // False, nothing replaced, while the run goes on.
     bool CreateDevices();
     // Run in a worker; the first failing step gives false with its text.
     bool OpenDevices(QString &error);

@@ -318,7 +318,7 @@ void AcquisitionDevice::Save_clicked()
         return;
     }
     // The serial goes into the ";"-joined serial lists of the projects.
-    if (!IsValidSerial(record.Serial)) {
+    if (!InstrumentSession::IsValidSerial(record.Serial)) {
         MessageSeam::information(this, m_Warning, tr("序列号格式错误！"));
         return;
     }

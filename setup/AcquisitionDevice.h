@@ -58,12 +58,6 @@ public:
     // Not owned; refreshes the table.
     void SetSystem(Struct_System *system);
 
-    // A serial number fit to be stored: not empty, at most MaxSerialLength
-    // characters, printable, no list separator ("," or ";", the separators
-    // of the stored channel and serial lists).
-    static bool IsValidSerial(const QString &serial) { return InstrumentSession::IsValidSerial(serial); }
-    static constexpr int MaxSerialLength = InstrumentSession::MaxSerialLength;
-
     // The scan interval field: a decimal number of seconds above 0 and at
     // most MaxIntervalSeconds. The run counts in milliseconds on a 64-bit
     // clock; a day is far beyond any collector's use and far inside it.

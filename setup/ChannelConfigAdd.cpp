@@ -405,12 +405,13 @@ void ChannelConfigAdd::TypeSet_clicked()
     }
 
     m_WriteOk = false;
+    // Set before the worker starts: its report takes this list.
+    m_NewChannelList = list;
     if (!m_Session->StartWriteChannels(list))
         return;
     m_Waiting = new QWaiting(this);
     m_Waiting->SetText(tr("参数设置中，请稍等..."));
     m_Waiting->show();
-    m_NewChannelList = list;
     ui->pushButton_TypeSet->setEnabled(false);
 }
 

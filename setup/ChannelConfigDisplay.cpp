@@ -177,14 +177,6 @@ void ChannelConfigDisplay::Delete_clicked()
     RefreshNames();
 }
 
-bool ChannelConfigDisplay::ReadWorkbook(const Xlsx::Sheet &sheet, Tool::Struct_ChannelData &set, QString *refusal)
-{
-    const QString why = ChannelDataFile::readWorkbook(sheet, m_Collection.Model, set);
-    if (refusal)
-        *refusal = why;
-    return why.isEmpty();
-}
-
 void ChannelConfigDisplay::Import_clicked()
 {
     if (IsBusy())
@@ -259,11 +251,12 @@ void ChannelConfigDisplay::Set_clicked()
         return;
     }
 
+    // Set before the worker starts: its report takes this list.
+    m_WritingList = list;
     if (!m_Session->StartWriteDataSet(list))
         return;
     ui->pushButton_Set->setEnabled(false);
     ShowWaiting(tr("参数设置中，请稍等..."));
-    m_WritingList = list;
 }
 
 void ChannelConfigDisplay::ShowWaiting(const QString &text)

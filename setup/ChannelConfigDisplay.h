@@ -13,10 +13,6 @@ class InstrumentSession;
 class QTableWidget;
 class QWaiting;
 
-namespace Xlsx {
-class Sheet;
-}
-
 namespace Ui {
 class ChannelConfigDisplayClass;
 }
@@ -51,11 +47,6 @@ public:
 
     // Called once before exec.
     void SetDevice(Tool::Struct_Collection collection, QList<Struct_Channel> channels);
-
-    // Reads a data-set workbook of this dialog's model into set's sixteen
-    // lists; false leaves the set as it was and, when refusal is given,
-    // tells why.
-    bool ReadWorkbook(const Xlsx::Sheet &sheet, Tool::Struct_ChannelData &set, QString *refusal = nullptr);
 
     void RefreshNames();
     void ShowChannelData(int n);

@@ -64,25 +64,21 @@ bool ChannelConfigSet::IsBusy() const
     return m_Session->IsBusy();
 }
 
-QString ChannelConfigSet::scaleText(float value)
-{
-    const QString two = QString::number(double(value), 'f', 2);
-    if (two.toFloat() == value)
-        return two;
-    return QString::number(double(value), 'g', 9);
-}
-
 QString ChannelConfigSet::coefficientText(const QString &read)
 {
     // A driver leaves the fields a channel's function does not use as the
     // caller gave them, mostly empty; they are zero to the collector, and a
     // blank cell would refuse every later write and save of the table.
+    if (read.trimmed().isEmpty())
+        return QStringLiteral("0");
     bool ok = false;
     const double v = read.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v == 0.0)
+    if (ok && v == 0.0)
         return QStringLiteral("0");
     // Otherwise the driver's text as it is: shortened, it would be written
-    // back shortened.
+    // back shortened; a text that is no number ("nan", a garbled reply)
+    // shows what the collector holds, and the numeric check refuses to
+    // write it back.
     return read;
 }
 
@@ -291,8 +287,8 @@ void ChannelConfigSet::Get_slots(bool ok, QString message)
         const QStringList coefficients{c.A_C0, c.B_C1, c.C_C2, c.D_C3, c.R0_C4, c.A4_C5, c.B4_C6};
         for (int j = 0; j < coefficients.size(); ++j)
             SetCell(i, ColFirstCoefficient + j, coefficientText(coefficients.at(j)));
-        SetCell(i, ColGain, scaleText(c.MX_B_M));
-        SetCell(i, ColOffset, scaleText(c.MX_B_B));
+        SetCell(i, ColGain, ChannelDataFile::scaleText(c.MX_B_M));
+        SetCell(i, ColOffset, ChannelDataFile::scaleText(c.MX_B_B));
         SetCell(i, ColParameter1, c.Parameter1);
         SetCell(i, ColParameter2, c.Parameter2);
     }

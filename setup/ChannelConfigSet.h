@@ -65,11 +65,8 @@ public:
     bool IsBusy() const override;
     const QList<Struct_Channel> &ChannelList() const { return m_ChannelList; }
 
-    // Gain or offset as shown: two decimals where they hold the value
-    // exactly, else the nine significant digits that give back the float.
-    static QString scaleText(float value);
-    // A coefficient as read: the driver's text when it is a number other
-    // than zero, else "0".
+    // A coefficient as read: "0" for a blank text or an exact zero, else the
+    // driver's text unchanged (also one that is no number).
     static QString coefficientText(const QString &read);
 
 signals:

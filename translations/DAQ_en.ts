@@ -781,6 +781,10 @@
         <translation>Notice</translation>
     </message>
     <message>
+        <source>校准进行中，不能重新设置！</source>
+        <translation>A calibration is running; it cannot be set up again!</translation>
+    </message>
+    <message>
         <source>不支持的采集器型号：%1</source>
         <translation>Unsupported collector model: %1</translation>
     </message>
@@ -859,6 +863,14 @@
     <message>
         <source>： 数据采集成功！</source>
         <translation>: Point taken!</translation>
+    </message>
+    <message>
+        <source>设置温场温度失败！</source>
+        <translation>The temperature source did not accept the set point!</translation>
+    </message>
+    <message>
+        <source>获取温场稳定失败！</source>
+        <translation>Failed to query the stability of the temperature source!</translation>
     </message>
     <message>
         <source>： 温场温度设置成功：</source>

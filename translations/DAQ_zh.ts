@@ -781,6 +781,10 @@
         <translation>提示</translation>
     </message>
     <message>
+        <source>校准进行中，不能重新设置！</source>
+        <translation>校准进行中，不能重新设置！</translation>
+    </message>
+    <message>
         <source>不支持的采集器型号：%1</source>
         <translation>不支持的采集器型号：%1</translation>
     </message>
@@ -859,6 +863,14 @@
     <message>
         <source>： 数据采集成功！</source>
         <translation>： 数据采集成功！</translation>
+    </message>
+    <message>
+        <source>设置温场温度失败！</source>
+        <translation>设置温场温度失败！</translation>
+    </message>
+    <message>
+        <source>获取温场稳定失败！</source>
+        <translation>获取温场稳定失败！</translation>
     </message>
     <message>
         <source>： 温场温度设置成功：</source>

@@ -3,7 +3,6 @@
 #include "CalibrationInstruments.h"
 #include "Criteria.h"
 #include "Field.h"
-#include "ToolComm.h"
 
 CalibrationLinkTest::CalibrationLinkTest(QObject *parent)
     : QObject(parent)
@@ -19,7 +18,7 @@ CalibrationLinkTest::~CalibrationLinkTest()
 
 bool CalibrationLinkTest::SetType(const QString &type)
 {
-    if (m_Running)
+    if (m_Worker.IsRunning())
         return false;
     Wait();
     Device *device = nullptr;
@@ -34,31 +33,16 @@ bool CalibrationLinkTest::SetType(const QString &type)
 
 bool CalibrationLinkTest::Start(const QString &mode, const QString &address, const QString &baudOrPort)
 {
-    if (m_Worker.joinable()) {
-        if (m_Running)
-            return false;
-        m_Worker.join(); // ended, its report not waited for
-    }
-    if (!m_Device)
+    if (m_Worker.IsRunning() || !m_Device)
         return false;
-    m_Running = true;
-    m_Worker = std::thread(&CalibrationLinkTest::therad_Test, this, mode, address, baudOrPort);
-    return true;
+    return m_Worker.Start([this, mode, address, baudOrPort] { therad_Test(mode, address, baudOrPort); });
 }
 
 void CalibrationLinkTest::Wait()
 {
-    // The report is the worker's last act but one, so this join is
-    // immediate once the report has arrived.
-    if (m_Worker.joinable())
-        m_Worker.join();
-}
-
-QStringList CalibrationLinkTest::SearchBluetooth()
-{
-    // A transport made for the search alone.
-    ToolComm search;
-    return search.BleSearch();
+    // The report is the worker's last act, so this join is immediate once
+    // the report has arrived.
+    m_Worker.Wait();
 }
 
 void CalibrationLinkTest::therad_Test(QString mode, QString address, QString baudOrPort)
@@ -69,5 +53,4 @@ void CalibrationLinkTest::therad_Test(QString mode, QString address, QString bau
     // Closed in both cases: a failed open may still hold a half-open port.
     m_Device->Close();
     emit Done_signals(ok, ok ? tr("测试成功！") : tr("设备连接失败！"));
-    m_Running = false;
 }

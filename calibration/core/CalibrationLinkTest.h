@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-#include <thread>
+#include "OwnedWorker.h"
 
 class Device;
 
@@ -44,13 +43,9 @@ public:
     // instrument object.
     bool Start(const QString &mode, const QString &address, const QString &baudOrPort);
     // A test has been started and not yet waited for (GUI thread).
-    bool IsBusy() const { return m_Worker.joinable(); }
+    bool IsBusy() const { return m_Worker.IsStarted(); }
     // Joins the test whose report has arrived.
     void Wait();
-
-    // The Bluetooth LE device names an advertisement scan finds (about
-    // 1.5 s on the calling thread), the last one used among them.
-    static QStringList SearchBluetooth();
 
 signals:
     // ok: the instrument answered; message: what the operator is told.
@@ -60,6 +55,5 @@ private:
     void therad_Test(QString mode, QString address, QString baudOrPort);
 
     Device *m_Device = nullptr; // owned
-    std::thread m_Worker;
-    std::atomic<bool> m_Running{false}; // cleared after the report: the join is then immediate
+    OwnedWorker m_Worker;       // its body's last act is the report: the join is then immediate
 };

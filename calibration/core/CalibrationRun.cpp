@@ -61,8 +61,13 @@ CalibrationRun::~CalibrationRun()
     // A worker still running (only if the run is deleted before it ended)
     // is asked to stop and joined before its instruments go.
     m_State = false;
-    if (m_Worker.joinable())
-        m_Worker.join();
+    m_Worker.Wait();
+    // A stopped run still fits and writes into the collector; its queued
+    // saves die with the run, so they are stored here, on the thread that
+    // owns the database: the collector never holds coefficients the
+    // database did not record.
+    while (StoreNextSave()) {
+    }
     DeleteDevices();
 }
 
@@ -87,6 +92,9 @@ void CalibrationRun::DeleteDevices()
 
 QString CalibrationRun::SetSystem(Struct_System *system)
 {
+    // The worker and the open instruments use what a new set-up replaces.
+    if (!MayClose())
+        return tr("校准进行中，不能重新设置！");
     m_Delay = system->CalibrationDelay;
     m_Calibration.TimeName = system->TimeName;
     m_Calibration.Model = system->Model;
@@ -146,6 +154,8 @@ void CalibrationRun::Start()
 
 bool CalibrationRun::CreateDevices()
 {
+    if (!MayClose())
+        return false;
     DeleteDevices();
     m_Automatic = m_Links.FieldType != CalibrationLabels::Other;
     m_CriteriaUsed = m_Links.CriteriaType != CalibrationLabels::Other;
@@ -255,12 +265,7 @@ void CalibrationRun::Calculate()
 
 bool CalibrationRun::StartWorker(std::function<void()> body)
 {
-    if (m_Busy)
-        return false;
-    if (m_Worker.joinable())
-        m_Worker.join();
-    m_Busy = true;
-    m_Worker = std::thread([this, body] {
+    return m_Worker.Start([this, body] {
         body();
         // A run that has ended is left with its own button. Posted events
         // die with the run, and the destructor joins this thread first.
@@ -271,9 +276,7 @@ bool CalibrationRun::StartWorker(std::function<void()> body)
                     SetControls([](Struct_Controls &c) { c.CloseEnabled = true; });
             },
             Qt::QueuedConnection);
-        m_Busy = false;
     });
-    return true;
 }
 
 void CalibrationRun::SetControls(const std::function<void(Struct_Controls &)> &change)
@@ -427,7 +430,7 @@ bool CalibrationRun::SetFieldTemp(int point, double temperature, QString &error)
         return true;
     }
     if (!m_Field->SetTemp(temperature)) {
-        error = QStringLiteral("设置温场温度失败！");
+        error = tr("设置温场温度失败！");
         return false;
     }
     emit TableItem_signals(point, false);
@@ -443,7 +446,7 @@ bool CalibrationRun::SetFieldTemp(int point, double temperature, QString &error)
         }
         bool stable = false;
         if (!m_Field->IsStable(stable)) {
-            error = QStringLiteral("获取温场稳定失败！");
+            error = tr("获取温场稳定失败！");
             return false;
         }
         if (!m_State)
@@ -502,7 +505,7 @@ void CalibrationRun::therad_Open()
 
 bool CalibrationRun::CanTakePoint() const
 {
-    return !m_Automatic && m_State && !m_Busy;
+    return !m_Automatic && m_State && !IsBusy();
 }
 
 bool CalibrationRun::TakePoint(int point, double typed)
@@ -603,7 +606,7 @@ bool CalibrationRun::RunEnded() const
 
 bool CalibrationRun::MayClose() const
 {
-    return RunEnded() && !m_Busy;
+    return RunEnded() && !IsBusy();
 }
 
 // ---------------------------------------------------------------------------
@@ -611,25 +614,31 @@ bool CalibrationRun::MayClose() const
 
 void CalibrationRun::Save_slots()
 {
+    StoreNextSave();
+}
+
+bool CalibrationRun::StoreNextSave()
+{
     PendingSave save;
     {
         QMutexLocker lock(&m_SaveMutex);
         if (m_PendingSaves.isEmpty())
-            return;
+            return false;
         save = m_PendingSaves.takeFirst();
     }
     // The rows stored already hold this copy (the end of a run that fitted
     // nothing): nothing to store again, nothing to log twice.
     if (save.changes <= m_StoredChanges)
-        return;
+        return true;
     // One transaction: a failed save leaves the rows of the last good one.
     if (!Tool::saveCalibration(save.project, save.records)) {
         emit MessageBox_signals(m_Tip, tr("数据库保存数据失败！"));
-        return;
+        return true;
     }
     m_StoredChanges = save.changes;
     emit PlainTextEdit_signals(timeOfDay() + save.logLine);
     emit PlainTextEdit_signals(QString());
+    return true;
 }
 
 void CalibrationRun::SetButton_slots()

@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
+#include "OwnedWorker.h"
 #include "Struct_Channel.h"
 #include "Tool.h"
 
@@ -72,17 +72,22 @@ public:
     };
 
     explicit CalibrationRun(QObject *parent = nullptr);
-    // Joins a running worker, then closes and deletes the reference, the
-    // source and the collector.
+    // Stops and joins a running worker, stores the saves it left (the end
+    // of a stopped automatic run writes coefficients into the collector),
+    // then closes and deletes the reference, the source and the collector.
+    // On the thread that owns the run and its database connection.
     ~CalibrationRun() override;
 
     // Takes the calibration choices of the record (copied; the record is
     // not kept) and creates the instruments. Returns why the run cannot
-    // start, or an empty text. Once.
+    // start, or an empty text. Once; refused, nothing changed, while a run
+    // goes on (MayClose false).
     QString SetSystem(Struct_System *system);
     // Starts the automatic run, or the manual run's opening worker.
     void Start();
 
+    // Replaces the instruments by new ones for the choices taken; false,
+    // nothing replaced, while a run goes on (MayClose false).
     bool CreateDevices();
     // Run in a worker; the first failing step gives false with its text.
     bool OpenDevices(QString &error);
@@ -108,7 +113,7 @@ public:
     const QStringList &ChannelNumbers() const { return m_Numbers; }
 
     bool IsRunning() const { return m_State; }
-    bool IsBusy() const { return m_Busy; }
+    bool IsBusy() const { return m_Worker.IsRunning(); }
     // The collector is closed and no run goes on; MayClose: nor does a worker.
     bool RunEnded() const;
     bool MayClose() const;
@@ -153,6 +158,9 @@ private:
     void DeleteDevices();
     // Reference temperature and one scan (worker). False with the text.
     bool ReadPoint(double &reference, QList<double> &values, QString &error);
+    // Stores the oldest copy handed over (GUI thread); false when none was
+    // waiting.
+    bool StoreNextSave();
     // Copies the project for Save_slots and emits Save_signals (worker);
     // `logLine` is what a successful save adds to the run log. A copy that
     // is no newer than the rows already stored is not stored again.
@@ -213,6 +221,5 @@ private:
     Struct_Controls m_Controls;
     QList<bool> m_EnabledBefore;
 
-    std::atomic<bool> m_Busy{false};
-    std::thread m_Worker;
+    OwnedWorker m_Worker;
 };

@@ -77,6 +77,14 @@ bool ChannelDataFile::isScale(const QString &text)
     return ok && std::isfinite(v);
 }
 
+QString ChannelDataFile::scaleText(float value)
+{
+    const QString two = QString::number(double(value), 'f', 2);
+    if (two.toFloat() == value)
+        return two;
+    return QString::number(double(value), 'g', 9);
+}
+
 QString ChannelDataFile::separatorRefusal(const Tool::Struct_ChannelData &set)
 {
     for (const QStringList *l : lists(set))

@@ -63,6 +63,11 @@ public:
     // gain or offset (finite float).
     static bool isCoefficient(const QString &text);
     static bool isScale(const QString &text);
+    // A gain or offset the collector reported, as text: two decimals where
+    // they hold the value exactly, else the nine significant digits that
+    // give back the float, so writing back what was read leaves every
+    // unedited register as it was.
+    static QString scaleText(float value);
 
     // The channel records of a complete set, in order (gain and offset read
     // as numbers, everything else as stored).

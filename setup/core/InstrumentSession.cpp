@@ -3,12 +3,12 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include "BleLink.h"
 #include "ChannelDataFile.h"
 #include "Collection.h"
 #include "ModelRegistry.h"
 #include "OperatorInput.h"
 #include "Timing.h"
-#include "ToolComm.h"
 
 namespace {
 
@@ -69,8 +69,7 @@ QString InstrumentSession::SerialPortRefusal(const QString &port)
 
 QStringList InstrumentSession::SearchBluetooth()
 {
-    ToolComm comm;
-    return comm.BleSearch();
+    return BleLink::Search();
 }
 
 // ---------------------------------------------------------------------------
@@ -104,14 +103,16 @@ bool InstrumentSession::SetModel(const QString &model)
     return true;
 }
 
-void InstrumentSession::SetDevice(Collection *device)
+bool InstrumentSession::SetDevice(Collection *device)
 {
-    Wait();
+    if (IsBusy() || IsOpen())
+        return false;
     if (m_OwnsDevice)
         delete m_Device;
     m_Device = device;
     m_OwnsDevice = false;
     m_Model.clear();
+    return true;
 }
 
 void InstrumentSession::SetLink(const QString &mode, const QString &address, const QString &baudOrPort)
@@ -131,30 +132,21 @@ bool InstrumentSession::IsOpen() const
 
 void InstrumentSession::Wait()
 {
-    // The report is the worker's last act but one, so this join is
-    // immediate once the report has arrived.
-    if (m_Worker.joinable())
-        m_Worker.join();
+    // The report is the worker's last act, so this join is immediate once
+    // the report has arrived.
+    m_Worker.Wait();
 }
 
 bool InstrumentSession::Start(bool needsDevice, std::function<void()> body)
 {
-    if (m_Worker.joinable()) {
-        if (m_Running)
-            return false;
-        m_Worker.join(); // ended, its report not waited for
-    }
-    if (needsDevice && !m_Device)
+    if (m_Worker.IsRunning() || (needsDevice && !m_Device))
         return false;
-    m_Running = true;
-    m_Worker = std::thread(std::move(body));
-    return true;
+    return m_Worker.Start(std::move(body));
 }
 
 void InstrumentSession::Report(Work work, bool ok, const QString &message)
 {
     emit Done_signals(int(work), ok, message);
-    m_Running = false;
 }
 
 QString InstrumentSession::OpenFailure(const QString &result) const
@@ -474,6 +466,7 @@ void InstrumentSession::therad_GetParameter(Link link)
     QString message = tr("参数获取成功！");
     bool ok = false;
     QList<Struct_Channel> channels;
+    int read = 0;
     QString result;
     if (!Open(link, result)) {
         message = OpenFailure(result);
@@ -488,11 +481,13 @@ void InstrumentSession::therad_GetParameter(Link link)
                 message = tr("参数获取失败！");
                 break;
             }
+            ++read;
         }
     }
     // Closed in every case: a failed open may still hold a half-open link.
     m_Device->Close();
     m_Channels = channels;
+    m_CoefficientsRead = read;
     Report(WorkReadChannels, ok, message);
 }
 

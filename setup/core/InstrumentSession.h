@@ -5,10 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
+#include "OwnedWorker.h"
 #include "Struct_Channel.h"
 #include "Tool.h"
 
@@ -26,8 +25,8 @@ class Collection;
 // The driver is either the session's own, made through the model registry
 // (SetModel), or one its caller owns (SetDevice). The GUI thread may call
 // the driver's option lists and checks directly (Device()); everything that
-// talks to the collector runs in the session's worker: one at a time, a
-// std::thread member that gets copies of what it sends. Each piece of work
+// talks to the collector runs in the session's worker: one at a time, an
+// owned thread that gets copies of what it sends. Each piece of work
 // ends by emitting Done_signals(work, ok, message) as its last act, from the
 // worker thread, so a receiver in the GUI thread gets it queued; it then
 // calls Wait(), which joins at once, and reads the results (TestCollection,
@@ -72,7 +71,9 @@ public:
     // device); else what the operator is told.
     static QString SerialPortRefusal(const QString &port);
     // The Bluetooth LE device names an advertisement scan finds (about
-    // 1.5 s on the calling thread), the last one used among them.
+    // 1.5 s on the calling thread), the last one used among them: the
+    // search of the collector list page and of the calibration link dialog,
+    // both on the GUI thread.
     static QStringList SearchBluetooth();
     // Pause between two rates of the baud-rate search.
     static constexpr int SearchPauseMs = 1000;
@@ -86,8 +87,10 @@ public:
     // driver kept, for a model the registry does not know, and while a
     // worker runs or the link is open.
     bool SetModel(const QString &model);
-    // A driver the caller owns and keeps alive while the session lives.
-    void SetDevice(Collection *device);
+    // A driver the caller owns and keeps alive while the session lives;
+    // false, the previous driver kept, while a worker runs or the link is
+    // open.
+    bool SetDevice(Collection *device);
     Collection *Device() const { return m_Device; }
     // The model the session's own driver was made for; empty otherwise.
     QString Model() const { return m_Model; }
@@ -98,7 +101,7 @@ public:
     void SetLink(const Tool::Struct_Collection &collection);
 
     // A worker has been started and not yet waited for (GUI thread).
-    bool IsBusy() const { return m_Worker.joinable(); }
+    bool IsBusy() const { return m_Worker.IsStarted(); }
     bool IsOpen() const;
     // Joins the worker whose report has arrived.
     void Wait();
@@ -132,7 +135,10 @@ public:
     // with its coefficients. After the report: Channels(), also after a
     // failure: empty when the link did not open or the configuration could
     // not be read; every channel when a coefficient read failed, those from
-    // the failing one on with only what the configuration gave them.
+    // the failing one on with only what the configuration gave them (gain 1,
+    // offset 0, blank coefficients), which are not the collector's values:
+    // only the first CoefficientsRead() channels may be calibrated, as a run
+    // writes gain, offset and coefficients back.
     bool StartReadChannels();
     // Reads a data-set workbook of `model`; needs no driver. The file is
     // only read. After the report: ImportSet(); the message is the refusal.
@@ -142,6 +148,10 @@ public:
     const Tool::Struct_Collection &TestCollection() const { return m_TestCollection; }
     // The channels of the last connection test or channel read.
     const QList<Struct_Channel> &Channels() const { return m_Channels; }
+    // Of the last channel read: how many channels of Channels(), from the
+    // first, carry the coefficients the collector reported (all of them
+    // after a successful read).
+    int CoefficientsRead() const { return m_CoefficientsRead; }
     const QStringList &Values() const { return m_Values; }
     const QList<Struct_Channel> &ReadList() const { return m_ReadList; }
     // The collector holds the data set's channel configuration, whether or
@@ -195,11 +205,11 @@ private:
     // Written by the worker, read by the GUI thread after the join.
     Tool::Struct_Collection m_TestCollection;
     QList<Struct_Channel> m_Channels;
+    int m_CoefficientsRead = 0;
     QStringList m_Values;
     QList<Struct_Channel> m_ReadList;
     bool m_ConfigWritten = false;
     Tool::Struct_ChannelData m_ImportSet;
 
-    std::thread m_Worker;
-    std::atomic<bool> m_Running{false}; // cleared after the report: the join is then immediate
+    OwnedWorker m_Worker; // its body's last act is the report: the join is then immediate
 };

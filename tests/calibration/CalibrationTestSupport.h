@@ -237,9 +237,13 @@ public:
     std::atomic<int> scans{0};
     QList<Struct_Channel> collected;      // the SetCollect list
     QList<Struct_Channel> parameterWrites; // SetChannelParameter, in order
-    // Coefficients GetChannelParameter reports (text "<channel>.<k>").
+    std::function<void(const Struct_Channel &)> onWrite; // each of them, also after the run
+    // Coefficients GetChannelParameter reports (text "<channel>.<k>"), with
+    // this gain and offset.
     bool parametersOk = true;
     int failParameterOf = 0;
+    float gain = 1.0f;
+    float offset = 0.0f;
 
     bool SetCollect(QString, double, QList<Struct_Channel> channels) override
     {
@@ -279,6 +283,8 @@ public:
     bool SetChannelParameter(Struct_Channel c) override
     {
         parameterWrites << c;
+        if (onWrite)
+            onWrite(c);
         return !refuseWrite.contains(c.channel);
     }
     bool GetChannelParameter(Struct_Channel &c) override
@@ -288,8 +294,8 @@ public:
         QString *texts[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3, &c.R0_C4, &c.A4_C5, &c.B4_C6};
         for (int k = 0; k < 7; ++k)
             *texts[k] = QStringLiteral("%1.%2").arg(c.channel).arg(k);
-        c.MX_B_M = 1.0f;
-        c.MX_B_B = 0.0f;
+        c.MX_B_M = gain;
+        c.MX_B_B = offset;
         return true;
     }
 

@@ -486,7 +486,7 @@ private slots:
         QCOMPARE(p.Projects()[0].CHNumber, QStringList{"1"});
         const Tool::Struct_CalibrationData row = storedRow(p.Projects()[0].TimeName, "1");
         QVERIFY2(std::fabs(row.A.toDouble() - 3.9083E-3) < 1e-9, qPrintable(row.A));
-        QCOMPARE(row.Offset_M, QStringLiteral("1"));
+        QCOMPARE(row.Offset_M, QStringLiteral("1.00"));
 
         SetCollectionFactoryHook(nullptr);
         CalibrationInstruments::SetFieldFactoryHook(nullptr);

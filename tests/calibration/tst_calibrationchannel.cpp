@@ -7,13 +7,15 @@
 #include "QWaiting.h"
 #include "Struct_System.h"
 
-#include "CalibrationTestSupport.h"
+#include "CalibrationRunSupport.h"
 #include "MessageSeam.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <cstring>
 
 namespace {
 
@@ -61,6 +63,13 @@ bool waitRead(CalibrationChannel &d)
     return idle;
 }
 
+quint32 bits(float value)
+{
+    quint32 out;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+}
+
 } // namespace
 
 class TstCalibrationChannel : public QObject
@@ -105,7 +114,7 @@ private slots:
             QVERIFY(!box(d, i)->isChecked());
         }
         QCOMPARE(d.Rows()[0].A, QStringLiteral("1.0"));
-        QCOMPARE(d.Rows()[0].Offset_M, QStringLiteral("1"));
+        QCOMPARE(d.Rows()[0].Offset_M, QStringLiteral("1.00"));
         QCOMPARE(d.Rows()[0].Name, kProject);
         QVERIFY(d.Rows()[0].CList.isEmpty());
         QVERIFY(!edit(d, "lineEdit_Delay")->isEnabled() && !edit(d, "lineEdit_Temp1")->isEnabled());
@@ -135,7 +144,9 @@ private slots:
     }
 
     // What a failed read leaves: the driver's own word, or the read failure
-    // with the channels read so far.
+    // with every channel listed. Channels whose coefficients never came are
+    // shown as missing and cannot be chosen: a run would write the blank
+    // coefficients, gain 1 and offset 0 over the collector's own.
     void failedReads_data()
     {
         QTest::addColumn<QString>("failAt");
@@ -143,7 +154,7 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("open") << "open" << "Open Error" << 0;
         QTest::newRow("channels") << "channels" << "参数获取失败！" << 0;
-        QTest::newRow("coefficients of channel 2") << "parameter" << "参数获取失败！" << 3;
+        QTest::newRow("coefficients of channel 3") << "parameter" << "参数获取失败！" << 4;
     }
     void failedReads()
     {
@@ -152,10 +163,10 @@ private slots:
         QFETCH(int, rows);
         CalibrationDb db;
         auto *collector = new RunCollector;
-        collector->reportedRanges = QStringList{"CVD", "CVD", "CVD"};
+        collector->reportedRanges = QStringList{"CVD", "CVD", "CVD", "CVD"};
         collector->failedOpens = failAt == "open" ? -1 : 0;
         collector->channelsOk = failAt != "channels";
-        collector->failParameterOf = failAt == "parameter" ? 2 : 0;
+        collector->failParameterOf = failAt == "parameter" ? 3 : 0;
         InstrumentHooks hooks(collector);
         Struct_System sys;
         prepare(sys, CalibrationLabels::Other);
@@ -166,11 +177,83 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(d.Table()->rowCount(), rows);
         QVERIFY(!collector->IsOpen());
-        if (rows) {
-            QCOMPARE(d.Rows()[0].A, QStringLiteral("1.0"));
-            QCOMPARE(d.Rows()[1].A, QString());
-            QCOMPARE(d.Rows()[2].A, QString());
+        if (!rows)
+            return;
+        QCOMPARE(d.Rows()[1].A, QStringLiteral("2.0"));
+        for (int i = 0; i < rows; ++i) {
+            const bool read = i < 2;
+            QCOMPARE(box(d, i)->isEnabled(), read);
+            QCOMPARE(d.Table()->item(i, 2)->text(), QString::number(i + 1));
+            QCOMPARE(d.Table()->item(i, 3)->text(), read ? QStringLiteral("铂电阻") : QStringLiteral("数据缺失"));
         }
+        d.findChild<QPushButton *>("pushButton_All")->click();
+        QVERIFY(!box(d, 2)->isChecked() && !box(d, 3)->isChecked());
+        // Even a box ticked by other means hands over only what was read.
+        box(d, 3)->setChecked(true);
+        d.Next_clicked();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(sys.CHNumber, (QStringList{"1", "2"}));
+        QCOMPARE(sys.CalibrationData.size(), 2);
+        QCOMPARE(sys.CalibrationData[1].A, QStringLiteral("2.0"));
+    }
+
+    // Gain and offset travel from the read through the project rows into the
+    // run's write-back with every bit of the collector's float: a register
+    // the calibration does not fit is written back as it was.
+    void gainAndOffsetReachTheRunUnrounded_data()
+    {
+        QTest::addColumn<float>("gain");
+        QTest::addColumn<float>("offset");
+        QTest::newRow("seven digits") << 1.0000123f << -0.0123456789f;
+        QTest::newRow("two decimals") << 1.5f << -0.25f;
+        QTest::newRow("large and small") << 1234.5678f << 3.0e-7f;
+    }
+    void gainAndOffsetReachTheRunUnrounded()
+    {
+        QFETCH(float, gain);
+        QFETCH(float, offset);
+        Timing::setSpeedUp(1000);
+        struct Restore
+        {
+            ~Restore() { Timing::setSpeedUp(1); }
+        } restore;
+        CalibrationDb db;
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::DryR);
+        {
+            auto *collector = new RunCollector;
+            collector->reportedRanges = QStringList{"CVD"};
+            collector->gain = gain;
+            collector->offset = offset;
+            InstrumentHooks hooks(collector);
+            MessageSeamRecorder rec;
+            CalibrationChannel d;
+            d.SetSystem(&sys);
+            QVERIFY(waitRead(d));
+            box(d, 0)->setChecked(true);
+            edit(d, "lineEdit_Delay")->setText("0");
+            edit(d, "lineEdit_Temp1")->setText("0");
+            edit(d, "lineEdit_Temp2")->setText("100");
+            edit(d, "lineEdit_Temp3")->setText("200");
+            d.Next_clicked();
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(sys.CalibrationData.size(), 1);
+        QCOMPARE(bits(sys.CalibrationData[0].Offset_M.toFloat()), bits(gain));
+        QCOMPARE(bits(sys.CalibrationData[0].Offset_B.toFloat()), bits(offset));
+
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        InstrumentHooks hooks(collector, new BenchField(&bench));
+        CalibrationRun run;
+        RunReports rep(run);
+        QCOMPARE(run.SetSystem(&sys), QString());
+        run.Start();
+        QVERIFY(waitIdle(run));
+        QVERIFY2(rep.boxes.isEmpty(), qPrintable(rep.boxes.join("|")));
+        QCOMPARE(collector->parameterWrites.size(), 1);
+        QCOMPARE(bits(collector->parameterWrites[0].MX_B_M), bits(gain));
+        QCOMPARE(bits(collector->parameterWrites[0].MX_B_B), bits(offset));
     }
 
     // With a source: the delay and the set points up to the first gap, each

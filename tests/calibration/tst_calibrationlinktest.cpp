@@ -4,6 +4,7 @@
 // simulator on the fake Bluetooth LE backend. Each test closes the link it
 // opened, whatever the instrument did.
 #include "BleBackend.h"
+#include "BleLink.h"
 #include "CalibrationInstruments.h"
 #include "CalibrationLinkTest.h"
 #include "FakeBleBackend.h"
@@ -174,7 +175,7 @@ void TstCalibrationLinkTest::referenceThermometerOverBluetooth()
     QVERIFY(sim.startBle(ble, FakeBleBackend::instrument(kThermometer, kThermometerId)));
 
     // The link dialog offers what the search finds.
-    QCOMPARE(CalibrationLinkTest::SearchBluetooth(), QStringList{kThermometer});
+    QCOMPARE(BleLink::Search(), QStringList{kThermometer});
     CalibrationLinkTest test;
     QVERIFY(test.SetType(CalibrationLabels::Thermometer));
     const Outcome o = run(test, QStringLiteral("蓝牙"), kThermometer, QString());

@@ -4,6 +4,9 @@
 // refusals before anything opens. Everything it tells the operator is read
 // from its signals.
 #include "CalibrationRunSupport.h"
+#include "InterfaceLanguage.h"
+
+#include <memory>
 
 namespace {
 
@@ -75,15 +78,34 @@ private slots:
         QVERIFY(run.Controls().CloseEnabled && run.MayClose());
     }
 
-    // The reference fails at the third point: the box says so, the two
+    // The reference, the set point or the stability query fails at the
+    // third point: the box says so in the operator's language, the two
     // points taken stay stored, nothing is fitted and nothing written.
-    void referenceFailsAtThirdPoint()
+    void failsAtThirdPoint_data()
     {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reference") << "read" << "zh" << "标准获取温度失败!";
+        QTest::newRow("set point") << "set" << "zh" << "设置温场温度失败！";
+        QTest::newRow("stability") << "stable" << "zh" << "获取温场稳定失败！";
+        QTest::newRow("set point, English") << "set" << "en" << "The temperature source did not accept the set point!";
+        QTest::newRow("stability, English")
+            << "stable" << "en" << "Failed to query the stability of the temperature source!";
+    }
+    void failsAtThirdPoint()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        InterfaceLanguage translation(language);
+        QVERIFY(translation.IsLoaded());
         CalibrationDb db;
         Bench bench;
         auto *collector = new RunCollector(&bench);
         auto *field = new BenchField(&bench);
-        field->failReadAt = 3;
+        // One stability query per point: the third is the third point's.
+        (failing == "read" ? field->failReadAt : failing == "set" ? field->failSetAt : field->failStableAt) = 3;
         InstrumentHooks hooks(collector, field);
         Struct_System sys;
         prepare(sys, CalibrationLabels::BathR, CalibrationLabels::BathR, {"0", "50", "100", "150"},
@@ -93,7 +115,7 @@ private slots:
         RunReports rep(run);
         QVERIFY(start(run, sys));
         QVERIFY(waitIdle(run));
-        QCOMPARE(rep.boxes, QStringList{"标准获取温度失败!"});
+        QCOMPARE(rep.boxes, QStringList{message});
         const Tool::Struct_CalibrationData row = storedRow(kProject, "1");
         QCOMPARE(row.CList, (QStringList{"0.000000", "50.000000"}));
         QCOMPARE(row.A, QStringLiteral("0"));
@@ -102,6 +124,88 @@ private slots:
         QVERIFY(!collector->IsOpen() && !field->IsOpen());
         QVERIFY(!run.IsRunning());
         QVERIFY(run.MayClose());
+    }
+
+    // While the run talks to its instruments, or holds the collector open
+    // between points, nothing replaces them: a new set-up is refused and the
+    // run goes on with the instruments it has.
+    void instrumentsKeptWhileRunning()
+    {
+        CalibrationDb db;
+        {
+            Bench bench;
+            auto *collector = new RunCollector(&bench);
+            auto *field = new BenchField(&bench);
+            field->holdOpen = true;
+            InstrumentHooks hooks(collector, field);
+            Struct_System sys;
+            prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200"}, cvdRecords({1}),
+                    collectorRecord());
+            CalibrationRun run;
+            RunReports rep(run);
+            QVERIFY(start(run, sys));
+            QVERIFY(QTest::qWaitFor([&] { return collector->IsOpen(); }, 20000));
+            QVERIFY(run.IsBusy());
+            QVERIFY(!run.CreateDevices());
+            QCOMPARE(run.SetSystem(&sys), QStringLiteral("校准进行中，不能重新设置！"));
+            field->holdOpen = false;
+            QVERIFY(waitIdle(run));
+            QVERIFY2(rep.boxes.isEmpty(), qPrintable(rep.boxes.join("|")));
+            QCOMPARE(collector->parameterWrites.size(), 1);
+            QCOMPARE(storedRow(kProject, "1").CList.size(), 3);
+        }
+        {
+            auto *collector = new RunCollector;
+            InstrumentHooks hooks(collector);
+            Struct_System sys;
+            prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, cvdRecords({2}), collectorRecord());
+            CalibrationRun run;
+            RunReports rep(run);
+            QVERIFY(start(run, sys));
+            QVERIFY(QTest::qWaitFor([&] { return run.CanTakePoint(); }, 20000));
+            QVERIFY(!run.CreateDevices());
+            QVERIFY(!run.SetSystem(&sys).isEmpty());
+            QVERIFY(run.TakePoint(0, 20.0));
+            QVERIFY(waitIdle(run));
+            QCOMPARE(collector->scans.load(), 1);
+            run.End();
+            QVERIFY(QTest::qWaitFor([&] { return run.MayClose(); }, 20000));
+            QVERIFY(!collector->IsOpen());
+        }
+    }
+
+    // A run deleted while the source settles at its fourth point ends as a
+    // stop does: it fits the three points and writes the coefficients into
+    // the collector, and what it wrote is stored before the run is gone.
+    void deletedRunStoresWhatItWrote()
+    {
+        CalibrationDb db;
+        Bench bench;
+        auto *collector = new RunCollector(&bench);
+        QList<Struct_Channel> written;
+        collector->onWrite = [&written](const Struct_Channel &c) { written << c; };
+        auto *field = new BenchField(&bench);
+        field->onSet = [field](double t) { field->neverStable = t > 250; };
+        InstrumentHooks hooks(collector, field);
+        Struct_System sys;
+        prepare(sys, CalibrationLabels::DryR, CalibrationLabels::DryR, {"0", "100", "200", "300"}, cvdRecords({1}),
+                collectorRecord());
+
+        auto run = std::make_unique<CalibrationRun>();
+        RunReports rep(*run);
+        QVERIFY(start(*run, sys));
+        QVERIFY(QTest::qWaitFor([&] { return field->sets == 4 && field->stableQueries > 4; }, 20000));
+        drainEvents();
+        QCOMPARE(storedRow(kProject, "1").CList.size(), 3);
+        QCOMPARE(storedRow(kProject, "1").A, QStringLiteral("0"));
+        run.reset(); // no event reaches the run any more
+
+        QCOMPARE(written.size(), 1);
+        const Tool::Struct_CalibrationData row = storedRow(kProject, "1");
+        QVERIFY2(relative(number(row.A), 3.9083E-3) < 1e-7, qPrintable(row.A));
+        QCOMPARE(row.A, written.first().A_C0);
+        QCOMPARE(row.R0, written.first().R0_C4);
+        QVERIFY(rep.logText().contains(QStringLiteral("校准系数保存成功")));
     }
 
     // A channel whose fit is refused (a resistance of 0 Ω) keeps its record

@@ -53,6 +53,8 @@ public:
     std::atomic<int> reads{0};
     QList<Struct_Channel> checked;
     QList<Struct_Channel> setWritten;
+    // Channel 1's first coefficient as the driver reads it, when not null.
+    QString firstRead;
 
     QStringList GetParameterHeaders() override { return headers; }
     // R(T): the four coefficients, gain and offset, both parameters;
@@ -86,6 +88,8 @@ public:
         QString *texts[] = {&c.A_C0, &c.B_C1, &c.C_C2, &c.D_C3, &c.R0_C4, &c.A4_C5, &c.B4_C6};
         for (int j = 0; j < 7; ++j)
             *texts[j] = QStringLiteral("%1.%2").arg(c.channel).arg(j + 1);
+        if (c.channel == 1 && !firstRead.isNull())
+            c.A_C0 = firstRead;
         c.MX_B_M = 1.0f;
         c.MX_B_B = 0.0f;
         c.Parameter1 = QStringLiteral("NULL");
@@ -203,6 +207,8 @@ private slots:
     void roundTripLeavesUneditedRegisters();
     void failuresAgainstSimulator();
     void tableBeforeTheFirstRead();
+    void readTextsShownAsRead_data();
+    void readTextsShownAsRead();
     void editorsFollowTheDriver();
     void enterEndsTheEditOnly();
     void refusalsBeforeWrite_data();
@@ -398,6 +404,54 @@ void TstChannelConfigSet::tableBeforeTheFirstRead()
     // Greyed cells take the read texts too, and stay greyed.
     QCOMPARE(cell(d, 1, 3), QStringLiteral("2.1"));
     QVERIFY(greyed(d, 1, 3));
+}
+
+// A coefficient is shown as the driver read it: only a blank text or an
+// exact zero becomes "0". A "nan" or garbage shows as it came and the
+// numeric check refuses to write it back; a number goes back unchanged.
+void TstChannelConfigSet::readTextsShownAsRead_data()
+{
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("empty") << "" << "0" << true;
+    QTest::newRow("blanks") << "  " << "0" << true;
+    QTest::newRow("zero in exponent form") << "0.000000E+00" << "0" << true;
+    QTest::newRow("negative zero") << "-0" << "0" << true;
+    QTest::newRow("number") << "1.234567890123E-03" << "1.234567890123E-03" << true;
+    QTest::newRow("nan") << "nan" << "nan" << false;
+    QTest::newRow("infinity") << "inf" << "inf" << false;
+    QTest::newRow("garbage") << "#?1" << "#?1" << false;
+}
+
+void TstChannelConfigSet::readTextsShownAsRead()
+{
+    QFETCH(QString, read);
+    QFETCH(QString, shown);
+    QFETCH(bool, writable);
+    MessageSeamRecorder rec;
+    Struct_System system;
+    CoefficientFake device;
+    device.firstRead = read;
+    ChannelConfigSet d;
+    d.SetDevice(&system, &device, Tool::Struct_Collection(), fakeChannels());
+    QTRY_COMPARE(rec.boxes.size(), 1);
+    QTRY_VERIFY(!d.IsBusy());
+    QCOMPARE(rec.last().text, QStringLiteral("获取参数成功！"));
+    QCOMPARE(cell(d, 0, 3), shown);
+
+    rec.queueAnswer(QMessageBox::Yes);
+    d.Set_clicked();
+    if (!writable) {
+        QCOMPARE(rec.last().text, QStringLiteral("请检查输入的参数是否合规！"));
+        QVERIFY(!d.IsBusy());
+        QVERIFY(device.setWritten.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(rec.boxes.size(), 3);
+    QCOMPARE(rec.last().text, QStringLiteral("设置成功！"));
+    QCOMPARE(device.setWritten.size(), 5);
+    QCOMPARE(device.setWritten.first().A_C0, shown);
 }
 
 void TstChannelConfigSet::editorsFollowTheDriver()

@@ -195,8 +195,11 @@ void TstInstrumentSession::deviceSettingsStayOpenUntilClosed()
     QCOMPARE(session.Values().at(2).toLower(), QStringLiteral("0a"));
     QCOMPARE(session.Values().at(6), QStringLiteral("4001"));
     QVERIFY(session.IsOpen());
-    // An open link keeps its driver.
+    // An open link keeps its driver, the session's own or a borrowed one.
     QVERIFY(!session.SetModel(kModel));
+    Collection *const own = session.Device();
+    QVERIFY(!session.SetDevice(nullptr));
+    QCOMPARE(session.Device(), own);
 
     const QStringList six{QStringLiteral("0b"), session.Values().at(3), QStringLiteral("10.1.2.3"),
                           session.Values().at(5), QStringLiteral("5020"), session.Values().at(7)};
@@ -284,7 +287,8 @@ void TstInstrumentSession::coefficientsAndDataSetOverTcp()
 // The calibration channel dialog's read: the collector's own configuration,
 // each channel with its coefficients; a coefficient block that never
 // answers fails the read, keeps every channel listed, the ones before it
-// with their coefficients, and the link is closed all the same.
+// with their coefficients and counted as read, and the link is closed all
+// the same.
 void TstInstrumentSession::channelsBeforeCalibrationOverTcp_data()
 {
     QTest::addColumn<bool>("silentThird");
@@ -316,6 +320,7 @@ void TstInstrumentSession::channelsBeforeCalibrationOverTcp()
     QCOMPARE(channels.at(0).A_C0.toDouble(), 1.25e-3);
     QCOMPARE(channels.at(1).A_C0.toDouble(), 2.5e-3);
     QCOMPARE(channels.at(3).A_C0.isEmpty(), silentThird);
+    QCOMPARE(session.CoefficientsRead(), silentThird ? 2 : 16);
     QVERIFY(!session.IsOpen());
     QTRY_COMPARE(sim.connectionCount(), 0);
 }
@@ -412,9 +417,12 @@ void TstInstrumentSession::oneWorkerAtATimeAndNoDriverDeletedUnderIt()
         QVERIFY(session.StartTest(Tool::Struct_Collection(), Tool::Struct_Collection()));
         QVERIFY(session.IsBusy());
         QTRY_VERIFY(dev->busy.load());
-        // A second piece of work, or another driver, waits its turn.
+        // A second piece of work, or another driver, waits its turn; the
+        // GUI thread is not held up joining the worker.
         QVERIFY(!session.StartClose());
         QVERIFY(!session.SetModel(QStringLiteral("Scripted")));
+        QVERIFY(!session.SetDevice(nullptr));
+        QVERIFY(dev->busy.load());
         QCOMPARE(session.Device(), dev);
         // The session goes while its worker still talks to the collector.
     }
