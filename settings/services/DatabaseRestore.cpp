@@ -1,5 +1,7 @@
 #include "DatabaseRestore.h"
 
+#include "FileLook.h"
+
 #include <QAtomicInt>
 #include <QDebug>
 #include <QDir>
@@ -18,7 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -110,44 +111,11 @@ bool Exists(const QString &file)
     return QFileInfo::exists(file);
 }
 
-// What a look at a file tells: whether it is there, which file it is, its
-// size and when it was last written (to the nanosecond where the file
-// system keeps it).
-struct Look
-{
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    time_t seconds = 0;
-    long nanoseconds = 0;
-
-    bool operator==(const Look &o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-            && seconds == o.seconds && nanoseconds == o.nanoseconds;
-    }
-};
-
-Look LookAt(const QString &file)
-{
-    Look look;
-    struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return look;
-    look.exists = true;
-    look.device = st.st_dev;
-    look.inode = st.st_ino;
-    look.size = st.st_size;
-    look.seconds = st.st_mtim.tv_sec;
-    look.nanoseconds = st.st_mtim.tv_nsec;
-    return look;
-}
-
 // The chosen file and the logs that go with it.
-QList<Look> LookAtChosen(const QString &chosen)
+QList<FileLook> LookAtChosen(const QString &chosen)
 {
-    return {LookAt(chosen), LookAt(chosen + QStringLiteral("-wal")), LookAt(chosen + QStringLiteral("-journal"))};
+    return {FileLook::At(chosen), FileLook::At(chosen + QStringLiteral("-wal")),
+            FileLook::At(chosen + QStringLiteral("-journal"))};
 }
 
 // false with the operator's reason when file is no database this program
@@ -179,10 +147,7 @@ bool DatabaseRestore::IsSameFile(const QString &a, const QString &b)
         return true;
     // A hard link, or the folder reached through a bind mount, has a path of
     // its own but is the same file.
-    struct stat sa, sb;
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return FileLook::At(a).SameFileAs(FileLook::At(b));
 }
 
 bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingFile, QString &copy, QString &why)
@@ -207,7 +172,7 @@ bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingF
 
     // The chosen file's own log holds committed pages (WAL) or the way back
     // from an unfinished change (rollback journal): it goes with the copy.
-    const QList<Look> before = LookAtChosen(chosen);
+    const QList<FileLook> before = LookAtChosen(chosen);
     bool ok = CopyBytes(chosen, target, false, why);
     for (const char *suffix : {"-wal", "-journal"}) {
         const QString log = chosen + QLatin1String(suffix);

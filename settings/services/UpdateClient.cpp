@@ -180,25 +180,9 @@ bool UpdateClient::DownloadTarget(const Settings &settings, const QString &url, 
     return true;
 }
 
-bool UpdateClient::FileIdentity::operator==(const FileIdentity &o) const
-{
-    return Valid == o.Valid && Device == o.Device && Inode == o.Inode && Size == o.Size
-        && ModifiedSeconds == o.ModifiedSeconds && ModifiedNanoseconds == o.ModifiedNanoseconds;
-}
-
 UpdateClient::FileIdentity UpdateClient::IdentityOf(const QString &path)
 {
-    FileIdentity id;
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return id;
-    id.Valid = true;
-    id.Device = st.st_dev;
-    id.Inode = st.st_ino;
-    id.Size = st.st_size;
-    id.ModifiedSeconds = st.st_mtim.tv_sec;
-    id.ModifiedNanoseconds = st.st_mtim.tv_nsec;
-    return id;
+    return FileLook::OfLink(path);
 }
 
 bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder, const FileIdentity &saved,
@@ -492,8 +476,8 @@ void UpdateClient::DownloadFinished()
                                                + QDir::toNativeSeparators(m_Path));
     }
     // The file this program wrote, known by its handle.
-    struct stat written;
-    if (::fstat(m_File->handle(), &written) != 0) {
+    struct stat st;
+    if (::fstat(m_File->handle(), &st) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         return EndDownload(DownloadFailed, tr("写入下载文件失败：") + reason);
     }
@@ -507,7 +491,11 @@ void UpdateClient::DownloadFinished()
     // From here on the name is all that leads to the file: what lies there
     // when the installer is started must still be this very file, unchanged.
     const FileIdentity saved = IdentityOf(m_Path);
-    if (!saved.Valid || saved.Device != quint64(written.st_dev) || saved.Inode != quint64(written.st_ino)) {
+    FileLook written;
+    written.Valid = true;
+    written.Device = st.st_dev;
+    written.Inode = st.st_ino;
+    if (!saved.SameFileAs(written)) {
         qDebug().noquote() << "update download: another file took its name at once:" << m_Path;
         return EndDownload(DownloadFailed, tr("下载文件在保存时被替换：") + QDir::toNativeSeparators(m_Path));
     }

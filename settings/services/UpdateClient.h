@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include "FileLook.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -102,20 +104,8 @@ public:
     // reason otherwise.
     static bool DownloadTarget(const Settings &settings, const QString &url, const QString &folder,
                                QString &path, QString &why);
-    // Which file lies at a name, and in what state: device, inode, size and
-    // modification time. Two looks are equal only when the same file was
-    // not written in between.
-    struct FileIdentity
-    {
-        bool Valid = false;
-        quint64 Device = 0;
-        quint64 Inode = 0;
-        qint64 Size = 0;
-        qint64 ModifiedSeconds = 0;
-        qint64 ModifiedNanoseconds = 0;
-        bool operator==(const FileIdentity &o) const;
-        bool operator!=(const FileIdentity &o) const { return !(*this == o); }
-    };
+    // Which file lies at a name, and in what state (see FileLook).
+    using FileIdentity = FileLook;
     // The file at path itself (a symbolic link is not followed); not Valid
     // when nothing is there.
     static FileIdentity IdentityOf(const QString &path);
