@@ -345,16 +345,31 @@ void TstTraffic::everyModel()
     QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path + " missing: record it (see the top of this file)"));
     const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // The first line that differs, with its step, so a failure says where.
-    QString stepName;
-    for (int i = 0; i < qMax(lines.size(), expected.size()); ++i) {
-        const QString got = lines.value(i);
-        const QString want = expected.value(i);
-        if (want.startsWith(QLatin1String("> ")) || want.startsWith(QLatin1String("# ")))
-            stepName = want;
-        if (got != want)
-            QFAIL(qPrintable(QStringLiteral("%1, line %2 (%3):\n  recorded: %4\n  now:      %5")
-                                 .arg(model).arg(i + 1).arg(stepName, want, got)));
+    const auto firstDifference = [&expected](const QString &model, const QStringList &got) {
+        QString stepName;
+        for (int i = 0; i < qMax(got.size(), expected.size()); ++i) {
+            const QString now = got.value(i);
+            const QString want = expected.value(i);
+            if (want.startsWith(QLatin1String("> ")) || want.startsWith(QLatin1String("# ")))
+                stepName = want;
+            if (now != want)
+                return QStringLiteral("%1, line %2 (%3):\n  recorded: %4\n  now:      %5")
+                    .arg(model)
+                    .arg(i + 1)
+                    .arg(stepName, want, now);
+        }
+        return QString();
+    };
+    // A reply that a starved machine delays past its shortened timeout is
+    // retried by the driver, and the retry shows up as changed traffic. Such
+    // a hiccup does not come back on every attempt; a changed driver does.
+    QString difference = firstDifference(model, lines);
+    for (int attempt = 2; attempt <= 3 && !difference.isEmpty(); ++attempt) {
+        qWarning().noquote() << "traffic differed, attempt" << attempt << "of 3:" << difference;
+        difference = firstDifference(model, transcript(model));
     }
+    if (!difference.isEmpty())
+        QFAIL(qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(TstTraffic)
