@@ -2,7 +2,6 @@
 
 #include "Tool.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -11,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPair>
 #include <QVariant>
 
@@ -155,13 +156,11 @@ struct TableDefinition
     QStringList tokens;
 };
 
-QAtomicInt g_ReferenceCounter;
-
 // Builds the eight tables with the start-up's own statements in a database
 // in memory and reads them back: the one source of what a table must be.
-bool referenceDefinitions(QMap<QString, TableDefinition> &out)
+bool buildReference(QMap<QString, TableDefinition> &out)
 {
-    const QString name = QStringLiteral("daq_schema_reference_%1").arg(g_ReferenceCounter.fetchAndAddRelaxed(1));
+    const QString name = QStringLiteral("daq_schema_reference");
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -188,6 +187,21 @@ bool referenceDefinitions(QMap<QString, TableDefinition> &out)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+// The reference, built by the first check (on whatever thread) and kept:
+// the statements never change while the program runs.
+bool referenceDefinitions(QMap<QString, TableDefinition> &out)
+{
+    static QMutex mutex;
+    static QMap<QString, TableDefinition> built;
+    QMutexLocker lock(&mutex);
+    if (built.isEmpty() && !buildReference(built)) {
+        built.clear(); // a later check tries again
+        return false;
+    }
+    out = built;
+    return true;
 }
 
 } // namespace
