@@ -189,6 +189,12 @@ void TstToolSqlUp::schemaCheck_data()
     QTest::newRow("calibration columns")
         << QStringList{drop.arg("CalibrationData"), "create table CalibrationData(Name TEXT NOT NULL,Number TEXT)"}
         << false << "表 CalibrationData 的列与程序不一致";
+    // The same words as the program's statement, but the quoted keyword
+    // turns "PRIMARY KEY" into part of the type: no primary key.
+    QTest::newRow("quoted keyword")
+        << QStringList{drop.arg("Calibration"), "create table Calibration(TimeName TEXT \"PRIMARY\" KEY UNIQUE NOT NULL,"
+                                                "Model TEXT,Serial TEXT,CHNumber TEXT)"}
+        << false << "表 Calibration 的列与程序不一致";
     QTest::newRow("CHECK(0)")
         << QStringList{drop.arg("ParametersData"),
                        "create table ParametersData(Name TEXT,time TEXT,\"values\" TEXT, CHECK(0))"}
