@@ -66,7 +66,7 @@ private:
     UpdateClient *m_Client = nullptr;
     UpdateClient::Release m_Release;
     // The installer as the download left it; only that file is started.
-    UpdateClient::FileIdentity m_Saved;
+    FileLook m_Saved;
     QString m_Folder;
     QPointer<QProgressDialog> m_Progress;
 };

@@ -46,3 +46,10 @@ FileLook FileLook::OfLink(const QString &path)
     const int r = ::lstat(QFile::encodeName(path).constData(), &st);
     return From(r, st);
 }
+
+FileLook FileLook::OfHandle(int fd)
+{
+    struct stat st;
+    const int r = ::fstat(fd, &st);
+    return From(r, st);
+}

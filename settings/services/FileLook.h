@@ -26,4 +26,7 @@ struct FileLook
     static FileLook At(const QString &path);
     // The name itself (a symbolic link is not followed).
     static FileLook OfLink(const QString &path);
+    // The file an open handle leads to, whatever name it has now; errno
+    // tells why when not Valid.
+    static FileLook OfHandle(int fd);
 };

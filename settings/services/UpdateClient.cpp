@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "Tool.h"
 
@@ -180,12 +179,7 @@ bool UpdateClient::DownloadTarget(const Settings &settings, const QString &url, 
     return true;
 }
 
-UpdateClient::FileIdentity UpdateClient::IdentityOf(const QString &path)
-{
-    return FileLook::OfLink(path);
-}
-
-bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder, const FileIdentity &saved,
+bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder, const FileLook &saved,
                                      QString &installer, QString &why)
 {
     const QFileInfo info(path);
@@ -197,7 +191,7 @@ bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder,
         why = tr("安装程序不是下载文件夹中的普通文件，不会运行：") + QDir::toNativeSeparators(path);
         return false;
     }
-    if (!saved.Valid || IdentityOf(canonical) != saved) {
+    if (!saved.Valid || FileLook::OfLink(canonical) != saved) {
         qDebug().noquote() << "update file refused for the start, not the file downloaded:" << canonical;
         why = tr("安装程序在下载后被更改或替换，不会运行：") + QDir::toNativeSeparators(path);
         return false;
@@ -385,7 +379,7 @@ bool UpdateClient::Download(const QString &url, const QString &path, const QStri
     m_Path = path;
     m_Sha256 = sha256;
     m_Hash.reset();
-    m_Saved = FileIdentity();
+    m_Saved = FileLook();
     m_Received = 0;
     m_Total = 0;
     m_WriteFailed = false;
@@ -476,8 +470,8 @@ void UpdateClient::DownloadFinished()
                                                + QDir::toNativeSeparators(m_Path));
     }
     // The file this program wrote, known by its handle.
-    struct stat st;
-    if (::fstat(m_File->handle(), &st) != 0) {
+    const FileLook written = FileLook::OfHandle(m_File->handle());
+    if (!written.Valid) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         return EndDownload(DownloadFailed, tr("写入下载文件失败：") + reason);
     }
@@ -490,11 +484,7 @@ void UpdateClient::DownloadFinished()
     m_File.reset();
     // From here on the name is all that leads to the file: what lies there
     // when the installer is started must still be this very file, unchanged.
-    const FileIdentity saved = IdentityOf(m_Path);
-    FileLook written;
-    written.Valid = true;
-    written.Device = st.st_dev;
-    written.Inode = st.st_ino;
+    const FileLook saved = FileLook::OfLink(m_Path);
     if (!saved.SameFileAs(written)) {
         qDebug().noquote() << "update download: another file took its name at once:" << m_Path;
         return EndDownload(DownloadFailed, tr("下载文件在保存时被替换：") + QDir::toNativeSeparators(m_Path));

@@ -104,12 +104,6 @@ public:
     // reason otherwise.
     static bool DownloadTarget(const Settings &settings, const QString &url, const QString &folder,
                                QString &path, QString &why);
-    // Which file lies at a name, and in what state (see FileLook).
-    using FileIdentity = FileLook;
-    // The file at path itself (a symbolic link is not followed); not Valid
-    // when nothing is there.
-    static FileIdentity IdentityOf(const QString &path);
-
     // Whether path may be handed to the launcher: a regular file, not a
     // symbolic link, whose canonical path lies directly in folder, and
     // still the file the download saved (saved: its identity right after
@@ -117,7 +111,7 @@ public:
     // write access to the folder could put another file at the name
     // meanwhile). installer is that canonical path; false with the
     // operator's reason otherwise.
-    static bool InstallerInFolder(const QString &path, const QString &folder, const FileIdentity &saved,
+    static bool InstallerInFolder(const QString &path, const QString &folder, const FileLook &saved,
                                   QString &installer, QString &why);
     // Whole percent of total (0 when total is unknown), never above 100.
     static int ProgressPercent(qint64 received, qint64 total);
@@ -143,9 +137,9 @@ public:
     // reports the cancel.
     void CancelDownload();
     bool IsDownloading() const { return m_Download != nullptr; }
-    // The identity of the file the last download saved, taken right after
-    // it was renamed to its name; not Valid when none was saved.
-    const FileIdentity &SavedIdentity() const { return m_Saved; }
+    // The file the last download saved (FileLook::OfLink), looked at right
+    // after it was renamed to its name; not Valid when none was saved.
+    const FileLook &SavedIdentity() const { return m_Saved; }
 
 signals:
     void Checked(int answer, UpdateClient::Release release, QString message);
@@ -188,7 +182,7 @@ private:
     QString m_Sha256;
     // Fed with every chunk as it is written: the file is never read back.
     QCryptographicHash m_Hash{QCryptographicHash::Sha256};
-    FileIdentity m_Saved;
+    FileLook m_Saved;
     qint64 m_Received = 0;
     qint64 m_Total = 0;
     bool m_WriteFailed = false;
