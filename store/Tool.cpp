@@ -993,11 +993,18 @@ bool Tool::backupDatabase(QString sourceFile, QString target, QString *error)
     return true;
 }
 
+QStringList Tool::logSuffixes()
+{
+    return {QStringLiteral("-wal"), QStringLiteral("-journal")};
+}
+
 QStringList Tool::newSideFiles(const QString &base)
 {
     QStringList out;
-    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
-        const QString side = base + QLatin1String(suffix);
+    QStringList suffixes = logSuffixes();
+    suffixes << QStringLiteral("-shm");
+    for (const QString &suffix : qAsConst(suffixes)) {
+        const QString side = base + suffix;
         if (!QFileInfo::exists(side))
             out << side;
     }

@@ -277,9 +277,12 @@ public:
     // automatic backup alike. Two backups of one minute share the name, and
     // the second is refused by backupDatabase.
     static QString backupFileName(const QString &folder, const QDateTime &now);
-    // The files SQLite may make beside the database file base ("-wal",
-    // "-shm", "-journal") that do not exist yet: whatever appears under
-    // these names while we work on a file of our own is ours to remove.
+    // The endings of the logs SQLite keeps beside a database file ("-wal",
+    // "-journal"): while they are there, they hold part of its content.
+    static QStringList logSuffixes();
+    // The files SQLite may make beside the database file base (its logs and
+    // "-shm") that do not exist yet: whatever appears under these names
+    // while we work on a file of our own is ours to remove.
     static QStringList newSideFiles(const QString &base);
 
     // ---- SystemSet ------------------------------------------------------

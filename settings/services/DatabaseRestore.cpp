@@ -114,8 +114,19 @@ bool Exists(const QString &file)
 // The chosen file and the logs that go with it.
 QList<FileLook> LookAtChosen(const QString &chosen)
 {
-    return {FileLook::At(chosen), FileLook::At(chosen + QStringLiteral("-wal")),
-            FileLook::At(chosen + QStringLiteral("-journal"))};
+    QList<FileLook> looks{FileLook::At(chosen)};
+    for (const QString &suffix : Tool::logSuffixes())
+        looks << FileLook::At(chosen + suffix);
+    return looks;
+}
+
+// Whether a log of file is there.
+bool HasLog(const QString &file)
+{
+    for (const QString &suffix : Tool::logSuffixes())
+        if (Exists(file + suffix))
+            return true;
+    return false;
 }
 
 // false with the operator's reason when file is no database this program
@@ -174,10 +185,10 @@ bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingF
     // from an unfinished change (rollback journal): it goes with the copy.
     const QList<FileLook> before = LookAtChosen(chosen);
     bool ok = CopyBytes(chosen, target, false, why);
-    for (const char *suffix : {"-wal", "-journal"}) {
-        const QString log = chosen + QLatin1String(suffix);
+    for (const QString &suffix : Tool::logSuffixes()) {
+        const QString log = chosen + suffix;
         if (ok && QFileInfo(log).isFile())
-            ok = CopyBytes(log, target + QLatin1String(suffix), true, why);
+            ok = CopyBytes(log, target + suffix, true, why);
     }
     if (ok) {
         std::function<void(const QString &)> hook;
@@ -213,7 +224,7 @@ bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingF
             why);
     // A log still beside the copy would not follow it into the place of the
     // live file.
-    if (ok && (Exists(target + QStringLiteral("-wal")) || Exists(target + QStringLiteral("-journal")))) {
+    if (ok && HasLog(target)) {
         ok = false;
         why = tr("复制数据库失败：") + tr("日志未能并入副本");
     }
@@ -241,8 +252,8 @@ QString DatabaseRestore::KeptName(const QString &workingFile, const QDateTime &n
 bool DatabaseRestore::SwapIn(const QString &copy, const QString &workingFile, const QDateTime &now, QString &kept,
                              QString &why)
 {
-    for (const char *suffix : {"-wal", "-journal"}) {
-        const QString log = workingFile + QLatin1String(suffix);
+    for (const QString &suffix : Tool::logSuffixes()) {
+        const QString log = workingFile + suffix;
         if (Exists(log)) {
             // Its pages belong to the live file; put beside another file
             // they would corrupt it or be lost.
