@@ -129,19 +129,6 @@ bool HasLog(const QString &file)
     return false;
 }
 
-// false with the operator's reason when file is no database this program
-// can use. The file is opened read-write with SQLite's defensive settings,
-// so SQLite may complete or roll back a log left beside it: for files of
-// our own only.
-bool CheckFile(const QString &file, QString &why)
-{
-    if (!QFileInfo(file).isFile()) {
-        why = DatabaseRestore::tr("文件不存在或不是普通文件：") + file;
-        return false;
-    }
-    return WithConnection(file, Check, why);
-}
-
 } // namespace
 
 QStringList DatabaseRestore::RequiredTables()
@@ -206,14 +193,16 @@ bool DatabaseRestore::PrepareCopy(const QString &chosen, const QString &workingF
             ok = false;
         }
     }
-    if (ok)
-        ok = CheckFile(target, why);
-    // A copied log is folded into the file, and the file left in rollback
-    // mode (the program puts it back in WAL mode when it opens it).
+    // Only the copy is opened, read-write: SQLite completes or rolls back a
+    // copied log. Once checked, the log is folded into the file, and the
+    // file left in rollback mode (the program puts it back in WAL mode when
+    // it opens it).
     if (ok)
         ok = WithConnection(
             target,
             [](QSqlDatabase &db, QString &reason) {
+                if (!Check(db, reason))
+                    return false;
                 QSqlQuery q(db);
                 if (q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next()
                     && q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
