@@ -538,9 +538,7 @@ Reader::Parsed Reader::parseSheet(QXmlStreamReader &xml, const CellRange &window
                 if (!rowKnown) {
                     if (refRow <= previousRow)
                         return failed(tr("工作簿已损坏：%1（单元格 %2）").arg(shown, ref));
-                    row = refRow;
-                    rowKnown = true;
-                    if (windowed && row > window.lastRow)
+                    if (windowed && refRow > window.lastRow)
                         return Parsed::Partial;
                 } else if (refRow != row && row >= 1) {
                     return failed(tr("工作簿已损坏：%1（单元格 %2）").arg(shown, ref));
@@ -612,10 +610,10 @@ bool Reader::resolveSharedStrings(const QHash<quint64, int> &sharedCells, Sheet 
         return true;
     QHash<int, QString> strings;
     int last = 0;
-    for (const int index : sharedCells)
+    for (const int index : sharedCells) {
         last = qMax(last, index);
-    for (const int index : sharedCells)
         strings.insert(index, QString());
+    }
     QSet<int> found;
     if (!m_sharedStringsPart.isEmpty()) {
         const bool read = parsePart(m_sharedStringsPart, true, [&](QXmlStreamReader &xml) {

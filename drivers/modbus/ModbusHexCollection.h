@@ -202,7 +202,7 @@ protected:
     // total (`total`, or the size of `bytes`); a flood of garbage must not make megabyte log lines.
     static QString hexForLog(const QByteArray &bytes, qint64 total = -1);
     static QString textForLog(const QString &hexText);
-    static constexpr int kLogBytes = 256;
+    static constexpr int kLogBytes = QuietLine::kLogBytes;
 
     // ---- Register exchange ----------------------------------------------------
     // Tries request/reply until a reply of exactly expectedChars characters
