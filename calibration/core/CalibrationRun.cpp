@@ -570,7 +570,9 @@ void CalibrationRun::therad_Close()
     QStringList written, refused;
     WriteCoefficients(written, refused);
     ReportEnd(written, refused);
-    m_Device->Close();
+    // The reference thermometer too: closing it stops its stream, which
+    // otherwise would wait for the run's destructor on the GUI thread.
+    CloseDevices();
     Timing::sleepMs(500);
     emit PlainTextEdit_signals(tr("设备断开成功！"));
     emit SetButton_signals();

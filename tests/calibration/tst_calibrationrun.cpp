@@ -400,6 +400,11 @@ private slots:
         QCOMPARE(storedRow(kProject, "1").CList, QStringList{"10.000000"});
         QVERIFY(run.IsRunning() && collector->IsOpen());
         QVERIFY(run.Controls().PointEnabled[1] && run.Controls().CloseEnabled);
+        // End closes the thermometer with the collector, in its worker.
+        run.End();
+        QVERIFY(waitIdle(run));
+        QVERIFY(!collector->IsOpen() && !thermometer->IsOpen());
+        QCOMPARE(thermometer->closes.load(), 1);
     }
 
     // A save that fails midway keeps every row of the save before it: the
