@@ -51,9 +51,6 @@ float scaleValue(const QString &text, float fallback)
 CalibrationRun::CalibrationRun(QObject *parent) : QObject(parent)
 {
     m_Tip = tr("提示");
-    // Emitted by the worker: queued into the thread that owns the database.
-    connect(this, &CalibrationRun::Save_signals, this, &CalibrationRun::Save_slots);
-    connect(this, &CalibrationRun::SetButton_signals, this, &CalibrationRun::SetButton_slots);
 }
 
 CalibrationRun::~CalibrationRun()
@@ -326,7 +323,8 @@ void CalibrationRun::RequestSave(const QString &logLine)
         QMutexLocker lock(&m_SaveMutex);
         m_PendingSaves.append({m_Calibration, m_CalibrationData, m_Changes, logLine});
     }
-    emit Save_signals();
+    // Into the thread that owns the database.
+    QMetaObject::invokeMethod(this, &CalibrationRun::Save_slots, Qt::QueuedConnection);
 }
 
 void CalibrationRun::WriteCoefficients(QStringList &written, QStringList &refused)
@@ -575,7 +573,7 @@ void CalibrationRun::therad_Close()
     CloseDevices();
     Timing::sleepMs(500);
     emit PlainTextEdit_signals(tr("设备断开成功！"));
-    emit SetButton_signals();
+    QMetaObject::invokeMethod(this, &CalibrationRun::SetButton_slots, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
