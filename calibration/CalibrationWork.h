@@ -92,7 +92,6 @@ private:
     Ui::CalibrationWorkClass *ui;
     QString m_Tip;
     QString m_Retake;
-    double m_TypedTemp = 0.0;
     QList<QPushButton *> m_Buttons;
     CalibrationRun *m_Run = nullptr; // owned; deleted before the form
 };

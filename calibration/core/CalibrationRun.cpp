@@ -105,11 +105,11 @@ QString CalibrationRun::SetSystem(Struct_System *system)
     for (const Tool::Struct_CalibrationData &r : qAsConst(m_CalibrationData))
         m_Numbers << r.Number;
     m_Temps.clear();
-    m_BadPoint.clear();
+    QString badPoint; // the first set point that is no number
     for (const QString &text : qAsConst(system->CalibrationTemp)) {
         double t;
-        if (!readNumber(text, t) && m_BadPoint.isNull())
-            m_BadPoint = text;
+        if (!readNumber(text, t) && badPoint.isNull())
+            badPoint = text;
         m_Temps << t;
     }
 
@@ -127,8 +127,8 @@ QString CalibrationRun::SetSystem(Struct_System *system)
         // The automatic run reads every point from a reference instrument.
         if (!m_Criteria)
             return tr("当前温场不支持标准手动采集!");
-        if (!m_BadPoint.isNull())
-            return tr("校准温度格式错误：%1").arg(m_BadPoint);
+        if (!badPoint.isNull())
+            return tr("校准温度格式错误：%1").arg(badPoint);
         if (m_CalibrationData.first().CList.size() >= m_Temps.size())
             return tr("校准温度点数大于设置温度点数，请退出重新设置!");
     }

@@ -184,7 +184,6 @@ private:
     bool m_CriteriaUsed = false;
     std::atomic<bool> m_State{false};
     QList<double> m_Temps;
-    QString m_BadPoint;                  // the first set point that is no number
     QStringList m_Numbers;               // the channel numbers, in record order
     Struct_Links m_Links;
     Field *m_Field = nullptr;
