@@ -11,6 +11,7 @@
 
 #include "CalibrationInstruments.h"
 #include "ChannelDataFile.h"
+#include "CoefficientFits.h"
 #include "InstrumentSession.h"
 #include "MessageSeam.h"
 #include "QTableWidgetL.h"
@@ -93,8 +94,8 @@ bool CalibrationChannel::IsBusy() const
 
 bool CalibrationChannel::IsCalibratable(const QString &range)
 {
-    return range == QLatin1String("R(T)") || range == QLatin1String("T(R)") || range == QLatin1String("CVD")
-        || range == QLatin1String("ITS90");
+    // A channel can be chosen when the run can fit its function.
+    return CoefficientFits::IsFittedFunction(range);
 }
 
 void CalibrationChannel::InitTable()

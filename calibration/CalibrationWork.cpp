@@ -148,14 +148,15 @@ void CalibrationWork::TakePoint(int point)
     // One conversation at a time: a reading or the end already running.
     if (!m_Run->CanTakePoint())
         return;
+    // Read from the reference instrument when there is one.
+    double typed = 0.0;
     if (!m_Run->UsesReference()) {
         bool ok = false;
-        const double t = MessageSeam::getDouble(this, tr("标准"), tr("请输入标准温度："), 0.1, -120, 3000, 4, &ok);
+        typed = MessageSeam::getDouble(this, tr("标准"), tr("请输入标准温度："), 0.1, -120, 3000, 4, &ok);
         if (!ok)
             return;
-        m_TypedTemp = t;
     }
-    m_Run->TakePoint(point, m_TypedTemp);
+    m_Run->TakePoint(point, typed);
 }
 
 void CalibrationWork::Close_Clicked()

@@ -69,8 +69,7 @@ public slots:
     void Temp7_Clicked();
     void Temp8_Clicked();
     void Temp9_Clicked();
-    // Forwarded to the run, which answers its own Save_signals and
-    // SetButton_signals itself.
+    // Forwarded to the run, which queues both itself from its worker.
     void Save_slots();
     void SetButton_slots();
     void TableItem_slots(int point, bool stable);
@@ -93,7 +92,6 @@ private:
     Ui::CalibrationWorkClass *ui;
     QString m_Tip;
     QString m_Retake;
-    double m_TypedTemp = 0.0;
     QList<QPushButton *> m_Buttons;
     CalibrationRun *m_Run = nullptr; // owned; deleted before the form
 };

@@ -51,9 +51,6 @@ float scaleValue(const QString &text, float fallback)
 CalibrationRun::CalibrationRun(QObject *parent) : QObject(parent)
 {
     m_Tip = tr("提示");
-    // Emitted by the worker: queued into the thread that owns the database.
-    connect(this, &CalibrationRun::Save_signals, this, &CalibrationRun::Save_slots);
-    connect(this, &CalibrationRun::SetButton_signals, this, &CalibrationRun::SetButton_slots);
 }
 
 CalibrationRun::~CalibrationRun()
@@ -108,11 +105,11 @@ QString CalibrationRun::SetSystem(Struct_System *system)
     for (const Tool::Struct_CalibrationData &r : qAsConst(m_CalibrationData))
         m_Numbers << r.Number;
     m_Temps.clear();
-    m_BadPoint.clear();
+    QString badPoint; // the first set point that is no number
     for (const QString &text : qAsConst(system->CalibrationTemp)) {
         double t;
-        if (!readNumber(text, t) && m_BadPoint.isNull())
-            m_BadPoint = text;
+        if (!readNumber(text, t) && badPoint.isNull())
+            badPoint = text;
         m_Temps << t;
     }
 
@@ -130,8 +127,8 @@ QString CalibrationRun::SetSystem(Struct_System *system)
         // The automatic run reads every point from a reference instrument.
         if (!m_Criteria)
             return tr("当前温场不支持标准手动采集!");
-        if (!m_BadPoint.isNull())
-            return tr("校准温度格式错误：%1").arg(m_BadPoint);
+        if (!badPoint.isNull())
+            return tr("校准温度格式错误：%1").arg(badPoint);
         if (m_CalibrationData.first().CList.size() >= m_Temps.size())
             return tr("校准温度点数大于设置温度点数，请退出重新设置!");
     }
@@ -326,7 +323,8 @@ void CalibrationRun::RequestSave(const QString &logLine)
         QMutexLocker lock(&m_SaveMutex);
         m_PendingSaves.append({m_Calibration, m_CalibrationData, m_Changes, logLine});
     }
-    emit Save_signals();
+    // Into the thread that owns the database.
+    QMetaObject::invokeMethod(this, &CalibrationRun::Save_slots, Qt::QueuedConnection);
 }
 
 void CalibrationRun::WriteCoefficients(QStringList &written, QStringList &refused)
@@ -570,10 +568,12 @@ void CalibrationRun::therad_Close()
     QStringList written, refused;
     WriteCoefficients(written, refused);
     ReportEnd(written, refused);
-    m_Device->Close();
+    // The reference thermometer too: closing it stops its stream, which
+    // otherwise would wait for the run's destructor on the GUI thread.
+    CloseDevices();
     Timing::sleepMs(500);
     emit PlainTextEdit_signals(tr("设备断开成功！"));
-    emit SetButton_signals();
+    QMetaObject::invokeMethod(this, &CalibrationRun::SetButton_slots, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------

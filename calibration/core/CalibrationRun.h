@@ -120,8 +120,6 @@ public:
     const Struct_Controls &Controls() const { return m_Controls; }
 
 signals:
-    void Save_signals();
-    void SetButton_signals();
     void TableItem_signals(int point, bool stable);
     void PlainTextEdit_signals(QString line);
     void MessageBox_signals(QString title, QString text);
@@ -130,7 +128,7 @@ signals:
     void Controls_signals();
 
 public slots:
-    // Stores the oldest copy handed over by the worker.
+    // Stores the oldest copy handed over by the worker (queued by it).
     void Save_slots();
     // The manual run has closed the collector: nothing can be pressed but
     // what leaves.
@@ -161,7 +159,7 @@ private:
     // Stores the oldest copy handed over (GUI thread); false when none was
     // waiting.
     bool StoreNextSave();
-    // Copies the project for Save_slots and emits Save_signals (worker);
+    // Copies the project and queues Save_slots (worker);
     // `logLine` is what a successful save adds to the run log. A copy that
     // is no newer than the rows already stored is not stored again.
     void RequestSave(const QString &logLine);
@@ -186,7 +184,6 @@ private:
     bool m_CriteriaUsed = false;
     std::atomic<bool> m_State{false};
     QList<double> m_Temps;
-    QString m_BadPoint;                  // the first set point that is no number
     QStringList m_Numbers;               // the channel numbers, in record order
     Struct_Links m_Links;
     Field *m_Field = nullptr;

@@ -52,6 +52,29 @@ inline QList<Tool::Struct_CalibrationData> cvdRecords(const QList<int> &channels
     return out;
 }
 
+// One manual run of kRunProject on `channels`, with typed reference values
+// or with the reference thermometer: a fresh database, the collector at the
+// bench temperature, the instruments the run gets and the system record.
+struct ManualRunBench
+{
+    explicit ManualRunBench(const QList<int> &channels, bool withThermometer = false)
+        : collector(new RunCollector(&bench))
+        , thermometer(withThermometer ? new ScriptedThermometer : nullptr)
+        , hooks(collector, nullptr, thermometer)
+    {
+        prepare(sys, CalibrationLabels::Other,
+                withThermometer ? CalibrationLabels::Thermometer : CalibrationLabels::Other, {},
+                cvdRecords(channels), collectorRecord());
+    }
+
+    CalibrationDb db;
+    Bench bench;
+    RunCollector *collector;          // the run's once it has started
+    ScriptedThermometer *thermometer; // likewise; null without one
+    InstrumentHooks hooks;
+    Struct_System sys;
+};
+
 inline double relative(double got, double want)
 {
     return std::fabs(got - want) / std::fabs(want);
@@ -91,8 +114,10 @@ inline void drainEvents()
     QCoreApplication::processEvents();
 }
 
-// Waits until the run's worker has ended, then takes its last reports.
-inline bool waitIdle(CalibrationRun &run, int timeoutMs = 20000)
+// Waits until the worker of a run (or of its dialog) has ended, then takes
+// its last reports.
+template <class Run>
+bool waitIdle(Run &run, int timeoutMs = 20000)
 {
     const bool idle = QTest::qWaitFor([&] { return !run.IsBusy(); }, timeoutMs);
     drainEvents();

@@ -315,16 +315,11 @@ private slots:
     // refuses to be left until End has fitted, saved, written and closed.
     void manualRunWithRetake()
     {
-        CalibrationDb db;
-        Bench bench;
-        auto *collector = new RunCollector(&bench);
-        InstrumentHooks hooks(collector);
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, cvdRecords({1, 2}), collectorRecord());
+        ManualRunBench m({1, 2});
 
         CalibrationRun run;
         RunReports rep(run);
-        QVERIFY(start(run, sys));
+        QVERIFY(start(run, m.sys));
         QVERIFY(!run.Controls().CloseEnabled); // until the devices are open
         QVERIFY(waitIdle(run));
         QVERIFY(run.IsRunning() && !run.UsesReference());
@@ -333,7 +328,7 @@ private slots:
 
         const QList<double> temps{0, 50, 100, 150};
         for (int p = 0; p < 4; ++p) {
-            bench.temperature = temps[p];
+            m.bench.temperature = temps[p];
             QVERIFY(run.TakePoint(p, temps[p]));
             QVERIFY(!run.Controls().CloseEnabled && !run.Controls().PointEnabled[p]);
             QVERIFY(waitIdle(run));
@@ -342,7 +337,7 @@ private slots:
         }
         QVERIFY(!run.Controls().PointEnabled[5]);
         // Retake of point 3 at 75 °C.
-        bench.temperature = 75;
+        m.bench.temperature = 75;
         QVERIFY(run.TakePoint(2, 75));
         QVERIFY(waitIdle(run));
         Tool::Struct_CalibrationData row = storedRow(kProject, "2");
@@ -356,11 +351,11 @@ private slots:
         run.End();
         QVERIFY(waitIdle(run));
         QVERIFY(!run.IsRunning());
-        QVERIFY(!collector->IsOpen());
-        QCOMPARE(collector->parameterWrites.size(), 2);
+        QVERIFY(!m.collector->IsOpen());
+        QCOMPARE(m.collector->parameterWrites.size(), 2);
         row = storedRow(kProject, "2");
         QVERIFY(relative(number(row.A), 3.9083E-3) < 1e-7);
-        QCOMPARE(collector->parameterWrites[1].A_C0, row.A);
+        QCOMPARE(m.collector->parameterWrites[1].A_C0, row.A);
         const CalibrationRun::Struct_Controls fresh;
         QCOMPARE(run.Controls().PointEnabled, fresh.PointEnabled);
         QCOMPARE(run.Controls().PointTaken, fresh.PointTaken);
@@ -376,30 +371,29 @@ private slots:
     // point and End start nothing.
     void manualReadingIsOneAtATime()
     {
-        CalibrationDb db;
-        auto *collector = new RunCollector;
-        auto *thermometer = new ScriptedThermometer;
-        thermometer->holdRead = true;
-        InstrumentHooks hooks(collector, nullptr, thermometer);
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Thermometer, {}, cvdRecords({1}),
-                collectorRecord());
+        ManualRunBench m({1}, true);
+        m.thermometer->holdRead = true;
 
         CalibrationRun run;
         RunReports rep(run);
-        QVERIFY(start(run, sys));
+        QVERIFY(start(run, m.sys));
         QVERIFY(waitIdle(run));
-        QCOMPARE(thermometer->opens.load(), 1);
+        QCOMPARE(m.thermometer->opens.load(), 1);
         QVERIFY(run.TakePoint(0, 0));
         QVERIFY(run.IsBusy() && !run.CanTakePoint());
         QVERIFY(!run.TakePoint(0, 0));
         run.End();
-        thermometer->holdRead = false;
+        m.thermometer->holdRead = false;
         QVERIFY(waitIdle(run));
-        QCOMPARE(thermometer->reads.load(), 1);
+        QCOMPARE(m.thermometer->reads.load(), 1);
         QCOMPARE(storedRow(kProject, "1").CList, QStringList{"10.000000"});
-        QVERIFY(run.IsRunning() && collector->IsOpen());
+        QVERIFY(run.IsRunning() && m.collector->IsOpen());
         QVERIFY(run.Controls().PointEnabled[1] && run.Controls().CloseEnabled);
+        // End closes the thermometer with the collector, in its worker.
+        run.End();
+        QVERIFY(waitIdle(run));
+        QVERIFY(!m.collector->IsOpen() && !m.thermometer->IsOpen());
+        QCOMPARE(m.thermometer->closes.load(), 1);
     }
 
     // A save that fails midway keeps every row of the save before it: the

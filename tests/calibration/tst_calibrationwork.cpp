@@ -20,13 +20,6 @@ namespace {
 
 const QString kProject = kRunProject;
 
-bool waitIdle(CalibrationWork &w)
-{
-    const bool idle = QTest::qWaitFor([&] { return !w.IsBusy(); }, 20000);
-    drainEvents();
-    return idle;
-}
-
 QColor dotColor(CalibrationWork &w, int row)
 {
     return w.findChild<QTableWidget *>(QStringLiteral("tableWidget_Dot"))->item(row, 0)->foreground().color();
@@ -187,16 +180,11 @@ private slots:
     // fitted, saved, written and closed.
     void manualRunWithRetake()
     {
-        CalibrationDb db;
-        Bench bench;
-        auto *collector = new RunCollector(&bench);
-        InstrumentHooks hooks(collector);
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Other, {}, cvdRecords({1, 2}), collectorRecord());
+        ManualRunBench m({1, 2});
 
         MessageSeamRecorder rec;
         CalibrationWork w;
-        w.SetSystem(&sys);
+        w.SetSystem(&m.sys);
         w.show();
         QVERIFY(waitIdle(w));
         QVERIFY(w.IsRunning());
@@ -211,11 +199,11 @@ private slots:
         QCOMPARE(rec.numberAsks[0].maximum, 3000.0);
         QCOMPARE(rec.numberAsks[0].decimals, 4);
         QVERIFY(!w.IsBusy());
-        QCOMPARE(collector->scans.load(), 0);
+        QCOMPARE(m.collector->scans.load(), 0);
 
         const QList<double> temps{0, 50, 100, 150};
         for (int p = 0; p < 4; ++p) {
-            bench.temperature = temps[p];
+            m.bench.temperature = temps[p];
             rec.queueNumber(temps[p]);
             b[p]->click();
             QVERIFY(waitIdle(w));
@@ -224,7 +212,7 @@ private slots:
         }
         QVERIFY(!b[5]->isEnabled());
         // Retake of point 3 at 75 °C.
-        bench.temperature = 75;
+        m.bench.temperature = 75;
         rec.queueNumber(75);
         b[2]->click();
         QVERIFY(waitIdle(w));
@@ -243,11 +231,11 @@ private slots:
         closeButton(w)->click();
         QVERIFY(waitIdle(w));
         QVERIFY(!w.IsRunning());
-        QVERIFY(!collector->IsOpen());
-        QCOMPARE(collector->parameterWrites.size(), 2);
+        QVERIFY(!m.collector->IsOpen());
+        QCOMPARE(m.collector->parameterWrites.size(), 2);
         row = storedRow(kProject, "2");
         QVERIFY(relative(number(row.A), 3.9083E-3) < 1e-7);
-        QCOMPARE(collector->parameterWrites[1].A_C0, row.A);
+        QCOMPARE(m.collector->parameterWrites[1].A_C0, row.A);
         for (int i = 0; i < 9; ++i) {
             QCOMPARE(b[i]->text(), QStringLiteral("温度点%1").arg(i + 1));
             QVERIFY(!b[i]->isEnabled());
@@ -263,28 +251,22 @@ private slots:
     // reading runs every button waits, so a second press starts nothing.
     void manualReadingIsOneAtATime()
     {
-        CalibrationDb db;
-        auto *collector = new RunCollector;
-        auto *thermometer = new ScriptedThermometer;
-        thermometer->holdRead = true;
-        InstrumentHooks hooks(collector, nullptr, thermometer);
-        Struct_System sys;
-        prepare(sys, CalibrationLabels::Other, CalibrationLabels::Thermometer, {}, cvdRecords({1}),
-                collectorRecord());
+        ManualRunBench m({1}, true);
+        m.thermometer->holdRead = true;
 
         MessageSeamRecorder rec;
         CalibrationWork w;
-        w.SetSystem(&sys);
+        w.SetSystem(&m.sys);
         QVERIFY(waitIdle(w));
-        QCOMPARE(thermometer->opens.load(), 1);
+        QCOMPARE(m.thermometer->opens.load(), 1);
         w.Buttons()[0]->click();
         QVERIFY(w.IsBusy());
         QVERIFY(!w.Buttons()[0]->isEnabled() && !closeButton(w)->isEnabled());
         w.Temp1_Clicked();
         w.Close_Clicked();
-        thermometer->holdRead = false;
+        m.thermometer->holdRead = false;
         QVERIFY(waitIdle(w));
-        QCOMPARE(thermometer->reads.load(), 1);
+        QCOMPARE(m.thermometer->reads.load(), 1);
         QCOMPARE(storedRow(kProject, "1").CList, QStringList{"10.000000"});
         QVERIFY(rec.numberAsks.isEmpty());
         QVERIFY(w.Buttons()[1]->isEnabled() && closeButton(w)->isEnabled());
