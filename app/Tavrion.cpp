@@ -381,7 +381,6 @@ void Tavrion::InitStatusBar()
 
     m_ClockTimer = new QTimer(this);
     m_ClockTimer->setObjectName(QStringLiteral("timer_Clock"));
-    m_ClockTimer->setInterval(kClockInterval);
     connect(m_ClockTimer, &QTimer::timeout, this, &Tavrion::TimeUpdate_slots);
 }
 
