@@ -190,12 +190,12 @@ void Tavrion::WaitSplash()
     // The wait keeps the picture painted (another window may pass over it)
     // but takes no input; what the busy start-up left pending is handled
     // at least once, also when the start-up took longer than the picture.
-    do {
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         if (m_SplashClock.elapsed() >= g_SplashMilliseconds)
-            break;
+            return;
         QThread::msleep(10);
-    } while (m_SplashClock.elapsed() < g_SplashMilliseconds);
+    }
 }
 
 void Tavrion::CloseSplash()
@@ -381,7 +381,6 @@ void Tavrion::InitStatusBar()
 
     m_ClockTimer = new QTimer(this);
     m_ClockTimer->setObjectName(QStringLiteral("timer_Clock"));
-    m_ClockTimer->setInterval(kClockInterval);
     connect(m_ClockTimer, &QTimer::timeout, this, &Tavrion::TimeUpdate_slots);
 }
 

@@ -149,14 +149,26 @@ void InstrumentSession::Report(Work work, bool ok, const QString &message)
     emit Done_signals(int(work), ok, message);
 }
 
-QString InstrumentSession::OpenFailure(const QString &result) const
-{
-    return result.isEmpty() ? tr("设备连接失败！") : result;
-}
-
 bool InstrumentSession::Open(const Link &link, QString &result)
 {
     return m_Device->Open(link.Mode, link.Address, link.BaudOrPort, result);
+}
+
+bool InstrumentSession::Converse(const Link &link, QString &message,
+                                 const std::function<bool(const QString &opened)> &talk,
+                                 const QString &openFailText)
+{
+    QString result;
+    bool ok = Open(link, result);
+    if (ok)
+        ok = talk(result);
+    else if (!openFailText.isEmpty())
+        message = openFailText;
+    else
+        message = result.isEmpty() ? tr("设备连接失败！") : result;
+    // Closed in every case: a failed open may still hold a half-open link.
+    m_Device->Close();
+    return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -172,18 +184,18 @@ bool InstrumentSession::StartTest(const Tool::Struct_Collection &collection,
 
 void InstrumentSession::therad_Test(Link link, Tool::Struct_Collection collection, Tool::Struct_Collection selected)
 {
-    bool ok = false;
     QString message;
-    QString identity;
-    if (!Open(link, identity)) {
-        message = OpenFailure(identity);
-    } else if (!m_Device->SetTime(QDateTime::currentDateTime())) {
-        message = tr("同步设备时间失败！");
-    } else if (!IsValidSerial(identity)) {
-        // Stored, it would split the "," / ";" lists it travels in.
-        qDebug() << "序列号格式错误：" << identity;
-        message = tr("设备序列号错误！");
-    } else {
+    const bool ok = Converse(link, message, [&](const QString &identity) {
+        if (!m_Device->SetTime(QDateTime::currentDateTime())) {
+            message = tr("同步设备时间失败！");
+            return false;
+        }
+        if (!IsValidSerial(identity)) {
+            // Stored, it would split the "," / ";" lists it travels in.
+            qDebug() << "序列号格式错误：" << identity;
+            message = tr("设备序列号错误！");
+            return false;
+        }
         if (identity != collection.Serial) {
             // The lists left by the previous test belong to another collector:
             // handing its units on would show, say, a pressure channel in degC.
@@ -205,18 +217,17 @@ void InstrumentSession::therad_Test(Link link, Tool::Struct_Collection collectio
         }
         if (!m_Device->GetChannels(channels)) {
             message = tr("获取通道信息失败！");
-        } else {
-            ok = true;
-            m_Channels = channels;
-            collection.CHSerial.clear();
-            collection.CHUnit.clear();
-            for (const Struct_Channel &c : qAsConst(channels)) {
-                collection.CHSerial << QString::number(c.channel);
-                collection.CHUnit << c.Unit;
-            }
+            return false;
         }
-    }
-    m_Device->Close();
+        m_Channels = channels;
+        collection.CHSerial.clear();
+        collection.CHUnit.clear();
+        for (const Struct_Channel &c : qAsConst(channels)) {
+            collection.CHSerial << QString::number(c.channel);
+            collection.CHUnit << c.Unit;
+        }
+        return true;
+    });
     m_TestCollection = collection;
     Report(WorkTest, ok, message);
 }
@@ -230,25 +241,25 @@ bool InstrumentSession::StartScan(const Tool::Struct_Collection &collection, con
 
 void InstrumentSession::therad_GetData(Link link, Tool::Struct_Collection collection, QList<Struct_Channel> channels)
 {
-    bool ok = false;
     QString message;
     QStringList values;
-    QString result;
-    if (!Open(link, result)) {
-        message = tr("设备连接失败！");
-    } else if (!m_Device->SetCollect(collection.Rate, collection.Interval, channels)) {
-        message = tr("通道设置失败,请退出重试!");
-        qDebug() << message;
-    } else {
-        QList<double> scan;
-        if (!m_Device->ReadScan(scan)) {
-            message = tr("获取通道数据失败,请退出重试!");
-        } else {
-            ok = true;
+    const bool ok = Converse(
+        link, message,
+        [&](const QString &) {
+            if (!m_Device->SetCollect(collection.Rate, collection.Interval, channels)) {
+                message = tr("通道设置失败,请退出重试!");
+                qDebug() << message;
+                return false;
+            }
+            QList<double> scan;
+            if (!m_Device->ReadScan(scan)) {
+                message = tr("获取通道数据失败,请退出重试!");
+                return false;
+            }
             values = Tool::doubleToStringList(10, scan);
-        }
-    }
-    m_Device->Close();
+            return true;
+        },
+        tr("设备连接失败！"));
     m_Values = values;
     Report(WorkScan, ok, message);
 }
@@ -360,13 +371,7 @@ bool InstrumentSession::StartWriteChannels(const QList<Struct_Channel> &channels
 void InstrumentSession::therad_TypeSet(Link link, QList<Struct_Channel> channels)
 {
     QString message;
-    QString result;
-    bool ok = Open(link, result);
-    if (!ok)
-        message = OpenFailure(result);
-    else
-        ok = WriteChannels(channels, message);
-    m_Device->Close();
+    const bool ok = Converse(link, message, [&](const QString &) { return WriteChannels(channels, message); });
     Report(WorkWriteChannels, ok, message);
 }
 
@@ -374,22 +379,17 @@ bool InstrumentSession::EachChannel(const Link &link, const QList<Struct_Channel
                                     const std::function<bool(Struct_Channel &)> &step, const QString &failText,
                                     QList<Struct_Channel> *done, QString &message)
 {
-    QString result;
-    bool ok = Open(link, result);
-    if (!ok) {
-        message = OpenFailure(result);
-    } else {
+    return Converse(link, message, [&](const QString &) {
         for (Struct_Channel c : channels) {
-            if (!(ok = step(c))) {
+            if (!step(c)) {
                 message = failText;
-                break;
+                return false;
             }
             if (done)
                 *done << c;
         }
-    }
-    m_Device->Close();
-    return ok;
+        return true;
+    });
 }
 
 bool InstrumentSession::StartReadCoefficients(const QList<Struct_Channel> &channels)
@@ -434,21 +434,19 @@ void InstrumentSession::therad_SetDataSet(Link link, QList<Struct_Channel> chann
 {
     m_ConfigWritten = false;
     QString message;
-    QString result;
-    bool ok = Open(link, result);
-    if (!ok) {
-        message = OpenFailure(result);
-    } else if ((ok = WriteChannels(channels, message))) {
+    const bool ok = Converse(link, message, [&](const QString &) {
+        if (!WriteChannels(channels, message))
+            return false;
         // The collector now holds this configuration, whatever follows.
         m_ConfigWritten = true;
         for (const Struct_Channel &c : qAsConst(channels)) {
-            if (!(ok = m_Device->SetChannelParameter(c))) {
+            if (!m_Device->SetChannelParameter(c)) {
                 message = tr("参数设置失败！");
-                break;
+                return false;
             }
         }
-    }
-    m_Device->Close();
+        return true;
+    });
     Report(WorkWriteDataSet, ok, message);
 }
 
@@ -464,28 +462,23 @@ bool InstrumentSession::StartReadChannels()
 void InstrumentSession::therad_GetParameter(Link link)
 {
     QString message = tr("参数获取成功！");
-    bool ok = false;
     QList<Struct_Channel> channels;
     int read = 0;
-    QString result;
-    if (!Open(link, result)) {
-        message = OpenFailure(result);
-    } else if (!m_Device->GetChannels(channels)) {
-        channels.clear();
-        message = tr("参数获取失败！");
-    } else {
-        ok = true;
+    const bool ok = Converse(link, message, [&](const QString &) {
+        if (!m_Device->GetChannels(channels)) {
+            channels.clear();
+            message = tr("参数获取失败！");
+            return false;
+        }
         for (Struct_Channel &c : channels) {
             if (!m_Device->GetChannelParameter(c)) {
-                ok = false;
                 message = tr("参数获取失败！");
-                break;
+                return false;
             }
             ++read;
         }
-    }
-    // Closed in every case: a failed open may still hold a half-open link.
-    m_Device->Close();
+        return true;
+    });
     m_Channels = channels;
     m_CoefficientsRead = read;
     Report(WorkReadChannels, ok, message);

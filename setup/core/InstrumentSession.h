@@ -172,13 +172,18 @@ private:
 
     bool Start(bool needsDevice, std::function<void()> body);
     void Report(Work work, bool ok, const QString &message);
-    QString OpenFailure(const QString &result) const;
     bool Open(const Link &link, QString &result);
+    // One conversation: opens the link, runs `talk` with what the open
+    // returned (the identity the collector reports), and closes the link
+    // whatever happened. When the open fails, talk does not run and message
+    // is openFailText, else the driver's word, else "设备连接失败！".
+    bool Converse(const Link &link, QString &message, const std::function<bool(const QString &opened)> &talk,
+                  const QString &openFailText = QString());
     // Writes the channel configuration over the open link; message: the
     // driver's note, or why it failed.
     bool WriteChannels(const QList<Struct_Channel> &channels, QString &message);
-    // Opens, runs `step` on every channel in order until one fails (the
-    // message is then failText), closes.
+    // One conversation that runs `step` on every channel in order until one
+    // fails (the message is then failText).
     bool EachChannel(const Link &link, const QList<Struct_Channel> &channels,
                      const std::function<bool(Struct_Channel &)> &step, const QString &failText,
                      QList<Struct_Channel> *done, QString &message);
