@@ -7,6 +7,7 @@
 // own; the median time is reported. The last line is the median time of
 // the slowest file, in seconds.
 #include "ChannelDataFile.h"
+#include "ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,17 +26,6 @@ namespace {
 
 const char *const kModel = "Arvel-12-4";
 
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 int importOnce(const QString &path)
 {
     QElapsedTimer clock;
@@ -44,7 +34,7 @@ int importOnce(const QString &path)
     const QString refusal = ChannelDataFile::importWorkbook(path, QString::fromLatin1(kModel), set);
     const double seconds = clock.nsecsElapsed() / 1e9;
     const QJsonObject r{{"seconds", seconds},
-                        {"peakKb", double(peakKb())},
+                        {"peakKb", double(ProcessStatusKb("VmHWM:"))},
                         {"channels", set.channel.size()},
                         {"refusal", refusal}};
     std::fputs(QJsonDocument(r).toJson(QJsonDocument::Compact).constData(), stdout);

@@ -41,6 +41,7 @@
 #include <ctime>
 #include <vector>
 
+#include "ProcessMemory.h"
 #include "ReportRun.h"
 #include "ToolSqlUp.h"
 
@@ -131,18 +132,6 @@ ReportRun::Job job(const QString &path, const QDateTime &from, const QDateTime &
     return j;
 }
 
-// Resident memory of this process now, in kB (0 when unknown).
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // ---- children ------------------------------------------------------------
 
 int childMemory(const QString &path, int samples, const QString &dumpPath)
@@ -162,7 +151,7 @@ int childMemory(const QString &path, int samples, const QString &dumpPath)
     QFile dump(dumpPath);
     if (!dumpPath.isEmpty() && !dump.open(QIODevice::WriteOnly))
         return 3;
-    const long before = residentKb();
+    const long before = ProcessStatusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     const ReportRun::Outcome out = ReportRun::ExcelReport(j, project, s, dumpPath.isEmpty() ? nullptr : &dump);
