@@ -8,6 +8,7 @@
 // the slowest file, in seconds.
 #include "ChannelDataFile.h"
 #include "ProcessMemory.h"
+#include "PythonProgram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,12 +42,6 @@ int importOnce(const QString &path)
     return 0;
 }
 
-QString python()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,8 +64,8 @@ int main(int argc, char **argv)
     for (const auto &f : files) {
         const QString path = dir.filePath(QLatin1String(f.kind) + QStringLiteral(".xlsx"));
         QProcess make;
-        make.start(python(), {QStringLiteral(DAQ_SOURCE_DIR "/tests/setup/dataset_bulk.py"), QLatin1String(f.kind),
-                              path, QLatin1String(kModel)});
+        make.start(pythonProgram(), {QStringLiteral(DAQ_SOURCE_DIR "/tests/setup/dataset_bulk.py"),
+                                     QLatin1String(f.kind), path, QLatin1String(kModel)});
         if (!make.waitForFinished(120000) || make.exitCode() != 0) {
             std::fprintf(stderr, "cannot make %s: %s\n", f.kind, make.readAllStandardError().constData());
             return 1;

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "ProcessMemory.h"
+#include "PythonProgram.h"
 #include "ReportRun.h"
 #include "ToolSqlUp.h"
 
@@ -265,12 +266,6 @@ Child run(const QString &program, const QStringList &args)
     return c;
 }
 
-QString python()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
-
 } // namespace
 
 static void initResources()
@@ -342,8 +337,8 @@ int main(int argc, char **argv)
         "with open(sys.argv[2], encoding='utf-8') as f:\n"
         "    xlsx_replay.replay(f, sys.argv[3])\n"
         "print(int((time.perf_counter() - t) * 1000))\n");
-    const Child py = run(python(), {QStringLiteral("-c"), script, QStringLiteral(DAQ_SOURCE_DIR "/tests/xlsx"), dump,
-                                    dir + QStringLiteral("/python.xlsx")});
+    const Child py = run(pythonProgram(), {QStringLiteral("-c"), script, QStringLiteral(DAQ_SOURCE_DIR "/tests/xlsx"),
+                                           dump, dir + QStringLiteral("/python.xlsx")});
     if (!py.ok) {
         std::printf("the python3-xlsxwriter replay failed\n");
         return 1;
