@@ -262,10 +262,7 @@ QStringList record(const QString &model, SimLinkServer &sim, bool textLines,
     // A request that made no frame in this framing is logged once the line
     // has been quiet for a moment, or when the link closes: the driver has
     // closed, so wait until the simulator has seen it close.
-    QDeadlineTimer closed(10000);
-    while (sim.connectionCount() > 0 && !closed.hasExpired())
-        QTest::qWait(5);
-    if (sim.connectionCount() > 0)
+    if (!QTest::qWaitFor([&sim] { return sim.connectionCount() == 0; }, 10000))
         lines << QStringLiteral("simulator: the link is still open");
     for (const QByteArray &r : sim.requests())
         lines << requestText(r, textLines);
