@@ -17,12 +17,7 @@ fi
 cores=${CORES:-0,1}
 hogs=${HOGS:-2}
 
-if ! command -v stress-ng >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq stress-ng
-fi
+command -v stress-ng >/dev/null || "$top/scripts/install-deps.sh" stress-ng
 
 hog=""
 stop_hog() {
