@@ -27,7 +27,11 @@ stop_hog() {
     hog=""
   fi
 }
-trap stop_hog EXIT INT TERM
+# An interrupt ends the script (and so the hog): the runs left would run
+# without the hog.
+trap stop_hog EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The hog runs at the suite's own priority for as long as the runs take.
 taskset -c "$cores" stress-ng --cpu "$hogs" --taskset "$cores" --timeout 0 --quiet &
