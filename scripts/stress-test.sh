@@ -17,12 +17,7 @@ fi
 cores=${CORES:-0,1}
 hogs=${HOGS:-2}
 
-if ! command -v stress-ng >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq stress-ng
-fi
+command -v stress-ng >/dev/null || "$top/scripts/install-deps.sh" stress-ng
 
 hog=""
 stop_hog() {
@@ -32,7 +27,11 @@ stop_hog() {
     hog=""
   fi
 }
-trap stop_hog EXIT INT TERM
+# An interrupt ends the script (and so the hog): the runs left would run
+# without the hog.
+trap stop_hog EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The hog runs at the suite's own priority for as long as the runs take.
 taskset -c "$cores" stress-ng --cpu "$hogs" --taskset "$cores" --timeout 0 --quiet &

@@ -7,6 +7,8 @@
 // own; the median time is reported. The last line is the median time of
 // the slowest file, in seconds.
 #include "ChannelDataFile.h"
+#include "ProcessMemory.h"
+#include "PythonProgram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,17 +27,6 @@ namespace {
 
 const char *const kModel = "Arvel-12-4";
 
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 int importOnce(const QString &path)
 {
     QElapsedTimer clock;
@@ -44,17 +35,11 @@ int importOnce(const QString &path)
     const QString refusal = ChannelDataFile::importWorkbook(path, QString::fromLatin1(kModel), set);
     const double seconds = clock.nsecsElapsed() / 1e9;
     const QJsonObject r{{"seconds", seconds},
-                        {"peakKb", double(peakKb())},
+                        {"peakKb", double(ProcessStatusKb("VmHWM:"))},
                         {"channels", set.channel.size()},
                         {"refusal", refusal}};
     std::fputs(QJsonDocument(r).toJson(QJsonDocument::Compact).constData(), stdout);
     return 0;
-}
-
-QString python()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
 }
 
 } // namespace
@@ -79,8 +64,8 @@ int main(int argc, char **argv)
     for (const auto &f : files) {
         const QString path = dir.filePath(QLatin1String(f.kind) + QStringLiteral(".xlsx"));
         QProcess make;
-        make.start(python(), {QStringLiteral(DAQ_SOURCE_DIR "/tests/setup/dataset_bulk.py"), QLatin1String(f.kind),
-                              path, QLatin1String(kModel)});
+        make.start(pythonProgram(), {QStringLiteral(DAQ_SOURCE_DIR "/tests/setup/dataset_bulk.py"),
+                                     QLatin1String(f.kind), path, QLatin1String(kModel)});
         if (!make.waitForFinished(120000) || make.exitCode() != 0) {
             std::fprintf(stderr, "cannot make %s: %s\n", f.kind, make.readAllStandardError().constData());
             return 1;

@@ -8,6 +8,7 @@
 #include "Collection.h"
 #include "ImportRecords.h"
 #include "ModelRegistry.h"
+#include "ProcessMemory.h"
 #include "SimRecordedFile.h"
 #include "Tool.h"
 #include "ToolSqlUp.h"
@@ -24,18 +25,6 @@
 #include <memory>
 
 namespace {
-
-// A field of /proc/self/status in kB.
-long statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 bool plainImport(const QString &path, const QString &dbPath, int *stored)
 {
@@ -104,7 +93,7 @@ int main(int argc, char **argv)
     row.Serial = QStringLiteral("NT8-BENCH");
 
     // The import's own code, as the dialog runs it.
-    const long rssBefore = statusKb("VmRSS:");
+    const long rssBefore = ProcessStatusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     ImportRecords::File file;
@@ -119,7 +108,7 @@ int main(int argc, char **argv)
     const bool saved = ImportRecords::save(
         ImportRecords::makeProject(QStringLiteral("bench"), row, file.earliest, 1000, file.channels), samples);
     const double importMs = timer.nsecsElapsed() / 1e6;
-    const long peakKb = statusKb("VmHWM:");
+    const long peakKb = ProcessStatusKb("VmHWM:");
     if (read != ImportRecords::Read::Complete || thinned.state != ImportRecords::Thinned::Ok
         || thinned.rows.size() != records || !saved) {
         std::fprintf(stderr, "import failed (read %d, thinned %d rows, saved %d)\n", int(read),

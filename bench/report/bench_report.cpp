@@ -41,6 +41,8 @@
 #include <ctime>
 #include <vector>
 
+#include "ProcessMemory.h"
+#include "PythonProgram.h"
 #include "ReportRun.h"
 #include "ToolSqlUp.h"
 
@@ -131,18 +133,6 @@ ReportRun::Job job(const QString &path, const QDateTime &from, const QDateTime &
     return j;
 }
 
-// Resident memory of this process now, in kB (0 when unknown).
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // ---- children ------------------------------------------------------------
 
 int childMemory(const QString &path, int samples, const QString &dumpPath)
@@ -162,7 +152,7 @@ int childMemory(const QString &path, int samples, const QString &dumpPath)
     QFile dump(dumpPath);
     if (!dumpPath.isEmpty() && !dump.open(QIODevice::WriteOnly))
         return 3;
-    const long before = residentKb();
+    const long before = ProcessStatusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     const ReportRun::Outcome out = ReportRun::ExcelReport(j, project, s, dumpPath.isEmpty() ? nullptr : &dump);
@@ -276,12 +266,6 @@ Child run(const QString &program, const QStringList &args)
     return c;
 }
 
-QString python()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
-
 } // namespace
 
 static void initResources()
@@ -353,8 +337,8 @@ int main(int argc, char **argv)
         "with open(sys.argv[2], encoding='utf-8') as f:\n"
         "    xlsx_replay.replay(f, sys.argv[3])\n"
         "print(int((time.perf_counter() - t) * 1000))\n");
-    const Child py = run(python(), {QStringLiteral("-c"), script, QStringLiteral(DAQ_SOURCE_DIR "/tests/xlsx"), dump,
-                                    dir + QStringLiteral("/python.xlsx")});
+    const Child py = run(pythonProgram(), {QStringLiteral("-c"), script, QStringLiteral(DAQ_SOURCE_DIR "/tests/xlsx"),
+                                           dump, dir + QStringLiteral("/python.xlsx")});
     if (!py.ok) {
         std::printf("the python3-xlsxwriter replay failed\n");
         return 1;

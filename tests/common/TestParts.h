@@ -6,22 +6,49 @@
 // groups: the functions of group k make part k, and the last part (n, one
 // more than there are groups) runs every function that no group names, so
 // none is ever left out. Given functions on the command line, or no part
-// set, the suite runs whole.
+// set, the suite runs whole. A suite that shares out the rows of a data
+// function instead takes the rows that Part::takes.
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+#endif
 #include <QMetaMethod>
 #include <QStringList>
 #include <QtTest>
 
 namespace TestParts {
 
+// This run's part k of n; 1 of 1 when DAQ_TEST_PART is not set.
+struct Part
+{
+    int k = 1;
+    int n = 1;
+    bool set = false;
+    // Whether the index-th of the things shared out (from 0) is this part's.
+    bool takes(int index) const { return index % n == k - 1; }
+};
+
+inline Part current()
+{
+    Part p;
+    const QStringList split = qEnvironmentVariable("DAQ_TEST_PART").split(QLatin1Char('/'));
+    if (split.size() != 2)
+        return p;
+    p.k = split[0].toInt();
+    p.n = split[1].toInt();
+    p.set = true;
+    if (p.n < 1 || p.k < 1 || p.k > p.n)
+        qFatal("DAQ_TEST_PART=%s is not k/n", qPrintable(qEnvironmentVariable("DAQ_TEST_PART")));
+    return p;
+}
+
 // The arguments for QTest::qExec: `args`, with this part's functions added.
 inline QStringList arguments(const QMetaObject &suite, const QStringList &args, const QStringList &groups = {})
 {
-    const QStringList split = qEnvironmentVariable("DAQ_TEST_PART").split(QLatin1Char('/'));
-    if (split.size() != 2 || args.size() > 1)
+    const Part p = current();
+    if (!p.set || args.size() > 1)
         return args;
-    const int part = split[0].toInt(), parts = split[1].toInt();
-    if (parts < 1 || part < 1 || part > parts || (!groups.isEmpty() && parts != groups.size() + 1))
+    const int part = p.k, parts = p.n;
+    if (!groups.isEmpty() && parts != groups.size() + 1)
         qFatal("DAQ_TEST_PART=%s does not fit the suite's %d group(s)",
                qPrintable(qEnvironmentVariable("DAQ_TEST_PART")), int(groups.size()));
     QStringList grouped;
@@ -38,7 +65,7 @@ inline QStringList arguments(const QMetaObject &suite, const QStringList &args, 
             continue;
         bool mine;
         if (groups.isEmpty())
-            mine = index++ % parts == part - 1;
+            mine = p.takes(index++);
         else if (part <= groups.size())
             mine = groups[part - 1].split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(name);
         else
@@ -53,6 +80,7 @@ inline QStringList arguments(const QMetaObject &suite, const QStringList &args, 
 
 } // namespace TestParts
 
+#ifdef QT_WIDGETS_LIB
 // QTEST_MAIN for a suite of widgets run in parts; the arguments after the
 // class are the named groups (none: every n-th function to a part).
 #define DAQ_TEST_MAIN_PARTS(TestObject, ...)                                                       \
@@ -65,3 +93,4 @@ inline QStringList arguments(const QMetaObject &suite, const QStringList &args, 
         return QTest::qExec(&tc, TestParts::arguments(TestObject::staticMetaObject, app.arguments(), \
                                                       QStringList{__VA_ARGS__}));                  \
     }
+#endif

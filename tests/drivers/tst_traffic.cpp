@@ -15,6 +15,7 @@
 #include "ModelRegistry.h"
 #include "SimServer.h"
 #include "SimText.h"
+#include "TestParts.h"
 #include "Timing.h"
 
 #include <QDir>
@@ -261,10 +262,7 @@ QStringList record(const QString &model, SimLinkServer &sim, bool textLines,
     // A request that made no frame in this framing is logged once the line
     // has been quiet for a moment, or when the link closes: the driver has
     // closed, so wait until the simulator has seen it close.
-    QDeadlineTimer closed(10000);
-    while (sim.connectionCount() > 0 && !closed.hasExpired())
-        QTest::qWait(5);
-    if (sim.connectionCount() > 0)
+    if (!QTest::qWaitFor([&sim] { return sim.connectionCount() == 0; }, 10000))
         lines << QStringLiteral("simulator: the link is still open");
     for (const QByteArray &r : sim.requests())
         lines << requestText(r, textLines);
@@ -306,24 +304,17 @@ private slots:
 void TstTraffic::everyModel_data()
 {
     QTest::addColumn<QString>("model");
-    // DAQ_TEST_PART=k/n (CTest runs the suite in n parts side by side): the
-    // k-th of every n models.
-    int part = 1, parts = 1;
-    const QStringList split = qEnvironmentVariable("DAQ_TEST_PART").split(QLatin1Char('/'));
-    if (split.size() == 2) {
-        part = split[0].toInt();
-        parts = split[1].toInt();
-        QVERIFY2(parts >= 1 && part >= 1 && part <= parts, "DAQ_TEST_PART is not k/n");
-    }
+    // CTest runs the suite in n parts side by side: the k-th of every n models.
+    const TestParts::Part part = TestParts::current();
     int built = 0;
     for (const QString &model : GetDefaultModelList()) {
         std::unique_ptr<Collection> dev(CreateCollection(model));
         if (!dev)
             continue;
-        if (built++ % parts == part - 1)
+        if (part.takes(built++))
             QTest::newRow(qPrintable(model)) << model;
     }
-    QVERIFY(built >= parts);
+    QVERIFY(built >= part.n);
 }
 
 void TstTraffic::everyModel()

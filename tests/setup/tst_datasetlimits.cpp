@@ -6,6 +6,7 @@
 // importing a workbook of just the 200 rows the import uses.
 #include "ArvelConstants.h"
 #include "ChannelDataFile.h"
+#include "ProcessMemory.h"
 
 #include "../xlsx/XlsxTestSupport.h"
 
@@ -39,18 +40,6 @@ constexpr bool kMeasureMemory = true;
 
 const QString kModel = QString::fromLatin1(Arvel::Model12Ntc4Rh);
 
-// Peak resident memory of this process so far, in kB.
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // The child: one import, its outcome and figures as one JSON line.
 int importOnce(const QString &path, const QString &model)
 {
@@ -64,7 +53,7 @@ int importOnce(const QString &path, const QString &model)
                              {"first", set.channel.value(0)},
                              {"last", set.channel.isEmpty() ? QString() : set.channel.last()},
                              {"ms", double(ms)},
-                             {"peakKb", double(peakKb())}};
+                             {"peakKb", double(ProcessStatusKb("VmHWM:"))}};
     std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PythonProgram.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -8,14 +10,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-
-// Debian's interpreter carries python3-openpyxl and python3-xlsxwriter;
-// another python3 earlier on PATH may not.
-inline QString pythonProgram()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
 
 inline QString xlsxScript(const QString &name)
 {
