@@ -29,6 +29,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <thread>
+
 #include <memory>
 
 namespace {
@@ -475,12 +477,19 @@ void TstAcquisitionDevice::closingPageWaitsForWorker()
     m_UseFake = true;
     MessageSeamRecorder rec;
     auto page = makePage();
-    fake(*page)->openDelayMs = 300;
+    OpenGate gate;
+    fake(*page)->gate = &gate;
     ScriptedCollector::deletedWhileBusy() = 0;
     page->Test_clicked();
     QVERIFY(page->IsWorkerRunning());
-    QTRY_VERIFY(fake(*page)->busy.load());
+    QTRY_VERIFY(gate.entered.load());
+    // The open lets go once the page's destructor is on its way.
+    std::thread releaser([&gate] {
+        QThread::msleep(100);
+        gate.released = true;
+    });
     page.reset();
+    releaser.join();
     QCOMPARE(ScriptedCollector::deletedWhileBusy().load(), 0);
     QCoreApplication::processEvents(); // the late report finds no page
     QVERIFY(rec.boxes.isEmpty());

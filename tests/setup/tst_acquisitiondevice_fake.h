@@ -5,7 +5,18 @@
 // connection test, so each failure of the road can be reached exactly.
 #include "FakeCollection.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
+
+#include <atomic>
+
+// Holds a collector's open until the test lets it go, like a link that is
+// slow to come up. Owned by the test, so it outlives the driver it holds.
+struct OpenGate
+{
+    std::atomic<bool> entered{false}; // the open has begun (stays set)
+    std::atomic<bool> released{false};
+};
 
 class ScriptedCollector : public FakeCollection
 {
@@ -17,8 +28,8 @@ public:
     QString failAt;
     double minimum = 0.1;
 
-    // Open takes this long (ms), like a link that is slow to come up.
-    int openDelayMs = 0;
+    // When set, Open waits at this gate until released (at most 30 s).
+    OpenGate *gate = nullptr;
     // Counts drivers deleted while one of their calls was still running.
     static std::atomic<int> &deletedWhileBusy()
     {
@@ -67,8 +78,12 @@ public:
     {
         openedWith = signal1 + QLatin1Char('|') + signal2;
         busy = true;
-        if (openDelayMs > 0)
-            QThread::msleep(openDelayMs);
+        if (gate) {
+            gate->entered = true;
+            const QDeadlineTimer limit(30000);
+            while (!gate->released && !limit.hasExpired())
+                QThread::msleep(1);
+        }
         busy = false;
         return FakeCollection::Open(mode, signal1, signal2, result);
     }

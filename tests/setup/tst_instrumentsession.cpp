@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 const QString kModel = QString::fromLatin1(Arvel::Model12Ntc4Rh);
@@ -409,14 +411,16 @@ void TstInstrumentSession::oneWorkerAtATimeAndNoDriverDeletedUnderIt()
 {
     m_UseFake = true;
     ScriptedCollector::deletedWhileBusy() = 0;
+    OpenGate gate;
+    std::thread releaser;
     {
         InstrumentSession session;
         QVERIFY(session.SetModel(QStringLiteral("Scripted")));
         ScriptedCollector *dev = m_Fake;
-        dev->openDelayMs = 300;
+        dev->gate = &gate;
         QVERIFY(session.StartTest(Tool::Struct_Collection(), Tool::Struct_Collection()));
         QVERIFY(session.IsBusy());
-        QTRY_VERIFY(dev->busy.load());
+        QTRY_VERIFY(gate.entered.load());
         // A second piece of work, or another driver, waits its turn; the
         // GUI thread is not held up joining the worker.
         QVERIFY(!session.StartClose());
@@ -424,8 +428,14 @@ void TstInstrumentSession::oneWorkerAtATimeAndNoDriverDeletedUnderIt()
         QVERIFY(!session.SetDevice(nullptr));
         QVERIFY(dev->busy.load());
         QCOMPARE(session.Device(), dev);
-        // The session goes while its worker still talks to the collector.
+        // The session goes while its worker still talks to the collector:
+        // the open lets go once the destructor is on its way.
+        releaser = std::thread([&gate] {
+            QThread::msleep(100);
+            gate.released = true;
+        });
     }
+    releaser.join();
     QCOMPARE(ScriptedCollector::deletedWhileBusy().load(), 0);
 }
 
