@@ -139,7 +139,10 @@ void InstrumentSession::Wait()
 
 bool InstrumentSession::Start(bool needsDevice, std::function<void()> body)
 {
-    if (m_Worker.IsRunning() || (needsDevice && !m_Device))
+    // Busy until the last report has been taken (Wait): a body that has
+    // returned still has its report on the way, which must not be read as
+    // the next piece of work's.
+    if (IsBusy() || (needsDevice && !m_Device))
         return false;
     return m_Worker.Start(std::move(body));
 }

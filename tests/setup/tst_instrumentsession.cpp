@@ -96,6 +96,7 @@ private slots:
     void failuresNeverReadAsSuccess_data();
     void failuresNeverReadAsSuccess();
     void oneWorkerAtATimeAndNoDriverDeletedUnderIt();
+    void noWorkBeforeTheLastReportIsTaken();
     void importNeedsNoDriver();
 
 private:
@@ -437,6 +438,32 @@ void TstInstrumentSession::oneWorkerAtATimeAndNoDriverDeletedUnderIt()
     }
     releaser.join();
     QCOMPARE(ScriptedCollector::deletedWhileBusy().load(), 0);
+}
+
+void TstInstrumentSession::noWorkBeforeTheLastReportIsTaken()
+{
+    // The worker has returned but its report is not yet taken (Wait): a new
+    // piece of work would have that report read as its own.
+    m_UseFake = true;
+    OpenGate gate;
+    InstrumentSession session;
+    QVERIFY(session.SetModel(QStringLiteral("Scripted")));
+    m_Fake->gate = &gate;
+    bool reported = false;
+    QObject receiver;
+    connect(&session, &InstrumentSession::Done_signals, &receiver, [&] { reported = true; });
+    QVERIFY(session.StartTest(Tool::Struct_Collection(), Tool::Struct_Collection()));
+    QTRY_VERIFY(gate.entered.load());
+    gate.released = true;
+    QTRY_VERIFY(reported);
+    QVERIFY(session.IsBusy());
+    QVERIFY(!session.StartClose());
+    session.Wait();
+    QVERIFY(!session.IsBusy());
+    reported = false;
+    QVERIFY(session.StartClose());
+    QTRY_VERIFY(reported);
+    session.Wait();
 }
 
 void TstInstrumentSession::importNeedsNoDriver()
