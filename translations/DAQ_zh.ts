@@ -403,7 +403,7 @@
     </message>
     <message>
         <source>Other</source>
-        <translation>Other</translation>
+        <translation>其他</translation>
     </message>
     <message>
         <source>OV Ilvane</source>
