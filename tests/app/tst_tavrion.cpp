@@ -514,11 +514,20 @@ private slots:
         // A pipe opened for reading would wait for a writer for ever: should
         // the start-up ever open it, a writer comes after a while and lets
         // it go, so the test fails instead of hanging.
-        std::atomic<bool> done{false};
-        std::thread unblock;
+        struct PipeWatch
+        {
+            std::atomic<bool> done{false};
+            std::thread writer;
+            ~PipeWatch()
+            {
+                done = true;
+                if (writer.joinable())
+                    writer.join();
+            }
+        } watch;
         if (kind.contains(QLatin1String("fifo"))) {
             const QByteArray pipe = QFile::encodeName(kind == QLatin1String("fifo") ? dir.file(db) : target);
-            unblock = std::thread([&done, pipe] {
+            watch.writer = std::thread([&done = watch.done, pipe] {
                 QDeadlineTimer deadline(30000);
                 while (!done && !deadline.hasExpired())
                     QThread::msleep(20);
@@ -532,14 +541,11 @@ private slots:
         MessageSeamRecorder rec;
         {
             Tavrion w;
-            done = true;
+            watch.done = true;
             QVERIFY(!w.IsStarted());
             QVERIFY(!w.findChild<QTimer *>(QStringLiteral("timer_Backup")));
             QCOMPARE(w.CurrentPage(), int(AppPages::NoPage));
         }
-        done = true;
-        if (unblock.joinable())
-            unblock.join();
         QCOMPARE(rec.boxes.size(), 1);
         QCOMPARE(rec.last().title, QStringLiteral("警告"));
         QCOMPARE(rec.last().text, QStringLiteral("打开数据库失败！\n") + dir.file(db) + QStringLiteral("\n") + reason);
