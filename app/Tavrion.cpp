@@ -43,6 +43,16 @@ const int kClockInterval = 1000;
 const int kBackupInterval = 300000; // five minutes
 const int kLogKeepDays = 32;
 
+// The name a chain of links ends at (the first name on it that is no link);
+// a loop of links gives up after as many steps as the system itself takes.
+QString LinkEnd(const QFileInfo &link)
+{
+    QString target = link.symLinkTarget();
+    for (int step = 0; step < 40 && QFileInfo(target).isSymLink(); ++step)
+        target = QFileInfo(target).symLinkTarget();
+    return target;
+}
+
 } // namespace
 
 void Tavrion::SetSplashMilliseconds(int ms)
@@ -229,6 +239,21 @@ bool Tavrion::OpenDatabaseFile(bool waitForLock)
         MessageSeam::information(this, m_WarningTitle, DatabaseFailureText(reason));
         return false;
     };
+    // SQLite follows a symbolic link and creates a missing target: a link
+    // into a drive that is not mounted would get a new, empty database
+    // there, outside the working folder. And what is no regular file (a
+    // folder, a named pipe, a socket) is no database: a pipe is never even
+    // opened, as a reader would wait on it. Only the name is looked at here.
+    const QFileInfo file(QString::fromLatin1(kDatabaseFile));
+    if (file.isSymLink() && !file.exists()) {
+        qDebug().noquote() << "DAQ.db3 is a link to a missing target:" << file.symLinkTarget();
+        return refuse(tr("数据库文件是符号链接，其目标不存在（例如所在的驱动器未挂载）：")
+                      + QDir::toNativeSeparators(LinkEnd(file)));
+    }
+    if (file.exists() && !file.isFile()) {
+        qDebug().noquote() << "DAQ.db3 is no regular file";
+        return refuse(tr("数据库文件不是普通文件（而是文件夹、命名管道或其他特殊文件）。"));
+    }
     if (!m_Database.open()) {
         qDebug().noquote() << "open DAQ.db3 failed:" << m_Database.lastError().text();
         return refuse(tr("无法打开或创建数据库文件，请检查工作目录是否可写。") + QStringLiteral("\n(")

@@ -208,44 +208,85 @@ bool referenceDefinitions(QMap<QString, TableDefinition> &out)
 
 // ------------------------------------------------------------ schema check
 
-bool ToolSqlUp::checkSchema(QSqlDatabase &db, const QStringList &required, QString &why)
+namespace {
+
+// SQLite reads the type column of sqlite_master without regard to ASCII
+// case ("TRIGGER" loads a trigger) and folds nothing else; neither may the
+// check, or an edited type would pass under another spelling.
+QString asciiLower(const QString &text)
 {
-    const QString foreign = tr("数据库含有程序不接受的对象：");
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return out;
+}
+
+using TableRows = QMap<QString, QPair<QString, QString>>; // lower-case name -> name, statement
+
+// Every object of the file must be a plain table or an index: anything
+// else (a trigger, a view, a virtual table, a type SQLite may read some
+// other way) is code or behaviour the file brings along, and is refused
+// with its name. ownIndexes: an index of the file's own on one of the
+// program's tables is refused too (the program writes to those).
+bool scanObjects(QSqlDatabase &db, bool ownIndexes, TableRows &tables, QString &why)
+{
+    const QString foreign = ToolSqlUp::tr("数据库含有程序不接受的对象：");
     QSqlQuery q(db);
-    // Views and triggers have no b-tree page: root page 0 on a "table" row
-    // marks a virtual table, however its statement is written.
     if (!q.exec(QStringLiteral("select type, name, rootpage, sql, tbl_name from sqlite_master"))) {
-        why = tr("无法读取数据库结构：") + q.lastError().text();
+        why = ToolSqlUp::tr("无法读取数据库结构：") + q.lastError().text();
         return false;
     }
-    QMap<QString, QPair<QString, QString>> tables; // lower-case name -> name, statement
     while (q.next()) {
         const QString type = q.value(0).toString();
+        const QString kind = asciiLower(type);
         const QString name = q.value(1).toString();
-        if (type == QLatin1String("trigger")) {
-            why = foreign + tr("触发器 %1").arg(name);
-            return false;
-        }
-        if (type == QLatin1String("view")) {
-            why = foreign + tr("视图 %1").arg(name);
-            return false;
-        }
-        // An index the program never makes on one of its tables (a UNIQUE
-        // one, or one on an expression that fails) can refuse every later
-        // write; the indexes a table's own definition implies have no sql.
-        if (type == QLatin1String("index") && !q.value(3).isNull()
-            && tableNames().contains(q.value(4).toString(), Qt::CaseInsensitive)) {
-            why = foreign + tr("索引 %1").arg(name);
-            return false;
-        }
-        if (type == QLatin1String("table")) {
+        if (kind == QLatin1String("table")) {
+            // Views and triggers have no b-tree page: root page 0 on a table
+            // row marks a virtual table, however its statement is written.
             if (q.value(2).toLongLong() == 0) {
-                why = foreign + tr("虚拟表 %1").arg(name);
+                why = foreign + ToolSqlUp::tr("虚拟表 %1").arg(name);
                 return false;
             }
-            tables.insert(name.toLower(), qMakePair(name, q.value(3).toString()));
+            tables.insert(asciiLower(name), qMakePair(name, q.value(3).toString()));
+        } else if (kind == QLatin1String("index")) {
+            // An index the program never makes on one of its tables (a
+            // UNIQUE one, or one on an expression that fails) can refuse
+            // every later write; the indexes a table's own definition
+            // implies have no sql.
+            if (ownIndexes && !q.value(3).isNull()
+                && ToolSqlUp::tableNames().contains(q.value(4).toString(), Qt::CaseInsensitive)) {
+                why = foreign + ToolSqlUp::tr("索引 %1").arg(name);
+                return false;
+            }
+        } else if (kind == QLatin1String("trigger")) {
+            why = foreign + ToolSqlUp::tr("触发器 %1").arg(name);
+            return false;
+        } else if (kind == QLatin1String("view")) {
+            why = foreign + ToolSqlUp::tr("视图 %1").arg(name);
+            return false;
+        } else {
+            why = foreign + ToolSqlUp::tr("未知类型“%1”的对象 %2").arg(type, name);
+            return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+bool ToolSqlUp::checkObjects(QSqlDatabase &db, QString &why)
+{
+    TableRows tables;
+    return scanObjects(db, false, tables, why);
+}
+
+bool ToolSqlUp::checkSchema(QSqlDatabase &db, const QStringList &required, QString &why)
+{
+    TableRows tables;
+    if (!scanObjects(db, true, tables, why))
+        return false;
+    QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
         why = tr("无法读取数据库结构：") + q.lastError().text();
         return false;
@@ -345,8 +386,10 @@ QString ToolSqlUp::createStatement(const QString &name)
 bool ToolSqlUp::hasTable(const QString &name)
 {
     QSqlQuery q(defaultDb());
-    if (!q.prepare(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type='table' AND name = :tableName")))
+    // Table names and the stored type are both read by SQLite without regard
+    // to ASCII case: a table "calibration" typed "TABLE" is Calibration.
+    if (!q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE lower(type) = 'table' "
+                                  "AND name = :tableName COLLATE NOCASE")))
         return false;
     q.bindValue(QStringLiteral(":tableName"), name);
     return q.exec() && q.next();
@@ -447,8 +490,14 @@ bool ToolSqlUp::ImportData(const QString &programDir)
         old.setDatabaseName(file);
         // Read only: the old file stays exactly as it was.
         old.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QString why;
         if (!old.open() || !Tool::useDefensiveSettings(old) || !readable(old)) {
             qDebug() << "打开老版本数据库失败：" << old.lastError().text();
+        } else if (!checkObjects(old, why)) {
+            // Its tables have the old layout of their own; what it must not
+            // bring is anything that runs or reads as something else.
+            qDebug().noquote() << "老版本数据库未导入：" << why;
+            old.close();
         } else {
             // A fresh working directory has no tables yet: make them first.
             createMissingTables();

@@ -27,8 +27,9 @@ public:
     // no row, so the import is to be offered. True in every other case.
     bool IsImportData(const QString &programDir = QString());
     // Appends the old collectors, projects and samples to the current tables
-    // in one transaction. False when the old database cannot be opened or
-    // the transaction cannot be committed (then nothing is added).
+    // in one transaction. False when the old database cannot be opened,
+    // holds an object checkObjects refuses (the reason is logged) or the
+    // transaction cannot be committed; then nothing is added.
     bool ImportData(const QString &programDir = QString());
     bool ImportCollection();
     bool ImportParameters();
@@ -46,7 +47,8 @@ public:
 
     // The eight tables, in creation order.
     static QStringList tableNames();
-    // Whether a table of that name exists on the default connection.
+    // Whether a table of that name exists on the default connection (name
+    // and stored type compared without regard to case, as SQLite does).
     static bool hasTable(const QString &name);
     // The statement that creates the table (all columns TEXT).
     static QString createStatement(const QString &name);
@@ -57,14 +59,22 @@ public:
     static int schemaVersion() { return 1; }
 
     // Whether the database of db holds only what this program reads and
-    // writes correctly: no trigger, view or virtual table, a user_version not
-    // above schemaVersion(), and each of the eight tables that is present
-    // defined exactly as createStatement defines it (columns by name, order
-    // and declared type, and no constraint of its own). The tables named in
-    // required must be present; the others may be missing (the start-up
-    // creates them). false with the operator's reason, naming the object.
+    // writes correctly: nothing but tables and indexes (no trigger, view,
+    // virtual table or object of another type), no index of its own on one
+    // of the eight tables, a user_version not above schemaVersion(), and
+    // each of the eight tables that is present defined exactly as
+    // createStatement defines it (columns by name, order and declared type,
+    // and no constraint of its own). The tables named in required must be
+    // present; the others may be missing (the start-up creates them). false
+    // with the operator's reason, naming the object.
     // Runs on any thread; db should be opened with Tool::useDefensiveSettings.
     static bool checkSchema(QSqlDatabase &db, const QStringList &required, QString &why);
+    // The object part of checkSchema alone, for a file whose tables have a
+    // layout of their own (the older installation's): every object must be
+    // a table or an index; a trigger, a view, a virtual table or an object
+    // of any other type (its type read without regard to case, as SQLite
+    // reads it) is refused with its name. false with the operator's reason.
+    static bool checkObjects(QSqlDatabase &db, QString &why);
 
     static QString oldFileName() { return QStringLiteral("DAQ-Korvath.db3"); }
     static QString movedFileName() { return QStringLiteral("DAQ-V1.db3"); }

@@ -3287,6 +3287,14 @@ The current database is kept as a dated file. Continue?</translation>
         <translation>The database file cannot be opened or created; check that the working folder is writable.</translation>
     </message>
     <message>
+        <source>数据库文件是符号链接，其目标不存在（例如所在的驱动器未挂载）：</source>
+        <translation>The database file is a symbolic link whose target does not exist (for example, its drive is not mounted): </translation>
+    </message>
+    <message>
+        <source>数据库文件不是普通文件（而是文件夹、命名管道或其他特殊文件）。</source>
+        <translation>The database file is not a regular file (it is a folder, a named pipe or another special file).</translation>
+    </message>
+    <message>
         <source>数据库正被其他程序使用，等待其释放…（剩余 %1 秒）</source>
         <translation>The database is in use by another program; waiting for it… (%1 s left)</translation>
     </message>
@@ -3532,6 +3540,10 @@ The current database is kept as a dated file. Continue?</translation>
     <message>
         <source>虚拟表 %1</source>
         <translation>virtual table %1</translation>
+    </message>
+    <message>
+        <source>未知类型“%1”的对象 %2</source>
+        <translation>object %2 of unknown type “%1”</translation>
     </message>
     <message>
         <source>数据库来自更新版本的程序（结构版本 %1，本程序为 %2）。</source>

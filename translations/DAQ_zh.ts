@@ -3279,6 +3279,14 @@
         <translation>无法打开或创建数据库文件，请检查工作目录是否可写。</translation>
     </message>
     <message>
+        <source>数据库文件是符号链接，其目标不存在（例如所在的驱动器未挂载）：</source>
+        <translation>数据库文件是符号链接，其目标不存在（例如所在的驱动器未挂载）：</translation>
+    </message>
+    <message>
+        <source>数据库文件不是普通文件（而是文件夹、命名管道或其他特殊文件）。</source>
+        <translation>数据库文件不是普通文件（而是文件夹、命名管道或其他特殊文件）。</translation>
+    </message>
+    <message>
         <source>数据库正被其他程序使用，等待其释放…（剩余 %1 秒）</source>
         <translation>数据库正被其他程序使用，等待其释放…（剩余 %1 秒）</translation>
     </message>
@@ -3524,6 +3532,10 @@
     <message>
         <source>虚拟表 %1</source>
         <translation>虚拟表 %1</translation>
+    </message>
+    <message>
+        <source>未知类型“%1”的对象 %2</source>
+        <translation>未知类型“%1”的对象 %2</translation>
     </message>
     <message>
         <source>数据库来自更新版本的程序（结构版本 %1，本程序为 %2）。</source>

@@ -1,12 +1,18 @@
 #include <QApplication>
+#include <QDirIterator>
 #include <QLabel>
 #include <QSplashScreen>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 #include <functional>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "AppTestSupport.h"
 #include "AppPages.h"
@@ -444,18 +450,154 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // "DAQ.db3" that is no regular file, or a link whose target is missing
+    // (a drive not mounted), stops the start-up with the cause; nothing is
+    // made, neither at the target nor in the working folder.
+    void unopenableDatabaseStopsStartUp_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString notRegular = QStringLiteral("数据库文件不是普通文件（而是文件夹、命名管道或其他特殊文件）。");
+        const QString missing = QStringLiteral("数据库文件是符号链接，其目标不存在（例如所在的驱动器未挂载）：");
+        QTest::newRow("a folder") << "folder" << notRegular;
+        QTest::newRow("a named pipe") << "fifo" << notRegular;
+        QTest::newRow("a link to a named pipe") << "link fifo" << notRegular;
+        QTest::newRow("a link to a folder") << "link folder" << notRegular;
+        QTest::newRow("a link, target missing") << "link missing" << missing + "%1/DAQ.db3";
+        QTest::newRow("a link, target folder missing too") << "link folder missing" << missing + "%1/gone/DAQ.db3";
+        QTest::newRow("a relative link, target missing") << "relative missing" << missing + "%1/DAQ.db3";
+        QTest::newRow("a chain of links, last target missing") << "chain missing" << missing + "%1/DAQ.db3";
+    }
+
     void unopenableDatabaseStopsStartUp()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         ScratchDir dir;
-        QVERIFY(QDir().mkdir(QStringLiteral("DAQ.db3"))); // a folder cannot be opened as a database
+        QTemporaryDir elsewhere; // where a link points: another drive
+        const QString db = QStringLiteral("DAQ.db3");
+        const QString target = kind == QLatin1String("link folder missing")
+                                   ? elsewhere.filePath(QStringLiteral("gone/DAQ.db3"))
+                               : kind.endsWith(QLatin1String("missing")) ? elsewhere.filePath(QStringLiteral("DAQ.db3"))
+                                                                         : elsewhere.filePath(QStringLiteral("special"));
+        reason = reason.arg(elsewhere.path());
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(db)); // a folder cannot be opened as a database
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(db).constData(), 0600), 0);
+        if (kind == QLatin1String("link fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        if (kind == QLatin1String("link folder"))
+            QVERIFY(QDir().mkdir(target));
+        if (kind.startsWith(QLatin1String("link")))
+            QVERIFY(QFile::link(target, db));
+        if (kind == QLatin1String("relative missing"))
+            QVERIFY(QFile::link(QDir().relativeFilePath(target), db));
+        if (kind == QLatin1String("chain missing")) {
+            QVERIFY(QFile::link(target, elsewhere.filePath(QStringLiteral("second"))));
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("second")), db));
+        }
+        const auto tree = [&] {
+            QStringList out;
+            for (const QString &top : {dir.path(), elsewhere.path()}) {
+                QDirIterator it(top, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+                while (it.hasNext())
+                    out << it.next();
+            }
+            out.sort();
+            return out;
+        };
+        const QStringList before = tree();
+        QVERIFY(before.contains(dir.file(db)));
+
+        // A pipe opened for reading would wait for a writer for ever: should
+        // the start-up ever open it, a writer comes after a while and lets
+        // it go, so the test fails instead of hanging.
+        struct PipeWatch
+        {
+            std::atomic<bool> done{false};
+            std::thread writer;
+            ~PipeWatch()
+            {
+                done = true;
+                if (writer.joinable())
+                    writer.join();
+            }
+        } watch;
+        if (kind.contains(QLatin1String("fifo"))) {
+            const QByteArray pipe = QFile::encodeName(kind == QLatin1String("fifo") ? dir.file(db) : target);
+            watch.writer = std::thread([&done = watch.done, pipe] {
+                QDeadlineTimer deadline(30000);
+                while (!done && !deadline.hasExpired())
+                    QThread::msleep(20);
+                if (!done) {
+                    const int fd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+        }
         MessageSeamRecorder rec;
-        Tavrion w;
-        QVERIFY(!w.IsStarted());
+        {
+            Tavrion w;
+            watch.done = true;
+            QVERIFY(!w.IsStarted());
+            QVERIFY(!w.findChild<QTimer *>(QStringLiteral("timer_Backup")));
+            QCOMPARE(w.CurrentPage(), int(AppPages::NoPage));
+        }
         QCOMPARE(rec.boxes.size(), 1);
-        QVERIFY(rec.last().text.startsWith(QStringLiteral("打开数据库失败！\n")));
         QCOMPARE(rec.last().title, QStringLiteral("警告"));
-        QVERIFY(!w.findChild<QTimer *>(QStringLiteral("timer_Backup")));
-        QCOMPARE(w.CurrentPage(), int(AppPages::NoPage));
+        QCOMPARE(rec.last().text, QStringLiteral("打开数据库失败！\n") + dir.file(db) + QStringLiteral("\n") + reason);
+        QCOMPARE(tree(), before);
+    }
+
+    // A link to a database elsewhere keeps working: the program starts on
+    // the file it leads to, and the link stays a link.
+    void linkToAnExistingDatabase()
+    {
+        ScratchDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("DAQ.db3"));
+        {
+            Inspect make(target, QStringLiteral("make"));
+            QVERIFY(make.exec(ToolSqlUp::createStatement(QStringLiteral("SystemSet"))));
+            QVERIFY(make.exec(QStringLiteral("insert into SystemSet values ('SystemLanguage', 'English')")));
+        }
+        QVERIFY(QFile::link(QStringLiteral("../") + QFileInfo(elsewhere.path()).fileName() + QStringLiteral("/DAQ.db3"),
+                            QStringLiteral("DAQ.db3")));
+        QVERIFY(QFileInfo(QStringLiteral("DAQ.db3")).exists());
+        MessageSeamRecorder rec;
+        {
+            Tavrion w;
+            QVERIFY(w.IsStarted());
+            QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join('|')));
+            QCOMPARE(w.System()->SystemLanguage, QStringLiteral("English"));
+        }
+        QVERIFY(QFileInfo(QStringLiteral("DAQ.db3")).isSymLink());
+        Inspect db(target);
+        QCOMPARE(db.column(QStringLiteral("select count(*) from sqlite_master where type = 'table'")), QStringList{"8"});
+    }
+
+    // A file whose tables are all stored with the type "TABLE" holds every
+    // table: the start-up makes none again and goes on.
+    void tablesTypedInCapitalsStart()
+    {
+        ScratchDir dir;
+        {
+            DatabaseFixture made(0, dir.path());
+            QVERIFY(made.isReady());
+            QVERIFY(DatabaseFixture::exec(QStringLiteral("PRAGMA writable_schema = ON")));
+            QVERIFY(DatabaseFixture::exec(QStringLiteral("update sqlite_master set type = 'TABLE' where type = 'table'")));
+        }
+        MessageSeamRecorder rec;
+        {
+            Tavrion w;
+            QVERIFY(w.IsStarted());
+            QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join('|')));
+        }
+        Inspect db(dir.file(QStringLiteral("DAQ.db3")));
+        QCOMPARE(db.column(QStringLiteral("select count(*) from SystemSet")), QStringList{"17"});
     }
 
     // A file that opens but cannot be used stops the start-up with the
@@ -474,6 +616,11 @@ private slots:
         QTest::newRow("newer program") << "newer" << "数据库来自更新版本的程序（结构版本 2，本程序为 1）";
         QTest::newRow("extra NOT NULL column") << "not null" << "表 SystemSet 的列与程序不一致";
         QTest::newRow("trigger") << "trigger" << "数据库含有程序不接受的对象：触发器 t1";
+        // The stored type in other case: SQLite loads the object all the same.
+        QTest::newRow("trigger typed TRIGGER") << "TRIGGER" << "数据库含有程序不接受的对象：触发器 t1";
+        QTest::newRow("trigger typed Trigger") << "Trigger" << "数据库含有程序不接受的对象：触发器 t1";
+        QTest::newRow("unique index typed INDEX") << "INDEX" << "数据库含有程序不接受的对象：索引 n";
+        QTest::newRow("Calibration with CHECK(0) typed TABLE") << "TABLE check" << "表 Calibration 的定义与程序不一致";
     }
 
     void unusableDatabaseFileIsNeverChanged()
@@ -503,9 +650,29 @@ private slots:
                     QVERIFY(make.exec(QStringLiteral("PRAGMA user_version = 2")));
                 if (kind == QLatin1String("not null"))
                     QVERIFY(make.exec(QStringLiteral("create table SystemSet(Name TEXT,Data TEXT,Owner TEXT NOT NULL)")));
-                if (kind == QLatin1String("trigger"))
+                // name: the object whose stored type is then written in other case
+                QString name;
+                if (kind.compare(QLatin1String("trigger"), Qt::CaseInsensitive) == 0) {
                     QVERIFY(make.exec(QStringLiteral("create trigger t1 after insert on AuditLog "
                                                      "begin delete from AuditLog; end")));
+                    name = kind == QLatin1String("trigger") ? QString() : QStringLiteral("t1");
+                }
+                if (kind == QLatin1String("INDEX")) {
+                    // Every settings row after the first would fail.
+                    QVERIFY(make.exec(ToolSqlUp::createStatement(QStringLiteral("SystemSet"))));
+                    QVERIFY(make.exec(QStringLiteral("create unique index n on SystemSet(Data)")));
+                    name = QStringLiteral("n");
+                }
+                if (kind == QLatin1String("TABLE check")) {
+                    QVERIFY(make.exec(QStringLiteral("create table Calibration(TimeName TEXT PRIMARY KEY UNIQUE "
+                                                     "NOT NULL,Model TEXT,Serial TEXT,CHNumber TEXT,CHECK(0))")));
+                    name = QStringLiteral("Calibration");
+                }
+                if (!name.isEmpty()) {
+                    QVERIFY(make.exec(QStringLiteral("PRAGMA writable_schema = ON")));
+                    QVERIFY(make.exec(QStringLiteral("update sqlite_master set type = ? where name = ?"),
+                                      {kind.section(QLatin1Char(' '), 0, 0), name}));
+                }
             }
             if (kind == QLatin1String("truncated")) {
                 QFile f(db);

@@ -497,6 +497,13 @@ private slots:
         QTest::newRow("CHECK(0)") << "check" << "表 ParametersData 的定义与程序不一致" << 0;
         QTest::newRow("WAL backup in a read-only folder") << "read-only" << "restored" << 1;
         QTest::newRow("disk full") << "full" << "复制数据库失败" << 0;
+        // The stored type of an object in other case: SQLite loads it all
+        // the same, so the check reads it as SQLite does.
+        QTest::newRow("trigger typed TRIGGER") << "TRIGGER" << foreign + "触发器 t1" << 0;
+        QTest::newRow("trigger typed Trigger") << "Trigger" << foreign + "触发器 t1" << 0;
+        QTest::newRow("index typed INDEX") << "INDEX" << foreign + "索引 n" << 0;
+        QTest::newRow("Calibration with CHECK(0) typed TABLE") << "TABLE check" << "表 Calibration 的定义与程序不一致" << 0;
+        QTest::newRow("tables typed TABLE") << "TABLE" << "restored" << 1;
     }
 
     void restore()
@@ -517,6 +524,8 @@ private slots:
         std::unique_ptr<ScratchMount> mount;
         MessageSeamRecorder rec;
         const QString dropSamples = QStringLiteral("drop table ParametersData");
+        const QString writable = QStringLiteral("PRAGMA writable_schema = ON");
+        const QString retype = QStringLiteral("update sqlite_master set type = '%2' where name = '%1'");
         if (kind == QLatin1String("text")) {
             QFile t(chosen);
             QVERIFY(t.open(QIODevice::WriteOnly));
@@ -551,6 +560,21 @@ private slots:
         } else if (kind == QLatin1String("view")) {
             QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {},
                                {QStringLiteral("create view v1 as select * from Parameters")}));
+        } else if (kind == QLatin1String("TRIGGER") || kind == QLatin1String("Trigger")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {QStringLiteral(
+                "create trigger t1 after insert on ParametersData begin delete from Parameters; "
+                "delete from AuditLog; end"), writable, retype.arg(QStringLiteral("t1"), kind)}));
+        } else if (kind == QLatin1String("INDEX")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {},
+                               {QStringLiteral("create unique index n on ParametersData(Name)"), writable,
+                                retype.arg(QStringLiteral("n"), kind)}));
+        } else if (kind == QLatin1String("TABLE check")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {QStringLiteral(
+                "create table Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,Model TEXT,Serial TEXT,"
+                "CHNumber TEXT,CHECK(0))"), writable, retype.arg(QStringLiteral("Calibration"), QStringLiteral("TABLE"))}));
+        } else if (kind == QLatin1String("TABLE")) {
+            QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {writable, QStringLiteral(
+                "update sqlite_master set type = 'TABLE' where type = 'table'")}));
         } else if (kind == QLatin1String("reordered")) {
             QVERIFY(MakeBackup(chosen, QStringLiteral("backup"), {}, {dropSamples, QStringLiteral(
                 "create table ParametersData(time TEXT,Name TEXT,\"values\" TEXT)")}));

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include "DatabaseDump.h"
 #include "DatabaseFixture.h"
 #include "LogCapture.h"
 #include "Tool.h"
@@ -36,6 +37,14 @@ void makeOldDatabase(const QString &file)
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 }
 
+// SQLite reads the stored type of an object without regard to case: these
+// statements write one in other case, as a hand-edited file may hold it.
+const QString kWritable = QStringLiteral("PRAGMA writable_schema = ON");
+QString retype(const QString &name, const QString &type)
+{
+    return QStringLiteral("update sqlite_master set type = '%2' where name = '%1'").arg(name, type);
+}
+
 QStringList columnTypes(const QString &table)
 {
     QStringList out;
@@ -57,11 +66,17 @@ private slots:
     void readOnlyDatabaseReportsFailure();
     void schemaCheck_data();
     void schemaCheck();
+    void retypedObjectsAreLoaded();
+    void hasTable_data();
+    void hasTable();
+    void tablesTypedInCapitalsAreNotMadeAgain();
     void defensiveSettings();
     void detection_data();
     void detection();
     void importAppendsOldData();
     void importRefusesMissingOrDamagedOldFile();
+    void importRefusesForeignObjects_data();
+    void importRefusesForeignObjects();
 };
 
 void TstToolSqlUp::freshDatabaseGetsAllEightTables()
@@ -204,6 +219,43 @@ void TstToolSqlUp::schemaCheck_data()
         << "表 SystemSet 的定义与程序不一致";
     QTest::newRow("newer program") << QStringList{"PRAGMA user_version = 2"} << false
                                    << "数据库来自更新版本的程序（结构版本 2，本程序为 1）。";
+    // The stored type in other case: SQLite loads the object all the same.
+    const QString trigger = QStringLiteral("create trigger t1 after insert on ParametersData begin "
+                                           "delete from Parameters; end");
+    QTest::newRow("trigger typed TRIGGER") << QStringList{trigger, kWritable, retype("t1", "TRIGGER")} << false
+                                           << "数据库含有程序不接受的对象：触发器 t1";
+    QTest::newRow("trigger typed Trigger") << QStringList{trigger, kWritable, retype("t1", "Trigger")} << true
+                                           << "数据库含有程序不接受的对象：触发器 t1";
+    QTest::newRow("view typed VIEW")
+        << QStringList{"create view v1 as select * from Parameters", kWritable, retype("v1", "VIEW")} << false
+        << "数据库含有程序不接受的对象：视图 v1";
+    QTest::newRow("unique index typed INDEX")
+        << QStringList{"create unique index n on ParametersData(Name)", kWritable, retype("n", "INDEX")} << false
+        << "数据库含有程序不接受的对象：索引 n";
+    QTest::newRow("index on the samples table named in other case")
+        << QStringList{drop.arg("ParametersData"),
+                       "create table PARAMETERSDATA(Name TEXT,time TEXT,\"values\" TEXT)",
+                       "create unique index n on PARAMETERSDATA(Name)"}
+        << false << "数据库含有程序不接受的对象：索引 n";
+    QTest::newRow("virtual table typed TABLE")
+        << QStringList{"create virtual table vt using fts4(a)", kWritable, retype("vt", "TABLE")} << false
+        << "数据库含有程序不接受的对象：虚拟表 vt";
+    QTest::newRow("tables typed TABLE")
+        << QStringList{kWritable, "update sqlite_master set type = 'TABLE' where type = 'table'"} << false << "";
+    QTest::newRow("CHECK(0) typed TABLE")
+        << QStringList{drop.arg("Calibration"),
+                       "create table Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,"
+                       "Model TEXT,Serial TEXT,CHNumber TEXT,CHECK(0))",
+                       kWritable, retype("Calibration", "TABLE")}
+        << true << "表 Calibration 的定义与程序不一致";
+    // SQLite checks the type of an object it builds from its statement,
+    // but not that of the index a UNIQUE column implies (it has none).
+    QTest::newRow("unknown type")
+        << QStringList{"create table Notes(a TEXT UNIQUE)", kWritable, retype("sqlite_autoindex_Notes_1", "macro")}
+        << false << "数据库含有程序不接受的对象：未知类型“macro”的对象 sqlite_autoindex_Notes_1";
+    QTest::newRow("empty type")
+        << QStringList{"create table Notes(a TEXT UNIQUE)", kWritable, retype("sqlite_autoindex_Notes_1", "")}
+        << false << "数据库含有程序不接受的对象：未知类型“”的对象 sqlite_autoindex_Notes_1";
 }
 
 void TstToolSqlUp::schemaCheck()
@@ -216,6 +268,10 @@ void TstToolSqlUp::schemaCheck()
     for (const QString &sql : statements)
         QVERIFY2(DatabaseFixture::exec(sql), qPrintable(sql));
     QSqlDatabase db = QSqlDatabase::database();
+    // Opened afresh, as a file from elsewhere is: SQLite reads the schema
+    // as it is now stored.
+    db.close();
+    QVERIFY(db.open());
     QVERIFY(Tool::useDefensiveSettings(db));
     const QStringList required = older ? QStringList{"Collection", "ChannelData", "Parameters", "ParametersData",
                                                      "AuditLog", "SystemSet"}
@@ -224,6 +280,85 @@ void TstToolSqlUp::schemaCheck()
     QCOMPARE(ToolSqlUp::checkSchema(db, required, why), reason.isEmpty());
     if (!reason.isEmpty())
         QCOMPARE(why, reason);
+}
+
+// What the rows above stand on: SQLite builds an object whose stored type
+// is in other case as if it were written as it makes it.
+void TstToolSqlUp::retypedObjectsAreLoaded()
+{
+    DatabaseFixture f;
+    QVERIFY(f.isReady());
+    for (const QString &sql :
+         {QStringLiteral("create trigger t1 after insert on ParametersData begin delete from Parameters; end"),
+          QStringLiteral("create unique index n on AuditLog(Type)"), QStringLiteral("drop table Calibration"),
+          QStringLiteral("create table Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,"
+                         "Model TEXT,Serial TEXT,CHNumber TEXT,CHECK(0))"),
+          kWritable, retype("t1", "TRIGGER"), retype("n", "INDEX"), retype("Calibration", "TABLE")})
+        QVERIFY2(DatabaseFixture::exec(sql), qPrintable(sql));
+    QSqlDatabase db = QSqlDatabase::database();
+    db.close();
+    QVERIFY(db.open());
+    QVERIFY(Tool::useDefensiveSettings(db));
+    QCOMPARE(DatabaseFixture::column("select type from sqlite_master where name in ('t1', 'n', 'Calibration') "
+                                     "order by name"),
+             (QStringList{"TABLE", "INDEX", "TRIGGER"}));
+    QVERIFY(DatabaseFixture::exec("insert into Parameters(Name) values ('P')"));
+    QVERIFY(DatabaseFixture::exec("insert into ParametersData values ('P', 't', '1')"));
+    QCOMPARE(DatabaseFixture::column("select count(*) from Parameters"), QStringList{"0"}); // the trigger ran
+    QVERIFY(DatabaseFixture::exec("insert into AuditLog values ('t', 'x', 'a')"));
+    QVERIFY(!DatabaseFixture::exec("insert into AuditLog values ('t', 'x', 'b')")); // the index holds
+    QVERIFY(!DatabaseFixture::exec("insert into Calibration values ('c', 'm', 's', '1')")); // CHECK(0)
+}
+
+void TstToolSqlUp::hasTable_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("table") << QStringList{"create table Notes(a TEXT)"} << true;
+    QTest::newRow("typed TABLE") << QStringList{"create table Notes(a TEXT)", kWritable, retype("Notes", "TABLE")}
+                                 << true;
+    QTest::newRow("name in other case") << QStringList{"create table NOTES(a TEXT)"} << true;
+    // Another kind of object of that name holds no rows: the table is
+    // still to be made.
+    QTest::newRow("a trigger of that name")
+        << QStringList{"create table Other(a TEXT)", "create trigger Notes after insert on Other begin select 1; end"}
+        << false;
+    QTest::newRow("an index of that name") << QStringList{"create table Other(a TEXT)", "create index Notes on Other(a)"}
+                                           << false;
+    QTest::newRow("a view of that name") << QStringList{"create view Notes as select 1"} << false;
+    QTest::newRow("none") << QStringList{"create table Other(a TEXT)"} << false;
+}
+
+void TstToolSqlUp::hasTable()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, found);
+    DatabaseFixture f(DatabaseFixture::NoTables);
+    for (const QString &sql : statements)
+        QVERIFY2(DatabaseFixture::exec(sql), qPrintable(sql));
+    QSqlDatabase db = QSqlDatabase::database();
+    db.close();
+    QVERIFY(db.open());
+    QCOMPARE(ToolSqlUp::hasTable("Notes"), found);
+}
+
+// A file whose tables are all typed "TABLE" has every table: nothing is made
+// again (which would fail on the name taken) and the start-up goes on.
+void TstToolSqlUp::tablesTypedInCapitalsAreNotMadeAgain()
+{
+    DatabaseFixture f;
+    QVERIFY(f.isReady());
+    QVERIFY(DatabaseFixture::exec(kWritable));
+    QVERIFY(DatabaseFixture::exec("update sqlite_master set type = 'TABLE' where type = 'table'"));
+    QSqlDatabase db = QSqlDatabase::database();
+    db.close();
+    QVERIFY(db.open());
+    LogCapture log;
+    QVERIFY(ToolSqlUp().createMissingTables());
+    QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+    QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join('\n')));
+    QString why;
+    QVERIFY2(ToolSqlUp::checkSchema(db, ToolSqlUp::tableNames(), why), qPrintable(why));
 }
 
 // A file is read as data: its schema cannot be written around SQLite, and
@@ -377,6 +512,74 @@ void TstToolSqlUp::importRefusesMissingOrDamagedOldFile()
     QVERIFY(log.contains(QStringLiteral("查询ParametersData失败！")));
     QVERIFY(Tool::getCollection(cols));
     QCOMPARE(cols.size(), 1);
+}
+
+// The old file keeps its own table layout, so only the kinds of its objects
+// are checked: a table or an index, nothing that runs or reads as
+// something else, however its type is written.
+void TstToolSqlUp::importRefusesForeignObjects_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("reason"); // empty: imported
+    const QString foreign = QStringLiteral("数据库含有程序不接受的对象：");
+    const QString trigger = QStringLiteral("create trigger t1 after insert on ParametersData begin "
+                                           "delete from Parameters; end");
+    QTest::newRow("index of its own") << QStringList{"create unique index n on ParametersData(Name, time)"} << "";
+    QTest::newRow("tables typed TABLE")
+        << QStringList{kWritable, "update sqlite_master set type = 'TABLE' where type = 'table'"} << "";
+    QTest::newRow("trigger") << QStringList{trigger} << foreign + "触发器 t1";
+    QTest::newRow("trigger typed TRIGGER") << QStringList{trigger, kWritable, retype("t1", "TRIGGER")}
+                                           << foreign + "触发器 t1";
+    QTest::newRow("trigger typed Trigger") << QStringList{trigger, kWritable, retype("t1", "Trigger")}
+                                           << foreign + "触发器 t1";
+    QTest::newRow("view typed VIEW")
+        << QStringList{"create view v1 as select * from Parameters", kWritable, retype("v1", "VIEW")}
+        << foreign + "视图 v1";
+    QTest::newRow("virtual table") << QStringList{"create virtual table vt using fts4(a)"} << foreign + "虚拟表 vt";
+    QTest::newRow("unknown type")
+        << QStringList{"create table Notes(a UNIQUE)", kWritable, retype("sqlite_autoindex_Notes_1", "MACRO")}
+        << foreign + "未知类型“MACRO”的对象 sqlite_autoindex_Notes_1";
+}
+
+void TstToolSqlUp::importRefusesForeignObjects()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, reason);
+    DatabaseFixture f;
+    QVERIFY(f.isReady());
+    Tool::Struct_Collection c;
+    c.Serial = "KEEP";
+    QVERIFY(Tool::addCollection(c));
+    QTemporaryDir program;
+    const QString oldFile = program.path() + "/DAQ-Korvath.db3";
+    makeOldDatabase(oldFile);
+    {
+        Inspect old(oldFile, QStringLiteral("old"));
+        for (const QString &sql : statements)
+            QVERIFY2(old.exec(sql), qPrintable(sql));
+    }
+    ToolSqlUp up;
+    QVERIFY(up.IsImportData(program.path())); // a collector is stored: the window would not ask
+    const QString moved = program.path() + "/DAQ-V1.db3";
+    QFile file(moved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = file.readAll();
+    file.close();
+    const QString before = DumpDatabase(QSqlDatabase::database());
+
+    LogCapture log;
+    QCOMPARE(up.ImportData(program.path()), reason.isEmpty());
+    QVERIFY(!QSqlDatabase::contains(ToolSqlUp::importConnectionName()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == oldBytes);
+    QList<Tool::Struct_Collection> cols;
+    QVERIFY(Tool::getCollection(cols));
+    if (reason.isEmpty()) {
+        QCOMPARE(cols.size(), 3);
+        return;
+    }
+    QCOMPARE(DumpDatabase(QSqlDatabase::database()), before);
+    QVERIFY2(log.contains(QStringLiteral("老版本数据库未导入： ") + reason), qPrintable(log.lines().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TstToolSqlUp)
