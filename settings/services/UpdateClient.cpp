@@ -28,7 +28,9 @@ const char *const kShaKey = "updateFileSha256";
 
 bool IsHex64(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    // Anchored at both ends of the text: a plain "$" also matches before a
+    // final line feed, and a hash carrying one would fail every download.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{64}")));
     return re.match(text).hasMatch();
 }
 

@@ -201,6 +201,11 @@ private slots:
                                              << false << 1 << 0;
         QTest::newRow("malformed hash") << offer(QStringLiteral("abc")) << ok << good << download << "服务器连接失败！"
                                         << false << 0 << 0;
+        // A final line feed is no part of the hash: such an answer fails at
+        // the check, not as a mismatch after every download.
+        const QString badHash = QStringLiteral("服务器连接失败！\n更新信息的校验值格式错误。");
+        QTest::newRow("hash and a line feed") << offer(sha + "\n") << ok << good << download << badHash << false << 0 << 0;
+        QTest::newRow("hash and CR LF") << offer(sha + "\r\n") << ok << good << download << badHash << false << 0 << 0;
         QTest::newRow("file 404") << offer(sha) << ok << QJsonObject{{"status", 404}, {"body", "no"}} << download
                                   << "下载失败！" << false << 1 << 0;
         QTest::newRow("truncated body")
