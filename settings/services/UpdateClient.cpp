@@ -320,10 +320,16 @@ void UpdateClient::CheckFinished()
     m_Check = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
-    if (m_CheckTooLong || reply->error() != QNetworkReply::NoError) {
+    // Only a 200 carries the answer. A redirect (never followed), a 204 or
+    // any other status ends the check, whatever its body says.
+    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusValue.toInt();
+    const bool otherStatus = (statusValue.isValid() || reply->error() == QNetworkReply::NoError) && status != 200;
+    if (m_CheckTooLong || otherStatus || reply->error() != QNetworkReply::NoError) {
         const QString why = m_CheckTooLong
                                 ? tr("服务器的答复超过 %1 MB，已停止接收。").arg(MaxAnswerBytes / (1024 * 1024))
                             : m_CheckTimedOut ? tr("服务器在规定时间内没有应答。")
+                            : otherStatus     ? tr("服务器答复 HTTP %1。").arg(status)
                                               : ShownText(reply->errorString(), false, 300);
         qDebug().noquote() << "update check failed:" << why;
         m_CheckBody.clear();

@@ -285,6 +285,48 @@ private slots:
         }
     }
 
+    void onlyStatus200IsRead_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("location"); // a Location header to an address that offers a release
+
+        QTest::newRow("302 with an offer") << 302 << true;
+        QTest::newRow("301") << 301 << true;
+        QTest::newRow("307") << 307 << true;
+        QTest::newRow("203 with an offer") << 203 << false;
+        QTest::newRow("204") << 204 << false;
+        QTest::newRow("101 with an offer") << 101 << false;
+        QTest::newRow("199 with an offer") << 199 << false;
+        QTest::newRow("404 with an offer") << 404 << false;
+        QTest::newRow("500 with an offer") << 500 << false;
+    }
+
+    // Only a 200 answer is read: any other status fails the check with the
+    // status in the message, whatever its body offers, and a redirect is
+    // not followed.
+    void onlyStatus200IsRead()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, location);
+        const QJsonObject offer{{"latestVersion", "9.9.9"}, {"updateContent", "x"},
+                                {"updateFileUrl", m_Server.Url("/files/setup.sh")},
+                                {"updateFileSha256", Sha(kInstaller)}};
+        QJsonObject route = Answer(offer);
+        route.insert("status", status);
+        if (location)
+            route.insert("headers", QJsonObject{{"Location", m_Server.Url("/elsewhere")}});
+        m_Server.SetRoutes({{kQuery, route}, {"/elsewhere", Answer(offer)}, {"/files/setup.sh", FileRoute(kInstaller)}});
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::Ok);
+        rec.queueAnswer(QMessageBox::Yes);
+        RunCheck();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("服务器连接失败！\n服务器答复 HTTP %1。").arg(status)});
+        QCOMPARE(rec.last().kind, MessageSeam::Information);
+        QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        QCOMPARE(m_Server.Requests(), QStringList{kQuery});
+        QVERIFY(m_Launcher.started.isEmpty());
+    }
+
     // An existing installer of the same name is replaced only by a complete
     // download; a failed start is reported and the program goes on.
     void replacesOldFileAndReportsFailedStart()
