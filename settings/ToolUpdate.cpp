@@ -165,10 +165,20 @@ void ToolUpdate::Install(const QString &path)
         return;
     }
     // What lies at the name now (the operator may have taken a while) must
-    // still be the downloaded file itself, inside the download folder.
+    // still be the downloaded file itself, inside the download folder, with
+    // the content that was verified.
+    //
+    // The launcher starts the installer by its name: QProcess can only start
+    // a program by a path, and a script could not be read through a
+    // descriptor that is closed at exec. So a window of a few milliseconds
+    // stays between the end of this check and the system's exec (the
+    // launcher sets the execute permission and forks in it), in which
+    // something that may write into the download folder could still change
+    // the file. Everything earlier, the whole wait for the operator's answer
+    // included, is caught here.
     QString installer;
     QString why;
-    if (!UpdateClient::InstallerInFolder(path, m_Folder, m_Saved, installer, why)) {
+    if (!UpdateClient::VerifyInstaller(path, m_Folder, m_Saved, m_Release.Sha256, installer, why)) {
         Inform(why);
         emit Finished();
         return;

@@ -18,7 +18,7 @@ class QWidget;
 // A downloaded installer is started only when the server's answer carried
 // its SHA-256, the file matches it, the operator confirms and the name still
 // holds the very file the download saved, unchanged, inside the download
-// folder; the program then ends
+// folder, its content matching the SHA-256 once more; the program then ends
 // (QCoreApplication::quit), so the main window stores its page and closes
 // the database as on a normal exit.
 class ToolUpdate : public QObject

@@ -3704,6 +3704,14 @@ The current database is kept as a dated file. Continue?</translation>
         <translation>The installer was changed or replaced after the download; it will not be started: </translation>
     </message>
     <message>
+        <source>安装程序的内容与已校验的 SHA-256 校验值不再相符，不会运行：</source>
+        <translation>The installer&apos;s content no longer matches the verified SHA-256 checksum; it will not be started: </translation>
+    </message>
+    <message>
+        <source>无法读取安装程序，不会运行：</source>
+        <translation>The installer cannot be read; it will not be started: </translation>
+    </message>
+    <message>
         <source>下载文件在保存时被替换：</source>
         <translation>The downloaded file was replaced while it was being saved: </translation>
     </message>

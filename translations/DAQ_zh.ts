@@ -3696,6 +3696,14 @@
         <translation>安装程序在下载后被更改或替换，不会运行：</translation>
     </message>
     <message>
+        <source>安装程序的内容与已校验的 SHA-256 校验值不再相符，不会运行：</source>
+        <translation>安装程序的内容与已校验的 SHA-256 校验值不再相符，不会运行：</translation>
+    </message>
+    <message>
+        <source>无法读取安装程序，不会运行：</source>
+        <translation>无法读取安装程序，不会运行：</translation>
+    </message>
+    <message>
         <source>下载文件在保存时被替换：</source>
         <translation>下载文件在保存时被替换：</translation>
     </message>

@@ -20,6 +20,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Tool.h"
 
 namespace {
@@ -28,7 +32,9 @@ const char *const kShaKey = "updateFileSha256";
 
 bool IsHex64(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    // Anchored at both ends of the text: a plain "$" also matches before a
+    // final line feed, and a hash carrying one would fail every download.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{64}")));
     return re.match(text).hasMatch();
 }
 
@@ -48,6 +54,15 @@ bool IsPlainFileName(const QString &name)
 bool IsBidiControl(ushort c)
 {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// One file, not written to between the two looks (the change time moves
+// with every write and with every change of the times themselves).
+bool SameUnwritten(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // The download's final name may be missing or a regular file; anything else
@@ -200,6 +215,72 @@ bool UpdateClient::InstallerInFolder(const QString &path, const QString &folder,
     return true;
 }
 
+bool UpdateClient::VerifyInstaller(const QString &path, const QString &folder, const FileLook &saved,
+                                   const QString &sha256, QString &installer, QString &why)
+{
+    QString canonical;
+    if (!InstallerInFolder(path, folder, saved, canonical, why))
+        return false;
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString changed = tr("安装程序在下载后被更改或替换，不会运行：") + shown;
+    // One descriptor for the whole check: what is hashed is the file that
+    // was saved, and the name is compared with this very descriptor at the
+    // end. No link is followed, and a FIFO planted meanwhile cannot block.
+    const int fd = ::open(QFile::encodeName(canonical).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        qDebug().noquote() << "update file refused for the start, cannot open:" << canonical << std::strerror(errno);
+        why = changed;
+        return false;
+    }
+    struct stat before;
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || FileLook::OfHandle(fd) != saved) {
+        ::close(fd);
+        qDebug().noquote() << "update file refused for the start, not the file downloaded:" << canonical;
+        why = changed;
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), static_cast<size_t>(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            qDebug().noquote() << "update file refused for the start, read failed:" << canonical << reason;
+            why = tr("无法读取安装程序，不会运行：") + shown + QLatin1Char('\n') + reason;
+            return false;
+        }
+        if (n == 0)
+            break;
+        hash.addData(buffer.constData(), static_cast<int>(n));
+        total += n;
+    }
+    // Written to while it was read, or the name taken by another file since:
+    // the change time moves with every write, also when the modification
+    // time is put back.
+    struct stat after;
+    struct stat atName;
+    const bool same = ::fstat(fd, &after) == 0 && ::lstat(QFile::encodeName(canonical).constData(), &atName) == 0
+                      && SameUnwritten(before, after) && SameUnwritten(before, atName) && total == before.st_size;
+    ::close(fd);
+    if (!same) {
+        qDebug().noquote() << "update file refused for the start, changed while it was checked:" << canonical;
+        why = changed;
+        return false;
+    }
+    if (sha256.isEmpty() || hash.result().toHex() != sha256.toLower().toLatin1()) {
+        qDebug().noquote() << "update file refused for the start, content no longer matches its SHA-256:" << canonical;
+        why = tr("安装程序的内容与已校验的 SHA-256 校验值不再相符，不会运行：") + shown;
+        return false;
+    }
+    installer = canonical;
+    return true;
+}
+
 int UpdateClient::ProgressPercent(qint64 received, qint64 total)
 {
     if (total <= 0 || received <= 0)
@@ -318,10 +399,16 @@ void UpdateClient::CheckFinished()
     m_Check = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
-    if (m_CheckTooLong || reply->error() != QNetworkReply::NoError) {
+    // Only a 200 carries the answer. A redirect (never followed), a 204 or
+    // any other status ends the check, whatever its body says.
+    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusValue.toInt();
+    const bool otherStatus = (statusValue.isValid() || reply->error() == QNetworkReply::NoError) && status != 200;
+    if (m_CheckTooLong || otherStatus || reply->error() != QNetworkReply::NoError) {
         const QString why = m_CheckTooLong
                                 ? tr("服务器的答复超过 %1 MB，已停止接收。").arg(MaxAnswerBytes / (1024 * 1024))
                             : m_CheckTimedOut ? tr("服务器在规定时间内没有应答。")
+                            : otherStatus     ? tr("服务器答复 HTTP %1。").arg(status)
                                               : ShownText(reply->errorString(), false, 300);
         qDebug().noquote() << "update check failed:" << why;
         m_CheckBody.clear();

@@ -113,6 +113,15 @@ public:
     // operator's reason otherwise.
     static bool InstallerInFolder(const QString &path, const QString &folder, const FileLook &saved,
                                   QString &installer, QString &why);
+    // What is checked right before the installer is started:
+    // InstallerInFolder, then the content once more, read through one
+    // descriptor of that saved file and hashed, must match sha256 (the hash
+    // the download was verified with), and the name must still lead to the
+    // same file, not written to since the read began. A size and time put
+    // back after a rewrite in place do not pass. False with the operator's
+    // reason otherwise; the file is left where it is.
+    static bool VerifyInstaller(const QString &path, const QString &folder, const FileLook &saved,
+                                const QString &sha256, QString &installer, QString &why);
     // Whole percent of total (0 when total is unknown), never above 100.
     static int ProgressPercent(qint64 received, qint64 total);
 

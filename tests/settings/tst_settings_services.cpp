@@ -156,6 +156,19 @@ private slots:
         QTest::newRow("numbers read as empty")
             << QByteArray(R"({"latestVersion":3,"updateContent":"c","updateFileUrl":"u"})") << int(UpdateClient::Offered)
             << "有新版：，是否更新？\n更新内容：\nc";
+        // The hash is exactly 64 hex digits, nothing before or after.
+        const QByteArray hex(64, 'a');
+        const QByteArray head(R"({"latestVersion":"3.0","updateContent":"c","updateFileUrl":"u","updateFileSha256":")");
+        const QString badHash = QStringLiteral("服务器连接失败！\n更新信息的校验值格式错误。");
+        QTest::newRow("hash") << head + hex + "\"}" << int(UpdateClient::Offered) << "有新版：3.0，是否更新？\n更新内容：\nc";
+        QTest::newRow("hash, upper case") << head + QByteArray(64, 'F') + "\"}" << int(UpdateClient::Offered)
+                                          << "有新版：3.0，是否更新？\n更新内容：\nc";
+        QTest::newRow("hash and a line feed") << head + hex + "\\n\"}" << int(UpdateClient::Failed) << badHash;
+        QTest::newRow("hash and CR LF") << head + hex + "\\r\\n\"}" << int(UpdateClient::Failed) << badHash;
+        QTest::newRow("line feed and hash") << head + "\\n" + hex + "\"}" << int(UpdateClient::Failed) << badHash;
+        QTest::newRow("hash and a space") << head + hex + " \"}" << int(UpdateClient::Failed) << badHash;
+        QTest::newRow("63 digits") << head + hex.left(63) + "\"}" << int(UpdateClient::Failed) << badHash;
+        QTest::newRow("not hex") << head + hex.left(63) + "g\"}" << int(UpdateClient::Failed) << badHash;
     }
 
     void parseAnswer()

@@ -13,6 +13,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "AboutUs.h"
 #include "MessageSeam.h"
 #include "ToolUpdate.h"
@@ -201,6 +204,11 @@ private slots:
                                              << false << 1 << 0;
         QTest::newRow("malformed hash") << offer(QStringLiteral("abc")) << ok << good << download << "服务器连接失败！"
                                         << false << 0 << 0;
+        // A final line feed is no part of the hash: such an answer fails at
+        // the check, not as a mismatch after every download.
+        const QString badHash = QStringLiteral("服务器连接失败！\n更新信息的校验值格式错误。");
+        QTest::newRow("hash and a line feed") << offer(sha + "\n") << ok << good << download << badHash << false << 0 << 0;
+        QTest::newRow("hash and CR LF") << offer(sha + "\r\n") << ok << good << download << badHash << false << 0 << 0;
         QTest::newRow("file 404") << offer(sha) << ok << QJsonObject{{"status", 404}, {"body", "no"}} << download
                                   << "下载失败！" << false << 1 << 0;
         QTest::newRow("truncated body")
@@ -278,6 +286,48 @@ private slots:
             QCOMPARE(box.defaultButton, QMessageBox::Ok);
             QCOMPARE(box.text, QStringLiteral("有新版：2.0.18，是否更新？\n更新内容：\nfixes"));
         }
+    }
+
+    void onlyStatus200IsRead_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("location"); // a Location header to an address that offers a release
+
+        QTest::newRow("302 with an offer") << 302 << true;
+        QTest::newRow("301") << 301 << true;
+        QTest::newRow("307") << 307 << true;
+        QTest::newRow("203 with an offer") << 203 << false;
+        QTest::newRow("204") << 204 << false;
+        QTest::newRow("101 with an offer") << 101 << false;
+        QTest::newRow("199 with an offer") << 199 << false;
+        QTest::newRow("404 with an offer") << 404 << false;
+        QTest::newRow("500 with an offer") << 500 << false;
+    }
+
+    // Only a 200 answer is read: any other status fails the check with the
+    // status in the message, whatever its body offers, and a redirect is
+    // not followed.
+    void onlyStatus200IsRead()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, location);
+        const QJsonObject offer{{"latestVersion", "9.9.9"}, {"updateContent", "x"},
+                                {"updateFileUrl", m_Server.Url("/files/setup.sh")},
+                                {"updateFileSha256", Sha(kInstaller)}};
+        QJsonObject route = Answer(offer);
+        route.insert("status", status);
+        if (location)
+            route.insert("headers", QJsonObject{{"Location", m_Server.Url("/elsewhere")}});
+        m_Server.SetRoutes({{kQuery, route}, {"/elsewhere", Answer(offer)}, {"/files/setup.sh", FileRoute(kInstaller)}});
+        MessageSeamRecorder rec;
+        rec.queueAnswer(QMessageBox::Ok);
+        rec.queueAnswer(QMessageBox::Yes);
+        RunCheck();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("服务器连接失败！\n服务器答复 HTTP %1。").arg(status)});
+        QCOMPARE(rec.last().kind, MessageSeam::Information);
+        QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        QCOMPARE(m_Server.Requests(), QStringList{kQuery});
+        QVERIFY(m_Launcher.started.isEmpty());
     }
 
     // An existing installer of the same name is replaced only by a complete
@@ -501,22 +551,33 @@ private slots:
     void swappedAtTheQuestion_data()
     {
         QTest::addColumn<QString>("swap");
-        QTest::newRow("another file renamed over it") << "rename";
-        QTest::newRow("written to in place") << "append";
+        QTest::addColumn<QString>("box"); // start of the last box, the path follows
+        const QString changed = QStringLiteral("安装程序在下载后被更改或替换，不会运行：");
+        QTest::newRow("another file renamed over it") << "rename" << changed;
+        QTest::newRow("written to in place") << "append" << changed;
+        // Same file, same size, its modification time put back: only the
+        // content tells.
+        QTest::newRow("rewritten in place, size and time kept")
+            << "rewrite" << QStringLiteral("安装程序的内容与已校验的 SHA-256 校验值不再相符，不会运行：");
     }
 
     // The downloaded installer is changed while the operator is asked
     // whether to run it: a regular file in the folder all the same, but
-    // not the one that was checked, so it is never handed to the launcher.
+    // not the one that was checked, so it is never handed to the launcher
+    // and stays where it is.
     void swappedAtTheQuestion()
     {
         QFETCH(QString, swap);
+        QFETCH(QString, box);
         m_Server.SetRoutes({{kQuery, Answer({{"latestVersion", "2.0.18"}, {"updateContent", "x"},
                                              {"updateFileUrl", m_Server.Url("/files/setup.sh")},
                                              {"updateFileSha256", Sha(kInstaller)}})},
                             {"/files/setup.sh", FileRoute(kInstaller)}});
         const QString target = m_Downloads + "/setup.sh";
         const QByteArray other("#!/bin/sh\necho other\n");
+        QByteArray rewritten = kInstaller;
+        rewritten.replace("echo installer", "echo INSTALLER");
+        QCOMPARE(rewritten.size(), kInstaller.size());
         bool swapped = false;
         MessageSeamRecorder rec;
         MessageSeam::setAnswerer([&](const MessageSeam::Box &box) {
@@ -529,18 +590,37 @@ private slots:
                 f.close();
                 swapped = swapped && ::rename(QFile::encodeName(f.fileName()).constData(),
                                               QFile::encodeName(target).constData()) == 0;
-            } else {
+            } else if (swap == QLatin1String("append")) {
                 QFile f(target);
                 swapped = f.open(QIODevice::Append) && f.write("\necho other\n") > 0;
+            } else {
+                struct stat before;
+                QFile f(target);
+                swapped = ::stat(QFile::encodeName(target).constData(), &before) == 0
+                          && f.open(QIODevice::ReadWrite) && f.write(rewritten) == rewritten.size();
+                f.close();
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                struct stat after;
+                swapped = swapped && ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0) == 0
+                          && ::stat(QFile::encodeName(target).constData(), &after) == 0
+                          && after.st_ino == before.st_ino && after.st_size == before.st_size
+                          && after.st_mtim.tv_sec == before.st_mtim.tv_sec
+                          && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
             }
             return QMessageBox::Yes;
         });
         RunCheck();
         QVERIFY(swapped);
-        QVERIFY2(rec.last().text.startsWith(QStringLiteral("安装程序在下载后被更改或替换，不会运行：")),
-                 qPrintable(rec.texts().join(" | ")));
+        QVERIFY2(rec.last().text.startsWith(box), qPrintable(rec.texts().join(" | ")));
+        QVERIFY(rec.last().text.endsWith(QDir::toNativeSeparators(target)));
         QVERIFY(m_Launcher.started.isEmpty());
         QCOMPARE(m_Quits, 0);
+        if (swap == QLatin1String("rewrite")) {
+            // Left as it is, for whoever looks into it.
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), rewritten);
+        }
     }
 
     void certificateNotFromTheTestCa()

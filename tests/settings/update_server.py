@@ -12,7 +12,8 @@ change them while the server runs:
                          "no_length": true,       # no Content-Length header
                          "delay": <seconds>,      # wait before answering
                          "stall_after": <bytes>, "stall": <seconds>,
-                         "hold_until": "<file>"}} # after stall_after bytes, wait until the file exists
+                         "hold_until": "<file>",  # after stall_after bytes, wait until the file exists
+                         "headers": {"<name>": "<value>"}}}  # extra response headers (a redirect's Location)
 A path without a route gets 404. Every request is appended to the log file as
 one JSON line {"path": ..., "host": ...}. Listens on 127.0.0.1:<port> (0, the
 default: a free port the system picks) and prints "READY <port>" once listening.
@@ -61,6 +62,8 @@ def make_handler(routes_file, log_file, lock):
             time.sleep(route.get("delay", 0))
             self.send_response(route.get("status", 200))
             self.send_header("Content-Type", "application/octet-stream")
+            for name, value in route.get("headers", {}).items():
+                self.send_header(name, value)
             if "endless" in route:
                 self.send_header("Connection", "close")
                 self.end_headers()
