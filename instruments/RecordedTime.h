@@ -14,8 +14,9 @@ namespace RecordedTime {
 // prints as QDateTime::fromString(text, form) reads it, local time. The
 // local offset from UTC is asked of the system once per hour of local time
 // and carried as a fixed offset: a file of a few hundred thousand records
-// must not ask it for every record. An hour in which the offset changes (a
-// daylight-saving switch) is left to the system record by record.
+// must not ask it for every record. An hour that a clock change reaches (the
+// hour skipped in spring, the hour repeated in autumn, whose ends alone read
+// alike) is read by QDateTime::fromString itself, record by record.
 QDateTime read(const QString &text, bool withMilliseconds);
 
 } // namespace RecordedTime

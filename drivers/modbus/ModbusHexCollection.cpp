@@ -826,8 +826,11 @@ bool ModbusHexCollection::SetParameters(QString address, QString baud, QString i
     for (int i = 0; i < settings.size(); ++i) {
         const Setting &s = *settings[i];
         if (!(this->*s.write)(s.value)) {
-            message = translated(QT_TR_NOOP("设置失败，请检查设备连接。")) + QStringLiteral(" (")
-                + translated(s.name) + QStringLiteral(")");
+            // The operator is told only that the settings did not all go
+            // through; which write failed (those before it stay in the
+            // module) is for the log.
+            qDebug().noquote() << QStringLiteral("设置失败：") + QString::fromUtf8(s.name) << s.value;
+            message = translated(QT_TR_NOOP("设置失败，请检查设备连接。"));
             return false;
         }
         if (i + 1 < settings.size())

@@ -3,6 +3,7 @@
 // humidity channels, the function codes, the scale coefficients and the
 // checks of its device settings.
 #include "ArvelRig.h"
+#include "LogCapture.h"
 
 namespace {
 Struct_Channel ch(int n, const QString &unit, const QString &type = QString(),
@@ -45,7 +46,7 @@ private slots:
     void setParametersWritesAll();
     void setParametersRefusesBadValues_data();
     void setParametersRefusesBadValues();
-    void setParametersNamesFailedWrite();
+    void setParametersFailedWriteNamedInLogOnly();
     void setParametersMessagesTranslated();
 };
 
@@ -445,16 +446,17 @@ void TstArvel12Ntc4Rh::setParametersRefusesBadValues()
     QCOMPARE(rig.sim.requestCount(), 0);
 }
 
-void TstArvel12Ntc4Rh::setParametersNamesFailedWrite()
+void TstArvel12Ntc4Rh::setParametersFailedWriteNamedInLogOnly()
 {
     ArvelRig rig;
     QVERIFY(rig.openTcp());
     // Address and baud rate are answered, the IP write never.
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(2));
     QString message;
+    LogCapture log;
     QVERIFY(!rig.dev->SetParameters("02", "19200", "10.0.0.9", "255.255.0.0", "502", "1", message));
-    QVERIFY(message.startsWith("设置失败，请检查设备连接。"));
-    QVERIFY2(message.contains("IP地址"), qPrintable(message));
+    QCOMPARE(message, QString("设置失败，请检查设备连接。"));
+    QVERIFY2(log.contains("设置失败：IP地址 10.0.0.9"), qPrintable(log.lines().join('\n')));
     QCOMPARE(rig.sim.registers().addressByte(Arvel::RegAddress), quint8(0x02));
     QCOMPARE(rig.sim.registers().u16(Arvel::RegBaudIndex), quint16(4));
 }

@@ -265,11 +265,11 @@ void TstArvelTc68Ch::deviceParameters()
     QVERIFY(!rig.dev->SetParameters("01", "115200", "10.0.0.9", "255.255.0.0", "503", "15", message));
     QCOMPARE(rig.sim.requestCount(), 0);   // 115200 is not offered by this model
 
-    // Address and baud rate answered, the IP write never: the message names it.
+    // Address and baud rate answered, the IP write never: the message does
+    // not say which write it was.
     rig.sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(2));
     QVERIFY(!rig.dev->SetParameters("02", "19200", "10.0.0.7", "255.255.0.0", "503", "1", message));
-    QVERIFY(message.startsWith("设置失败，请检查设备连接。"));
-    QVERIFY2(message.contains("IP地址"), qPrintable(message));
+    QCOMPARE(message, QString("设置失败，请检查设备连接。"));
     QCOMPARE(rig.sim.registers().addressByte(Arvel::RegAddress), quint8(0x02));
 }
 

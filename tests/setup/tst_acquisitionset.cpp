@@ -102,6 +102,7 @@ private slots:
     void connectReadWriteDisconnectOverTcp();
     void refusedSettingsSendNothing_data();
     void refusedSettingsSendNothing();
+    void failedWriteShowsTheDriversText();
     void baudSearchOverPty();
     void typedPortThenModelChangeClears();
     void serialPortRefused_data();
@@ -299,6 +300,23 @@ void TstAcquisitionSet::refusedSettingsSendNothing()
     QCOMPARE(sim.requestCount(), 0);
     QCOMPARE(sim.registers().bytes(0, 0x20), before);
     QVERIFY(field<QPushButton>(page, "pushButton_Set")->isEnabled());
+}
+
+void TstAcquisitionSet::failedWriteShowsTheDriversText()
+{
+    SimServer sim(kModel);
+    QVERIFY2(sim.startTcp(), qPrintable(sim.errorString()));
+    MessageSeamRecorder rec;
+    AcquisitionSet page;
+    connectTcp(page, sim);
+    QVERIFY(page.Device()->IsOpen());
+    // Address and baud rate are taken, the IP address write is never answered.
+    sim.injectFault(SimFault::noReply(SimFault::Always).onFunction(0x10).after(2));
+    field<QComboBox>(page, "comboBox_Address")->setCurrentText(QStringLiteral("0b"));
+    page.Set_clicked();
+    waitIdle(page);
+    QCOMPARE(rec.texts(), QStringList{"设置失败，请检查设备连接。"});
+    QCOMPARE(sim.registers().addressByte(Arvel::RegAddress), quint8(0x0B));
 }
 
 void TstAcquisitionSet::baudSearchOverPty()
