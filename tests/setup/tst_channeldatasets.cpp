@@ -324,6 +324,7 @@ void TstChannelDataSets::importRefusals_data()
     QTest::newRow("empty coefficient cell") << "emptycell" << format("单元格H5为空");
     QTest::newRow("channel 3a") << "3a" << format("单元格A5的通道号“3a”不是整数");
     QTest::newRow("channel 1.5") << "1.5" << format("单元格A5的通道号“1.5”不是整数");
+    QTest::newRow("channel 1 and a line feed") << "1\n" << format("单元格A4的通道号“1\n”不是整数");
     QTest::newRow("coefficient no number") << "abc" << format("通道1的参数不是有效数字：abc");
     QTest::newRow("gain beyond single precision") << "1e39" << format("通道1的参数不是有效数字：1e39");
     QTest::newRow("comma in a cell") << "comma" << format("数据中不能含有“,”或“;”：a,b");
@@ -368,6 +369,8 @@ void TstChannelDataSets::importRefusals()
             cells = withCell(cells, 5, 1, QStringLiteral("3a"));
         else if (kind == QLatin1String("1.5"))
             cells = withCell(cells, 5, 1, 1.5);
+        else if (kind == QLatin1String("1\n"))
+            cells = withCell(cells, 4, 1, QStringLiteral("1\n"));
         else if (kind == QLatin1String("abc"))
             cells = withCell(cells, 4, 6, QStringLiteral("abc"));
         else if (kind == QLatin1String("1e39"))
