@@ -370,6 +370,8 @@ bool Reader::parsePart(const QString &part, bool required, const PartParser &par
         xmlError = xml.hasError();
         xmlWhy = xml.errorString();
     }
+    // The check sum is compared when the part's last byte is unpacked: read
+    // whatever the parser left after the document.
     if (parsed == Parsed::Whole && !xmlError)
         device.drain();
     const bool overLimit = device.overLimit();
@@ -500,12 +502,6 @@ Reader::Parsed Reader::parseSheet(QXmlStreamReader &xml, const CellRange &window
     bool rowKnown = true; // the row's number is given, not yet to be learnt from its first cell
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            // Merges and everything else lie after the cells.
-            if (windowed && xml.name() == QLatin1String("sheetData"))
-                return Parsed::Partial;
-            continue;
-        }
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringRef tag = xml.name();
@@ -517,13 +513,11 @@ Reader::Parsed Reader::parseSheet(QXmlStreamReader &xml, const CellRange &window
             column = 0;
             if (row < 1 || row > MaxRows)
                 return failed(tr("工作簿已损坏：%1（第%2行）").arg(shown).arg(r.toString()));
-            // Rows come in ascending order; a read that stops past its
-            // window relies on it. A row without a number is at least the
-            // one after the last.
+            // Rows come in ascending order, as every writer stores them; a
+            // row out of order is damage, past a window as well as inside
+            // it. A row without a number is at least the one after the last.
             if (row <= previousRow)
                 return failed(tr("工作簿已损坏：%1（第%2行排在第%3行之后）").arg(shown).arg(row).arg(previousRow));
-            if (windowed && row > window.lastRow)
-                return Parsed::Partial;
         } else if (tag == QLatin1String("c")) {
             const QXmlStreamAttributes a = xml.attributes();
             const QString ref = a.value(QLatin1String("r")).toString();
@@ -538,8 +532,6 @@ Reader::Parsed Reader::parseSheet(QXmlStreamReader &xml, const CellRange &window
                 if (!rowKnown) {
                     if (refRow <= previousRow)
                         return failed(tr("工作簿已损坏：%1（单元格 %2）").arg(shown, ref));
-                    if (windowed && refRow > window.lastRow)
-                        return Parsed::Partial;
                 } else if (refRow != row && row >= 1) {
                     return failed(tr("工作簿已损坏：%1（单元格 %2）").arg(shown, ref));
                 }
@@ -598,7 +590,8 @@ Reader::Parsed Reader::parseSheet(QXmlStreamReader &xml, const CellRange &window
             const CellRange range = CellRange::fromString(ref);
             if (!range.isValid())
                 return failed(tr("工作簿已损坏：%1（合并区域 %2）").arg(shown, ref));
-            sheet->m_merges.append(range);
+            if (!windowed)
+                sheet->m_merges.append(range);
         }
     }
     return Parsed::Whole;
@@ -621,16 +614,16 @@ bool Reader::resolveSharedStrings(const QHash<quint64, int> &sharedCells, Sheet 
             while (!xml.atEnd()) {
                 if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("si"))
                     continue;
-                const auto wanted = strings.find(index);
+                // Only the strings the cells use are kept; the others are
+                // still read, so that damage anywhere in the part is seen.
+                const auto wanted = index <= last ? strings.find(index) : strings.end();
                 if (wanted != strings.end()) {
                     *wanted = readStringItem(xml);
                     found.insert(index);
                 } else {
                     xml.skipCurrentElement();
                 }
-                // The strings past the last one used are not needed.
-                if (++index > last)
-                    return Parsed::Partial;
+                ++index;
             }
             return Parsed::Whole;
         });

@@ -30,8 +30,7 @@ public:
     // The last row and column that hold a non-empty cell; 0 for an empty sheet.
     int maxRow() const { return m_maxRow; }
     int maxColumn() const { return m_maxColumn; }
-    // Merged ranges; a read limited to a window of cells has none (they lie
-    // after all the cells).
+    // Merged ranges; a read limited to a window of cells keeps none.
     QVector<CellRange> merges() const { return m_merges; }
 
 private:
@@ -49,10 +48,13 @@ private:
 // failure (not a workbook, a damaged or truncated file, a missing sheet, a
 // package beyond the limits) returns false with the reason in errorString().
 //
-// Parts are unpacked and parsed as a stream, never held whole. A sheet read
-// limited to a window of cells stops at the first row past the window, and
-// only the shared strings those cells use are kept, so with a read limit set
-// the work and memory of a read stay small whatever the file holds.
+// Parts are unpacked and parsed as a stream, never held whole, and every
+// part a read uses is read to its end, so that damage anywhere in it (a
+// check sum that fails, rows out of order, broken XML) refuses the read. A
+// sheet read limited to a window of cells keeps only the cells inside it and
+// the shared strings those cells use; with a read limit set, which bounds
+// what is read, the work and memory of a read stay small whatever the file
+// holds.
 class Reader
 {
     Q_DECLARE_TR_FUNCTIONS(Xlsx::Reader)
@@ -79,9 +81,10 @@ public:
     // The sheet shown when the workbook is opened.
     QString activeSheetName() const;
 
-    // Reads the cells of a sheet; with a valid window only the cells inside
-    // it (rows of a sheet must come in ascending order, as every writer
-    // stores them, and a row out of order is refused as damage).
+    // Reads the cells of a sheet; with a valid window keeps only the cells
+    // inside it, the whole sheet being read all the same (rows of a sheet
+    // must come in ascending order, as every writer stores them, and a row
+    // out of order is refused as damage, inside the window or past it).
     bool readSheet(const QString &name, Sheet *sheet, const CellRange &window = CellRange());
     bool readActiveSheet(Sheet *sheet, const CellRange &window = CellRange())
     {
@@ -99,14 +102,13 @@ private:
         QString part; // path inside the package
     };
 
-    // What a parser made of a part: failed (m_error set), read to its end,
-    // or stopped early because the rest is not wanted.
-    enum class Parsed { Failed, Whole, Partial };
+    // What a parser made of a part: failed (m_error set) or read to its end.
+    enum class Parsed { Failed, Whole };
     using PartParser = std::function<Parsed(QXmlStreamReader &)>;
 
     bool fail(const QString &message);
     // Streams one part through `parse`. A missing part that is not required
-    // parses as an empty document. A part read whole has its check sum
+    // parses as an empty document. A part parsed whole has its check sum
     // verified.
     bool parsePart(const QString &part, bool required, const PartParser &parse);
     bool loadWorkbook();

@@ -1,11 +1,11 @@
 // Data-set import benchmark: the import's own reading of a data-set
 // workbook (ChannelDataFile::importWorkbook, as the dialog's worker runs it)
 // on the large workbooks of tests/setup/dataset_bulk.py: 1000 MiB of blanks
-// packed into 1 MB, 7.4 million cells 16384 columns wide, 100,000 channel
-// rows, and the 200 rows the import uses as the measure. Every import runs
-// three times, each in a process of its own so that its peak memory is its
-// own; the median time is reported. The last line is the median time of
-// the slowest file, in seconds.
+// packed into 1 MB, 7.4 million cells 16384 columns wide, 100,000 and
+// 10,000 channel rows, and the 200 rows the import uses as the measure.
+// Every import runs three times, each in a process of its own so that its
+// peak memory is its own; the median time is reported. The last line is
+// the median time of the slowest file, in seconds.
 #include "ChannelDataFile.h"
 #include "ProcessMemory.h"
 #include "PythonProgram.h"
@@ -58,7 +58,8 @@ int main(int argc, char **argv)
     } files[] = {{"small", "200 channel rows (the measure)"},
                  {"blank", "1000 MiB of blanks around 3 channel rows"},
                  {"wide", "452 rows x 16384 columns, 7.4 million cells"},
-                 {"rows", "100,000 channel rows of 16 text cells"}};
+                 {"rows", "100,000 channel rows of 16 text cells"},
+                 {"more", "10,000 channel rows of 16 text cells"}};
     double worst = 0;
     const char *worstKind = "";
     for (const auto &f : files) {

@@ -166,7 +166,8 @@ QString ChannelDataFile::readWorkbook(const Xlsx::Sheet &sheet, const QString &m
     if (sheet.cell(3, 1) != tr("通道号"))
         return refused(tr("单元格A3不是“%1”（工作簿可能是在另一种界面语言下导出的）").arg(tr("通道号")));
 
-    static const QRegularExpression integer(QStringLiteral("^[0-9]+$"));
+    // Anchored at the very end: "$" would let a final line feed through.
+    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     Tool::Struct_ChannelData read;
     const QList<QStringList *> all = lists(read);
     for (int row = FirstWorkbookRow; row < FirstWorkbookRow + MaxWorkbookChannels; ++row) {

@@ -87,12 +87,15 @@ public:
     // is no number.
     static QString readWorkbook(const Xlsx::Sheet &sheet, const QString &model, Tool::Struct_ChannelData &set);
 
-    // The import of a data-set workbook file: reads only the cells a data
-    // set can use (rows 1 to 203, columns A to P) and takes at most
-    // ImportReadLimit bytes, unpacked, from the file, so that any file is
-    // answered within a moment and in little memory. The file is only read.
-    // Returns the refusal as readWorkbook does, the reader's reason included
-    // for a file that cannot be read. Safe to call from a worker thread.
+    // The import of a data-set workbook file: keeps only the cells a data
+    // set can use (rows 1 to 203, columns A to P), yet reads every part it
+    // uses to its end, so that a damaged file (a check sum that fails, rows
+    // out of order) is refused whatever lies past row 203; a file that needs
+    // more than ImportReadLimit bytes, unpacked, is refused as too large, so
+    // that any file is answered within a moment and in little memory. The
+    // file is only read. Returns the refusal as readWorkbook does, the
+    // reader's reason included for a file that cannot be read. Safe to call
+    // from a worker thread.
     static constexpr qint64 ImportReadLimit = qint64(8) << 20;
     static QString importWorkbook(const QString &path, const QString &model, Tool::Struct_ChannelData &set);
 

@@ -10,7 +10,9 @@ Usage: dataset_bulk.py KIND PATH MODEL
   rows   100,000 channel rows of 16 columns, every cell a text, as this
          program's export writes them, the texts as shared strings in the
          order they first appear, as spreadsheet programs store them
-  small  the same with 200 channel rows: what the import takes of "rows"
+  more   the same with 10,000 channel rows (about 7 MB unpacked, within
+         the import's read limit of 8 MiB)
+  small  the same with 200 channel rows: what the import keeps of "more"
 Rows 1 to 3 are the set's name, the model and the sixteen headers; every
 channel row is sound, so only the size of a file can stand in its way.
 """
@@ -76,7 +78,7 @@ class Cells:
 
 def write_package(path, model, kind):
     level = 9 if kind == "blank" else 6
-    shared = kind in ("rows", "small")
+    shared = kind in ("rows", "more", "small")
     cells = Cells(shared)
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=level) as z:
         types = ('<?xml version="1.0" encoding="UTF-8"?>'
@@ -136,8 +138,8 @@ def write_package(path, model, kind):
                         put('<row r="%d">%s%s</row>' % (r, body, tail))
                     else:
                         put(cells.row(r, *channel_row(r - 3), tail=tail))
-            elif kind in ("rows", "small"):
-                for i in range(1, (100000 if kind == "rows" else 200) + 1):
+            elif kind in ("rows", "more", "small"):
+                for i in range(1, {"rows": 100000, "more": 10000, "small": 200}[kind] + 1):
                     put(cells.row(3 + i, *channel_row(i, texts=True)))
             else:
                 sys.exit("unknown kind " + kind)

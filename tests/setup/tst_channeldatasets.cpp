@@ -110,11 +110,12 @@ QJsonArray bookCells(const Tool::Struct_ChannelData &s, bool numbers = false)
     return cells;
 }
 
-bool writeBook(const QString &path, const QJsonArray &cells, QString *error)
+// `rowOrder`: the rows stored in that order, not ascending (dataset_book.py).
+bool writeBook(const QString &path, const QJsonArray &cells, QString *error, const QJsonArray &rowOrder = {})
 {
     const QJsonObject sheet{{"name", QStringLiteral("参数")}, {"cells", cells},
                             {"merges", QJsonArray{"A1:P1", "A2:P2"}}};
-    const QJsonObject book{{"sheets", QJsonArray{sheet}}, {"active", 0}};
+    const QJsonObject book{{"sheets", QJsonArray{sheet}}, {"active", 0}, {"row_order", rowOrder}};
     const QString script = qEnvironmentVariable("DAQ_SOURCE_DIR") + QStringLiteral("/tests/setup/dataset_book.py");
     return runPython({script, path, QString::fromUtf8(QJsonDocument(book).toJson(QJsonDocument::Compact))},
                      nullptr, error);
@@ -324,6 +325,16 @@ void TstChannelDataSets::importRefusals_data()
     QTest::newRow("empty coefficient cell") << "emptycell" << format("单元格H5为空");
     QTest::newRow("channel 3a") << "3a" << format("单元格A5的通道号“3a”不是整数");
     QTest::newRow("channel 1.5") << "1.5" << format("单元格A5的通道号“1.5”不是整数");
+    QTest::newRow("channel 1 and a line feed") << "1\n" << format("单元格A4的通道号“1\n”不是整数");
+    // Damage past the rows a set uses is refused all the same: channel rows
+    // 4 to 10 with a row 300 stored right after row 4, a digit of a
+    // coefficient changed after packing (in the sheet, or in the shared
+    // strings our export writes).
+    QTest::newRow("row 300 between rows 4 and 5") << "unordered" << format("工作簿已损坏：%1（第5行排在第300行之后）");
+    QTest::newRow("sheet changed after packing")
+        << "storedsheet" << format("工作簿已损坏：%1（xl/worksheets/sheet1.xml：CRC error）");
+    QTest::newRow("shared strings changed after packing")
+        << "storedtexts" << format("工作簿已损坏：%1（xl/sharedStrings.xml：CRC error）");
     QTest::newRow("coefficient no number") << "abc" << format("通道1的参数不是有效数字：abc");
     QTest::newRow("gain beyond single precision") << "1e39" << format("通道1的参数不是有效数字：1e39");
     QTest::newRow("comma in a cell") << "comma" << format("数据中不能含有“,”或“;”：a,b");
@@ -356,6 +367,28 @@ void TstChannelDataSets::importRefusals()
         }
         QFile f(path);
         made = made && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    } else if (kind == QLatin1String("storedsheet") || kind == QLatin1String("storedtexts")) {
+        // Channel 1's first coefficient 1.234567890121E-03 becomes 1.934567890121E-03.
+        const QString packed = store.path(QStringLiteral("packed.xlsx"));
+        const bool sheet = kind == QLatin1String("storedsheet");
+        made = sheet ? writeBook(packed, sound, &error)
+                     : ChannelDataFile::writeWorkbook(arvelSet(QStringLiteral("x"), 2), packed, &error);
+        made = made
+            && tamperWorkbook(packed, path,
+                              sheet ? QStringLiteral("xl/worksheets/sheet1.xml") : QStringLiteral("xl/sharedStrings.xml"),
+                              QStringLiteral(">1.234567890121E-03<"), QStringLiteral(">1.934567890121E-03<"), &error)
+            && QFile::remove(packed);
+    } else if (kind == QLatin1String("unordered")) {
+        // Eight channel rows, the last one moved to row 300 and stored
+        // right after row 4.
+        QJsonArray cells;
+        for (const QJsonValue &v : bookCells(arvelSet(QStringLiteral("x"), 8))) {
+            QJsonArray c = v.toArray();
+            if (c.at(0).toInt() == 11)
+                c[0] = 300;
+            cells.append(c);
+        }
+        made = writeBook(path, cells, &error, QJsonArray{1, 2, 3, 4, 300});
     } else {
         QJsonArray cells = sound;
         if (kind == QLatin1String("model"))
@@ -368,6 +401,8 @@ void TstChannelDataSets::importRefusals()
             cells = withCell(cells, 5, 1, QStringLiteral("3a"));
         else if (kind == QLatin1String("1.5"))
             cells = withCell(cells, 5, 1, 1.5);
+        else if (kind == QLatin1String("1\n"))
+            cells = withCell(cells, 4, 1, QStringLiteral("1\n"));
         else if (kind == QLatin1String("abc"))
             cells = withCell(cells, 4, 6, QStringLiteral("abc"));
         else if (kind == QLatin1String("1e39"))

@@ -1,9 +1,9 @@
 // The data-set import on workbooks made to be large: 1000 MiB of blanks
-// packed into 1 MB, 7.4 million cells 16384 columns wide, and 100,000 sound
-// channel rows. Each import runs in a child process of this test, which
-// reports its time and its peak memory; both stay far below what reading
-// such files whole would take, and the memory stays close to that of
-// importing a workbook of just the 200 rows the import uses.
+// packed into 1 MB, 7.4 million cells 16384 columns wide, 100,000 and
+// 10,000 sound channel rows. Each import runs in a child process of this
+// test, which reports its time and its peak memory; both stay far below
+// what reading such files whole would take, and the memory stays close to
+// that of importing a workbook of just the 200 rows the import uses.
 #include "ArvelConstants.h"
 #include "ChannelDataFile.h"
 #include "ProcessMemory.h"
@@ -121,7 +121,12 @@ void TstDataSetLimits::largeWorkbooks_data()
     const QString tooMuch = QStringLiteral("工作簿内容过多");
     QTest::newRow("1000 MiB of blanks in 1 MB") << "blank" << 0 << tooMuch;
     QTest::newRow("7.4 million cells, 16384 wide") << "wide" << 0 << tooMuch;
-    QTest::newRow("100,000 rows: the first 200 channels") << "rows" << 200 << QString();
+    // The import reads a sheet to its end, so that damage past row 203
+    // (rows out of order, a check sum that fails) is never taken for a
+    // sound set: 100,000 rows (68 MB unpacked) are more than it may read,
+    // 10,000 rows (7 MB) are read whole and give their first 200 channels.
+    QTest::newRow("100,000 rows, 68 MB unpacked") << "rows" << 0 << tooMuch;
+    QTest::newRow("10,000 rows: the first 200 channels") << "more" << 200 << QString();
 }
 
 void TstDataSetLimits::largeWorkbooks()

@@ -60,6 +60,16 @@ inline bool makeForeignWorkbook(const QString &kind, const QString &path, QStrin
     return runPython({xlsxScript(QStringLiteral("xlsx_make.py")), kind, path}, nullptr, error);
 }
 
+// A copy of `source` with every part stored uncompressed and `before`
+// replaced by `after` inside `part` after packing, the part's recorded check
+// sum left as it was (see xlsx_tamper.py).
+inline bool tamperWorkbook(const QString &source, const QString &target, const QString &part,
+                           const QString &before, const QString &after, QString *error)
+{
+    return runPython({xlsxScript(QStringLiteral("xlsx_tamper.py")), source, target, part, before, after},
+                     nullptr, error);
+}
+
 // Names in a folder, hidden ones included (a temporary file left by a
 // failed save would be hidden).
 inline QStringList folderEntries(const QString &dir)

@@ -104,18 +104,39 @@ private slots:
         QCOMPARE(QFileInfo(path).lastModified(), modified);
     }
 
-    // A read limited to a window takes only the cells inside it and stops
-    // at the first row past it: damage further on in the sheet, and in the
-    // shared strings past the last one the window uses, is never reached.
+    // A read limited to a window keeps only the cells inside it, yet reads
+    // the sheet and the shared strings to their end: damage past the window
+    // is refused as the whole read refuses it, rows out of order too (a row
+    // past the window stored before one inside it).
+    void windowedRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("damage"); // part of the refusal; empty: read
+        QTest::newRow("sound") << "window" << QString();
+        QTest::newRow("sheet breaks past the window") << "windowcut" << "工作簿已损坏";
+        QTest::newRow("strings break past the last used") << "windowtexts" << "工作簿已损坏";
+        QTest::newRow("row 300 before row 4") << "windoworder" << "（第4行排在第300行之后）";
+    }
+
     void windowedRead()
     {
-        const QString path = m_dir.filePath(QStringLiteral("window.xlsx"));
+        QFETCH(QString, kind);
+        QFETCH(QString, damage);
+        const QString path = m_dir.filePath(kind + QStringLiteral(".xlsx"));
         QString error;
-        QVERIFY2(makeForeignWorkbook(QStringLiteral("window"), path, &error), qPrintable(error));
+        QVERIFY2(makeForeignWorkbook(kind, path, &error), qPrintable(error));
         Xlsx::Reader r;
         QVERIFY2(r.open(path), qPrintable(r.errorString()));
         Xlsx::Sheet sheet;
-        QVERIFY2(r.readActiveSheet(&sheet, CellRange(1, 1, 3, 3)), qPrintable(r.errorString()));
+        const bool read = r.readActiveSheet(&sheet, CellRange(1, 1, 3, 3));
+        if (!damage.isEmpty()) {
+            QVERIFY(!read);
+            QVERIFY2(r.errorString().contains(damage), qPrintable(r.errorString()));
+            Xlsx::Sheet whole;
+            QVERIFY(!r.readActiveSheet(&whole));
+            return;
+        }
+        QVERIFY2(read, qPrintable(r.errorString()));
         for (int row = 1; row <= 5; ++row) {
             for (int column = 1; column <= 5; ++column) {
                 const QString name = Xlsx::cellName(row, column);
@@ -123,10 +144,9 @@ private slots:
             }
         }
         QCOMPARE(QSize(sheet.maxRow(), sheet.maxColumn()), QSize(3, 3));
-
         Xlsx::Sheet whole;
-        QVERIFY(!r.readActiveSheet(&whole));
-        QVERIFY2(r.errorString().startsWith(QStringLiteral("工作簿已损坏")), qPrintable(r.errorString()));
+        QVERIFY2(r.readActiveSheet(&whole), qPrintable(r.errorString()));
+        QCOMPARE(whole.cell(5, 5), QStringLiteral("E5"));
     }
 
     // The read limit counts every unpacked byte from open() on: a workbook

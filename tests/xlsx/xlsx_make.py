@@ -9,9 +9,12 @@ Usage: xlsx_make.py KIND PATH
   inline      xlsxwriter in constant-memory mode: inline strings
   handmade    a minimal package as other programs write it: prefixed
               elements, no cell references, an absolute sheet target
-  window      one sheet of 5 x 5 texts (shared strings in the order they
-              first appear) whose XML breaks after row 3, and whose shared
-              strings break after the last one rows 1 to 3 use
+  window      one sheet of 5 x 5 texts, each cell its own name (shared
+              strings in the order they first appear)
+  windowcut   the same whose sheet XML breaks in row 4
+  windowtexts the same whose shared strings break after the last one rows
+              1 to 3 use
+  windoworder the same with a row 300 stored between rows 3 and 4
   manyparts   a sound one-sheet workbook among 10,000 other entries
   unordered   a sheet whose row 3 comes before row 2
   misplaced   a sheet whose row 2 holds cell A3
@@ -138,18 +141,23 @@ def plain_book(path, sheet_data, strings=None, extra_entries=0):
             z.writestr("extra/%d.bin" % i, b"")
 
 
-def window_book(path):
+def window_book(path, damage=None):
     rows = []
     items = []
-    for r in range(1, 6):
+    for r in (1, 2, 3, 300, 4, 5) if damage == "order" else range(1, 6):
         cells = []
         for c in "ABCDE":
             cells.append('<c r="%s%d" t="s"><v>%d</v></c>' % (c, r, len(items)))
             items.append("<si><t>%s%d</t></si>" % (c, r))
         rows.append('<row r="%d">%s</row>' % (r, "".join(cells)))
-    # Rows 4 and 5 and the strings past C3 (index 12) are cut off mid-element.
-    sheet = "".join(rows[:3]) + rows[3][:20]
-    strings = "".join(items[:13]) + "<si><t>broken"
+    sheet = "".join(rows) + "</sheetData></worksheet>"
+    strings = "".join(items) + "</sst>"
+    if damage == "sheet":
+        # Rows 4 and 5 are cut off mid-element.
+        sheet = "".join(rows[:3]) + rows[3][:20]
+    elif damage == "texts":
+        # The strings past C3 (index 12) are cut off mid-element.
+        strings = "".join(items[:13]) + "<si><t>broken"
     plain_book(path, sheet, strings)
 
 
@@ -165,6 +173,12 @@ def main():
         handmade_book(path)
     elif kind == "window":
         window_book(path)
+    elif kind == "windowcut":
+        window_book(path, "sheet")
+    elif kind == "windowtexts":
+        window_book(path, "texts")
+    elif kind == "windoworder":
+        window_book(path, "order")
     elif kind == "manyparts":
         plain_book(path, '<row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>', extra_entries=10000)
     elif kind == "unordered":
