@@ -8,10 +8,6 @@ namespace {
 constexpr int LinkRoundMs = 100;
 constexpr int CloseRounds = 40;
 constexpr int ReplyPollMs = 10;
-// After an unanswered command: the line must be quiet this long (protocol
-// ms) before the next command goes out, and the wait never exceeds the cap.
-constexpr int DrainQuietMs = 100;
-constexpr int DrainMaxMs = 1000;
 } // namespace
 
 Field::Field()
@@ -66,7 +62,23 @@ bool Field::closeLink()
 
 bool Field::writeLine(const QString &command)
 {
-    quietLine.settle(DrainQuietMs, DrainMaxMs);
+    // A source's reply carries nothing that ties it to its command, and a
+    // busy source may answer a command it was given up on well after the
+    // reader's wait. So the line must stay quiet for one whole reply wait
+    // of that command, counted again from every late byte, before the next
+    // command may go; the cap of two waits still outwaits a late reply that
+    // comes anywhere within the first. Dry block: 3 s quiet, 6 s cap; bath:
+    // 6 s and 12 s.
+    if (!quietLine.settle(replyWaitMs, 2 * replyWaitMs)) {
+        if (IsOpen()) {
+            // Still talking: whatever the command read back could carry
+            // bytes of an earlier reply. Nothing is sent; the next command
+            // waits again.
+            qDebug() << "线路未静止，命令未发送：" << command.trimmed();
+            quietLine.markUnanswered();
+        }
+        return false;
+    }
     ClearReadBuffer();
     if (!IsOpen())
         return false;
@@ -76,18 +88,24 @@ bool Field::writeLine(const QString &command)
 
 bool Field::readLine(int polls, QString &reply)
 {
+    replyWaitMs = polls * ReplyPollMs;
     PollLoop poll(ReadWake(), polls, ReplyPollMs);
     while (poll.next()) {
         const QByteArray bytes = GetReadBuffer();
         if (bytes.endsWith('\n')) {
             QString text = QString::fromLatin1(bytes);
             text.remove(QLatin1Char('\r'));
-            text.remove(QLatin1Char('\n'));
-            if (!text.isEmpty()) {
-                reply = text;
+            const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (lines.size() == 1) {
+                reply = lines.first();
                 return true;
             }
+            // Two lines for one command: one of them answered another, and
+            // nothing tells which.
+            if (!lines.isEmpty())
+                qDebug() << "读取失败：" << bytes.left(QuietLine::kLogBytes);
             ClearReadBuffer();
+            quietLine.markUnanswered();
             return false;
         }
         if (!IsOpen())
@@ -97,6 +115,11 @@ bool Field::readLine(int polls, QString &reply)
     ClearReadBuffer();
     quietLine.markUnanswered();
     return false;
+}
+
+void Field::replyRefused()
+{
+    quietLine.markUnanswered();
 }
 
 bool Field::parseNumber(const QString &text, double &value)

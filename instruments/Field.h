@@ -48,11 +48,18 @@ protected:
     bool closeLink();
     // Clears the receive buffer and sends the command as Latin-1 text; false
     // when the link is closed. After an unanswered command the line is first
-    // let fall quiet, so its late reply is not taken for this one's.
+    // let fall quiet for the reply wait of that command (what comes
+    // meanwhile is its late reply, thrown away); a line that is still
+    // talking at twice that wait gets no command: false, nothing sent.
     bool writeLine(const QString &command);
     // One reply line: polls the buffer every 10 ms, at most `polls` times,
     // until it ends with a line feed; the reply has every CR and LF removed.
+    // Nothing but line ends, or more than one line (an earlier reply in
+    // front of or behind this one), is no reply.
     bool readLine(int polls, QString &reply);
+    // The line read is not an answer to the command (not of its form): the
+    // command counts as unanswered, its answer may still be on its way.
+    void replyRefused();
 
     // Decimal number of a reply text; false for anything else (a blank, a
     // unit, garbage, inf or nan).
@@ -63,6 +70,7 @@ protected:
 
 private:
     QuietLine quietLine{comm}; // the wait of writeLine
+    int replyWaitMs = 0;       // the last reader's wait: the quiet after it went unanswered
 };
 
 // A source with fixed lists of models and links whose replies are single

@@ -47,6 +47,7 @@ bool FieldDry::ReadID(QString &id)
             return true;
         }
         qDebug() << "身份不符：" << reply;
+        replyRefused();
     }
     return false;
 }
@@ -70,6 +71,7 @@ bool FieldDry::readTemperature(const QString &command, double &temperature)
     // A reply that is no number is a failed read, never 0 °C.
     if (!parseNumber(trimReply(reply), value)) {
         qDebug() << "温度读取无效：" << reply;
+        replyRefused();
         return false;
     }
     temperature = value;
@@ -102,9 +104,14 @@ bool FieldDry::SetTemp(double setPoint)
         if (!ReadData(reply))
             continue;
         double readBack = 0.0;
-        if (parseNumber(trimReply(reply), readBack) && readBack == sent)
+        const bool number = parseNumber(trimReply(reply), readBack);
+        if (number && readBack == sent)
             return true;
         qDebug() << "设定值未确认：" << text << reply;
+        // Another set point is an answer (the source has not taken it yet);
+        // a read-back that is no number is none.
+        if (!number)
+            replyRefused();
     }
     return false;
 }
@@ -126,5 +133,6 @@ bool FieldDry::IsStable(bool &stable)
         return true;
     }
     qDebug() << "稳定状态无效：" << reply;
+    replyRefused();
     return false;
 }

@@ -54,6 +54,7 @@ bool FieldTank::query(const QString &key, const std::function<bool(const QString
         if (reply.startsWith(head) && accept(reply))
             return true;
         qDebug() << "应答无效：" << key << reply;
+        replyRefused();
     }
     return false;
 }
@@ -114,6 +115,7 @@ bool FieldTank::SetTemp(double setPoint)
             double value = 0.0;
             if (!reply.startsWith(QLatin1String("set:")) || !temperatureOf(reply, value)) {
                 qDebug() << "设定值应答无效：" << reply;
+                replyRefused();
                 continue;
             }
             // The bath shows its set point rounded; a hundredth apart is the

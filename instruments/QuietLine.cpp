@@ -20,14 +20,17 @@ void QuietLine::forget()
     unansweredSince = -1;
 }
 
-void QuietLine::settle(int quietMs, int maxMs)
+bool QuietLine::settle(int quietMs, int maxMs)
 {
-    if (!pending() || !comm->IsConnected())
-        return;
+    if (!pending())
+        return true;
+    if (!comm->IsConnected())
+        return false;
     WakeSignal *wake = comm->wakeSignal();
     const qint64 giveUp = Timing::nowMs() + maxMs;
     QByteArray head;
     qint64 total = 0;
+    bool quiet = false;
     for (;;) {
         // The sequence is read before the buffer is taken, so a chunk that
         // lands in between ends the wait below at once.
@@ -39,13 +42,18 @@ void QuietLine::settle(int quietMs, int maxMs)
         const qint64 quietEnd = qMax(unansweredSince, comm->LastReceiveMs()) + quietMs;
         const qint64 end = qMin(quietEnd, giveUp);
         const qint64 now = Timing::nowMs();
-        if (now >= end || !comm->IsConnected())
+        if (!comm->IsConnected())
             break;
+        if (now >= end) {
+            quiet = now >= quietEnd;
+            break;
+        }
         wake->wait(seen, int(end - now));
     }
     unansweredSince = -1;
     if (total > 0)
         qDebug() << "丢弃迟到数据：" << logForm(head, total);
+    return quiet;
 }
 
 QString QuietLine::spacedHex(const QByteArray &head, qint64 total)

@@ -42,7 +42,10 @@ public:
     // waits for the quiet and throws away what came; nothing is pending
     // afterwards. Otherwise returns at once, and a wait that is pending on a
     // closed link stays pending for the next request.
-    void settle(int quietMs, int maxMs);
+    // True when the line is quiet: nothing was pending, or nothing arrived
+    // for quietMs. False when the cap ended the wait with the line still
+    // talking, or the link was (or went) closed.
+    bool settle(int quietMs, int maxMs);
 
     // Hex pairs separated by blanks, upper case; past kLogBytes the total.
     static QString spacedHex(const QByteArray &head, qint64 total);

@@ -96,6 +96,7 @@ private slots:
     void automaticRunOnTheBench_data();
     void automaticRunOnTheBench();
     void unfittedChannelIsNamedAndLeftAlone();
+    void stopWhileTheSourceLineSettles();
 };
 
 void TstCalibrationBench::labelsGiveTheirDrivers()
@@ -216,6 +217,42 @@ void TstCalibrationBench::unfittedChannelIsNamedAndLeftAlone()
     }
     QTRY_COMPARE(bench.collector().connectionCount(), 0);
     QVERIFY(run.MayClose());
+}
+
+// "结束" while the dry block's set-point read-back goes unanswered: the
+// source lets its line fall quiet for a whole reply wait before it sends
+// the set point again, and the stop takes effect as soon as the set point
+// is confirmed. No point is read, and the run ends with every instrument
+// closed, as a stop at any other moment does.
+void TstCalibrationBench::stopWhileTheSourceLineSettles()
+{
+    CalibrationDb db;
+    SimBench bench(QString::fromLatin1(Arvel::ModelRtd16));
+    QVERIFY(startBench(bench));
+    // The first read-back ("s") goes unanswered.
+    bench.source().injectFault(SimFault::noReply().onCommand("s"));
+    Struct_System sys;
+    benchRun(sys, bench, CalibrationLabels::DryR, {{1, "CVD"}}, {"0", "100", "200"});
+
+    CalibrationRun run;
+    RunReports rep(run);
+    QCOMPARE(run.SetSystem(&sys), QString());
+    run.Start();
+    QVERIFY(QTest::qWaitFor([&] { return bench.source().requestBodies().contains("s"); }, 20000));
+    run.End();
+    QVERIFY(!run.Controls().CloseEnabled);
+    QVERIFY(waitIdle(run, 60000));
+
+    // The set point was sent again after the wait and confirmed.
+    QCOMPARE(bench.source().requestBodies().count("s 0.00"), 2);
+    QCOMPARE(bench.source().requestBodies().count("s"), 2);
+    QVERIFY(!bench.source().requestBodies().contains("READ?"));
+    QVERIFY(rep.rows.isEmpty());
+    QVERIFY(storedRow(kProject, "1").CList.isEmpty());
+    QVERIFY2(!rep.boxes.join('|').contains(QStringLiteral("设置温场温度失败")), qPrintable(rep.boxes.join('|')));
+    QTRY_COMPARE(bench.collector().connectionCount(), 0);
+    QTRY_COMPARE(bench.source().connectionCount(), 0);
+    QVERIFY(run.MayClose() && run.Controls().CloseEnabled);
 }
 
 QTEST_GUILESS_MAIN(TstCalibrationBench)

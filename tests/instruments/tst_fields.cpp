@@ -6,6 +6,7 @@
 #include "Criteria.h"
 #include "FieldDry.h"
 #include "FieldTank.h"
+#include "LogCapture.h"
 #include "ModelRegistry.h"
 #include "SimBench.h"
 #include "SimSource.h"
@@ -16,8 +17,10 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -76,6 +79,31 @@ int countRequests(const SimLinkServer &sim, const QByteArray &body)
     return sim.requestBodies().count(body);
 }
 
+// How long (real ms) the driver of a simulated source awaits one reply.
+int replyWaitMs(const QString &kind)
+{
+    const int polls = kind == QLatin1String("Velko") ? FieldDry::ReplyPolls : FieldTank::ReplyPolls;
+    return Timing::realMs(polls * 10);
+}
+
+// The source driver for a simulator: the dry block with its built-in
+// reference ("READ?"), or the bath.
+std::unique_ptr<Field> sourceFor(const QString &kind)
+{
+    if (kind == QLatin1String("Velko"))
+        return std::make_unique<FieldDryR>();
+    return std::make_unique<FieldTank>();
+}
+
+// The reply to `command` trickles in a byte every 20 ms for `ms` (real):
+// a line that keeps talking.
+void trickle(SimLinkServer &sim, const QByteArray &command, int ms)
+{
+    const int gapMs = 20;
+    sim.injectFault(SimFault::rawReply(QByteArray(ms / gapMs, '1') + "\r\n").onCommand(command));
+    sim.injectFault(SimFault::split(1, gapMs).onCommand(command));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<SimFault>)
@@ -99,6 +127,11 @@ private slots:
     void bathReplies();
     void bathSetPointReadBack_data();
     void bathSetPointReadBack();
+    void lateReplyNeverAnswersTheNextCommand_data();
+    void lateReplyNeverAnswersTheNextCommand();
+    void lineThatNeverFallsQuiet_data();
+    void lineThatNeverFallsQuiet();
+    void quietWaitEndsWhenTheLinkCloses();
     void builtInReference();
     void benchDrivesReferenceAndCollector_data();
     void benchDrivesReferenceAndCollector();
@@ -395,6 +428,182 @@ void TstFields::bathSetPointReadBack()
     QCOMPARE(countRequests(sim, "s=25.00"), setCommands);
     QCOMPARE(countRequests(sim, "s"), readBacks);
     QVERIFY(bath.Close());
+}
+
+void TstFields::lateReplyNeverAnswersTheNextCommand_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("scenario");
+    for (const QString &link : {QStringLiteral("网络"), QStringLiteral("串口")}) {
+        const char *name = link == QStringLiteral("网络") ? "tcp" : "pty";
+        QTest::addRow("dry block, stability answered late (%s)", name) << "Velko" << link << "late";
+        QTest::addRow("dry block, garbage before the stability answer (%s)", name) << "Velko" << link << "behind";
+        QTest::addRow("dry block, answers queued behind a late one (%s)", name) << "Velko" << link << "lagging";
+        QTest::addRow("bath, first reading answered late (%s)", name) << "Nurab" << link << "late";
+    }
+    // One write carries both lines: only TCP keeps them in one piece.
+    QTest::newRow("dry block, stale line in front of the reading (tcp)") << "Velko" << "网络" << "glued";
+}
+
+// A reply that comes after its command was given up on belongs to that
+// command: the next command is sent only once the line has been quiet for
+// a reply wait, and what came meanwhile is thrown away. The source answers
+// the next command slowly (but in time), so a stale line that was let
+// through would be read first.
+void TstFields::lateReplyNeverAnswersTheNextCommand()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, link);
+    QFETCH(QString, scenario);
+    SimSourceServer sim(source);
+    QString address, port;
+    if (!startLink(sim, link, address, port))
+        QSKIP("no link for the simulator (socat missing?)");
+    hold(sim.thermal(), 30.0);
+    std::unique_ptr<Field> field = sourceFor(source);
+    QString id;
+    QVERIFY(field->Open(link, address, port, id));
+    const int wait = replyWaitMs(source);
+    LogCapture log;
+
+    double t = -1.0;
+    if (source == QLatin1String("Nurab")) {
+        // The first reading is what the bath measured back then, and it comes
+        // 1.2 reply waits late; the second try's own reply is half a wait late.
+        sim.injectFault(SimFault::rawReply("r: 0.000 C\r\n").onCommand("r"));
+        sim.injectFault(SimFault::late(wait * 6 / 5).onCommand("r"));
+        sim.injectFault(SimFault::late(wait / 2).onCommand("r").after(1));
+        QVERIFY(field->ReadTemp(t));
+        QCOMPARE(t, 30.0);
+        QCOMPARE(countRequests(sim, "r"), 2);
+        QVERIFY2(log.contains(QStringLiteral("丢弃迟到数据：")), qPrintable(log.lines().join('\n')));
+        QVERIFY(field->Close());
+        return;
+    }
+
+    if (scenario == QLatin1String("glued")) {
+        // A stale line and the reading in one piece: no reply, and the next
+        // reading is the source's own.
+        sim.injectFault(SimFault::leadingBytes("1\r\n").onCommand("READ?"));
+        QVERIFY(!field->ReadTemp(t));
+        QCOMPARE(t, -1.0);
+        QVERIFY(field->ReadTemp(t));
+        QCOMPARE(t, 30.0);
+        QVERIFY(field->Close());
+        return;
+    }
+    if (scenario == QLatin1String("late")) {
+        sim.injectFault(SimFault::rawReply("0\r\n").onCommand("SOUR1"));
+        sim.injectFault(SimFault::late(wait * 6 / 5).onCommand("SOUR1"));
+        sim.injectFault(SimFault::late(wait / 2).onCommand("READ?"));
+    } else if (scenario == QLatin1String("behind")) {
+        // A line that is no answer, and the answer itself a third of a wait later.
+        sim.injectFault(SimFault::rawReply("OK\r\n0\r\n").onCommand("SOUR1"));
+        sim.injectFault(SimFault::split(4, wait * 3 / 10).onCommand("SOUR1"));
+        sim.injectFault(SimFault::late(wait / 2).onCommand("READ?"));
+    } else {
+        // A source that answers one command at a time and has fallen 1.5
+        // reply waits behind: what it is asked meanwhile is answered after
+        // the stale "1".
+        sim.injectFault(SimFault::rawReply("1\r\n").onCommand("SOUR1"));
+        sim.injectFault(SimFault::lagging(wait * 3 / 2).onCommand("SOUR1"));
+    }
+    bool stable = true;
+    QVERIFY(!field->IsStable(stable));
+    QVERIFY(field->ReadTemp(t));
+    QCOMPARE(t, 30.0);
+    QVERIFY2(log.contains(QStringLiteral("丢弃迟到数据：")), qPrintable(log.lines().join('\n')));
+    QVERIFY(field->Close());
+}
+
+void TstFields::lineThatNeverFallsQuiet_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("dry block (tcp)") << "Velko" << "网络";
+    QTest::newRow("bath (pty)") << "Nurab" << "串口";
+}
+
+// The stability query's reply keeps trickling in past the wait's cap: the
+// next command is not sent at all (whatever it read would hold bytes of the
+// earlier reply). Once the line is quiet, the source is asked again and its
+// own reading comes back.
+void TstFields::lineThatNeverFallsQuiet()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, link);
+    SimSourceServer sim(source);
+    QString address, port;
+    if (!startLink(sim, link, address, port))
+        QSKIP("no link for the simulator (socat missing?)");
+    hold(sim.thermal(), 30.0);
+    std::unique_ptr<Field> field = sourceFor(source);
+    QString id;
+    QVERIFY(field->Open(link, address, port, id));
+    const bool dry = source == QLatin1String("Velko");
+    const QByteArray query = dry ? "SOUR1:STAB:TEST?" : "st";
+    const QByteArray reading = dry ? "READ?" : "r";
+    // Past the failed query (one wait) and two caps (two waits each) of
+    // the commands after it.
+    trickle(sim, query, 7 * replyWaitMs(source));
+    LogCapture log;
+
+    bool stable = true;
+    QVERIFY(!field->IsStable(stable));
+    QCOMPARE(countRequests(sim, query), 1); // the bath's second try was not sent either
+    double t = -1.0;
+    QVERIFY(!field->ReadTemp(t));
+    QCOMPARE(t, -1.0);
+    QCOMPARE(countRequests(sim, reading), 0);
+    QVERIFY2(log.contains(QStringLiteral("丢弃迟到数据：")), qPrintable(log.lines().join('\n')));
+
+    bool answered = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!answered && timer.elapsed() < 30000)
+        answered = field->ReadTemp(t);
+    QVERIFY(answered);
+    QCOMPARE(t, 30.0);
+    QCOMPARE(countRequests(sim, reading), 1);
+    QVERIFY(field->Close());
+}
+
+// The wait after an unanswered command ends as soon as the link goes: a
+// run that is stopped by closing the line is not held for the wait's cap.
+void TstFields::quietWaitEndsWhenTheLinkCloses()
+{
+    SimSourceServer sim(QStringLiteral("Velko"));
+    QVERIFY(sim.startTcp());
+    FieldDryR dry;
+    QString id;
+    QVERIFY(dry.Open(QStringLiteral("网络"), QStringLiteral("127.0.0.1"), QString::number(sim.port()), id));
+    trickle(sim, "SOUR1", 20000);
+    bool stable = true;
+    QVERIFY(!dry.IsStable(stable));
+
+    // Protocol time as it is: the line would be waited on for seconds.
+    struct RealTime
+    {
+        RealTime() { Timing::setSpeedUp(1.0); }
+        ~RealTime() { Timing::setSpeedUp(kSpeedUp); }
+    } realTime;
+    std::atomic<bool> done{false};
+    std::atomic<bool> answered{true};
+    struct Joined
+    {
+        std::thread thread;
+        ~Joined() { thread.join(); }
+    } reader{std::thread([&] {
+        double t = 0;
+        answered = dry.ReadTemp(t);
+        done = true;
+    })};
+    sim.dropConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 3000); // the cap is 6 s
+    QVERIFY(!answered);
+    QCOMPARE(countRequests(sim, "READ?"), 0);
+    QVERIFY(!dry.IsOpen());
 }
 
 void TstFields::builtInReference()
