@@ -248,7 +248,7 @@ bool Tavrion::OpenDatabaseFile(bool waitForLock)
     if (file.isSymLink() && !file.exists()) {
         qDebug().noquote() << "DAQ.db3 is a link to a missing target:" << file.symLinkTarget();
         return refuse(tr("数据库文件是符号链接，其目标不存在（例如所在的驱动器未挂载）：")
-                      + QDir::toNativeSeparators(LinkEnd(file)));
+                      + QLatin1Char('\n') + QDir::toNativeSeparators(LinkEnd(file)));
     }
     if (file.exists() && !file.isFile()) {
         qDebug().noquote() << "DAQ.db3 is no regular file";

@@ -458,7 +458,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         const QString notRegular = QStringLiteral("数据库文件不是普通文件（而是文件夹、命名管道或其他特殊文件）。");
-        const QString missing = QStringLiteral("数据库文件是符号链接，其目标不存在（例如所在的驱动器未挂载）：");
+        const QString missing = QStringLiteral("数据库文件是符号链接，其目标不存在（例如所在的驱动器未挂载）：\n");
         QTest::newRow("a folder") << "folder" << notRegular;
         QTest::newRow("a named pipe") << "fifo" << notRegular;
         QTest::newRow("a link to a named pipe") << "link fifo" << notRegular;
