@@ -18,5 +18,5 @@ export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/sanitizer/lsan.supp:print_suppressions=0}
-pattern=${1:-'tst_(arvel|brenik|rtd16|blockread|conformance|textconformance|textline|fenwy|framing|modbusframing|galmor|hestra|jorvel|kesmo|latereply|lurren|mavik|pellor|recordedfile|traffic|transmitters|simserver|importtext|parametersimport|xlsx|datasetlimits|channeldatasets|quietline|toolcomm|blelink|criteriailvane|fields|hexcrc|instrumentsession|calibrationlinktest|toolupdate)'}
+pattern=${1:-'tst_(arvel|brenik|rtd16|blockread|conformance|textconformance|textline|fenwy|framing|modbusframing|galmor|hestra|jorvel|kesmo|latereply|lurren|mavik|pellor|recordedfile|recordedtime|traffic|transmitters|simserver|importtext|parametersimport|xlsx|datasetlimits|channeldatasets|quietline|toolcomm|blelink|criteriailvane|fields|hexcrc|instrumentsession|calibrationlinktest|toolupdate)'}
 ctest --output-on-failure -j "$jobs" -R "$pattern"
