@@ -17,6 +17,8 @@ FileLook From(int result, const struct stat &st)
     look.Size = st.st_size;
     look.ModifiedSeconds = st.st_mtim.tv_sec;
     look.ModifiedNanoseconds = st.st_mtim.tv_nsec;
+    look.ChangedSeconds = st.st_ctim.tv_sec;
+    look.ChangedNanoseconds = st.st_ctim.tv_nsec;
     return look;
 }
 
@@ -31,6 +33,11 @@ bool FileLook::operator==(const FileLook &o) const
 bool FileLook::SameFileAs(const FileLook &o) const
 {
     return Valid && o.Valid && Device == o.Device && Inode == o.Inode;
+}
+
+bool FileLook::UnwrittenSince(const FileLook &o) const
+{
+    return *this == o && ChangedSeconds == o.ChangedSeconds && ChangedNanoseconds == o.ChangedNanoseconds;
 }
 
 FileLook FileLook::At(const QString &path)

@@ -21,7 +21,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Tool.h"
@@ -54,15 +53,6 @@ bool IsPlainFileName(const QString &name)
 bool IsBidiControl(ushort c)
 {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-// One file, not written to between the two looks (the change time moves
-// with every write and with every change of the times themselves).
-bool SameUnwritten(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
-        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // The download's final name may be missing or a regular file; anything else
@@ -233,8 +223,9 @@ bool UpdateClient::VerifyInstaller(const QString &path, const QString &folder, c
         why = changed;
         return false;
     }
-    struct stat before;
-    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || FileLook::OfHandle(fd) != saved) {
+    // The saved file was a regular one: the same inode still is.
+    const FileLook before = FileLook::OfHandle(fd);
+    if (before != saved) {
         ::close(fd);
         qDebug().noquote() << "update file refused for the start, not the file downloaded:" << canonical;
         why = changed;
@@ -262,10 +253,8 @@ bool UpdateClient::VerifyInstaller(const QString &path, const QString &folder, c
     // Written to while it was read, or the name taken by another file since:
     // the change time moves with every write, also when the modification
     // time is put back.
-    struct stat after;
-    struct stat atName;
-    const bool same = ::fstat(fd, &after) == 0 && ::lstat(QFile::encodeName(canonical).constData(), &atName) == 0
-                      && SameUnwritten(before, after) && SameUnwritten(before, atName) && total == before.st_size;
+    const bool same = FileLook::OfHandle(fd).UnwrittenSince(before)
+                      && FileLook::OfLink(canonical).UnwrittenSince(before) && total == before.Size;
     ::close(fd);
     if (!same) {
         qDebug().noquote() << "update file refused for the start, changed while it was checked:" << canonical;
